@@ -95,8 +95,7 @@ bool HasSpareCapacity(const std::vector<std::byte>& bytes) {
     return false;
 }
 
-template <typename Record>
-struct Kind {
+template <typename Record> struct Kind {
     const char* write;
     const char* read;
     nrbf::Result<Record> (*decode)(std::span<const std::byte>);
@@ -156,7 +155,8 @@ int ToPeer(const Kind<Record>& kind, const Peer& peer, const std::filesystem::pa
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::cerr << "usage: teatime-interop levels-from-peer|levels-to-peer|map-from-peer|map-to-peer MONO PEER DIR\n";
+        std::cerr << "usage: teatime-interop levels-from-peer|levels-to-peer|map-from-peer|map-to-peer MONO "
+                     "PEER DIR\n";
         return 2;
     }
     std::string check = argv[1];
@@ -165,8 +165,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
 
-    const Kind<AllLevels> levels{"write-levels", "read-levels", &DecodeLevels, &EncodeLevels, &LevelsToJson,
-                                 &LevelsFromJson};
+    const Kind<AllLevels> levels{"write-levels", "read-levels", &DecodeLevels,
+                                 &EncodeLevels,  &LevelsToJson, &LevelsFromJson};
     const Kind<Map> map{"write-map", "read-map", &DecodeMap, &EncodeMap, &MapToJson, &MapFromJson};
     if (check == "levels-from-peer") {
         return FromPeer(levels, peer, dir);

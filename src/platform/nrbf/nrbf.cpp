@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <optional>
 
 namespace teatime::nrbf {
@@ -63,7 +64,7 @@ void Document::Index(int32_t id, uint32_t position) {
     // The flat tables grow with the graph, so their size stays proportional to the objects held.
     std::vector<uint32_t>& table = id > 0 ? positive_ids_ : negative_ids_;
     uint64_t key = id > 0 ? static_cast<uint64_t>(id) : static_cast<uint64_t>(-static_cast<int64_t>(id));
-    uint64_t limit = 2 * objects.size() + 65536;
+    uint64_t limit = 2 * objects.size() + 1024;
     if (id != 0 && key < limit) {
         if (key >= table.size()) {
             table.resize(std::max(static_cast<size_t>(key) + 1, table.size() * 2), 0);
@@ -394,9 +395,15 @@ class Reader {
         return true;
     }
 
+    bool WithinValueLimit(int64_t count, size_t at) {
+        if (doc_.values.size() + static_cast<uint64_t>(count) > value_limit_) {
+            return Fail("the stream holds more than " + std::to_string(value_limit_) + " values", at);
+        }
+        return true;
+    }
     bool ReserveValues(int64_t count, size_t at) {
-        if (doc_.values.size() + static_cast<uint64_t>(count) > kMaxTotalValues) {
-            return Fail("the stream holds more than " + std::to_string(kMaxTotalValues) + " values", at);
+        if (!WithinValueLimit(count, at)) {
+            return false;
         }
         doc_.values.resize(doc_.values.size() + static_cast<size_t>(count));
         return true;
@@ -563,11 +570,18 @@ class Reader {
             if (!I32(id, "a class record") || !I32(metadata_id, "a class record")) {
                 return false;
             }
-            const Object* model = doc_.Find(metadata_id);
-            if (model == nullptr || model->kind != Object::Kind::class_object) {
-                return Fail("class record refers to unknown class layout " + std::to_string(metadata_id), at);
+            if (metadata_id == last_model_id_ && last_model_class_ < doc_.classes.size()) {
+                class_index = last_model_class_;
+            } else {
+                const Object* model = doc_.Find(metadata_id);
+                if (model == nullptr || model->kind != Object::Kind::class_object) {
+                    return Fail("class record refers to unknown class layout " + std::to_string(metadata_id),
+                                at);
+                }
+                class_index = model->info;
+                last_model_id_ = metadata_id;
+                last_model_class_ = class_index;
             }
-            class_index = model->info;
         } else {
             ClassInfo info;
             int32_t count = 0;
@@ -607,6 +621,7 @@ class Reader {
                 }
             }
             class_index = doc_.AddClass(std::move(info));
+            fixed_bytes_.push_back(FixedBytes(doc_.classes[class_index]));
         }
         if (!DefineId(id, at)) {
             return false;
@@ -615,9 +630,25 @@ class Reader {
         size_t count = info.member_names.size();
         bool typed = !info.member_types.empty();
         size_t first = doc_.values.size();
-        if (!ReserveValues(static_cast<int64_t>(count), at)) {
+        if (!WithinValueLimit(static_cast<int64_t>(count), at)) {
             return false;
         }
+        if (int64_t fixed = fixed_bytes_[class_index]; fixed >= 0) {
+            // Only fixed-size primitives, such as a boxed enumeration: one bounds check for all.
+            if (!Need(static_cast<size_t>(fixed), "a class's members")) {
+                return false;
+            }
+            for (size_t i = 0; i < count; ++i) {
+                PrimitiveType type = doc_.classes[class_index].member_types[i].primitive;
+                doc_.values.push_back(
+                    Value{Value::Kind::primitive, type, 0, RawLittleEndian(PrimitiveSize(type))});
+            }
+            doc_.AddClassObject(id, class_index, static_cast<uint32_t>(count), nested);
+            doc_.objects.back().offset = at;
+            out = Value::Reference(id);
+            return true;
+        }
+        doc_.values.resize(first + count);
         // Defined before its members are read, so a member may refer back to it.
         doc_.AddClassObject(id, class_index, static_cast<uint32_t>(count), nested);
         doc_.objects.back().first_value = static_cast<uint32_t>(first);
@@ -758,8 +789,20 @@ class Reader {
                 uint8_t element_type = 0;
                 Value value;
                 std::optional<NullRun> run;
-                if (!U8(element_type, "an array element") ||
-                    !Record(element_type, element_at, value, run, true)) {
+                if (!U8(element_type, "an array element")) {
+                    return false;
+                }
+                if (element_type == ClassWithId) {
+                    // The common element of an array of objects, read without the general dispatch.
+                    if (++depth_ > kMaxNesting) {
+                        return Fail("records nested deeper than " + std::to_string(kMaxNesting), element_at);
+                    }
+                    bool ok = ClassRecord(element_type, element_at, value, true);
+                    --depth_;
+                    if (!ok) {
+                        return false;
+                    }
+                } else if (!Record(element_type, element_at, value, run, true)) {
                     return false;
                 }
                 if (run) {
@@ -778,8 +821,29 @@ class Reader {
         return true;
     }
 
+    // Total size of a class's members when they are all fixed-size primitives, else -1.
+    static int64_t FixedBytes(const ClassInfo& info) {
+        if (info.member_types.empty() && !info.member_names.empty()) {
+            return -1;
+        }
+        int64_t total = 0;
+        for (const MemberType& type : info.member_types) {
+            size_t size = type.kind == BinaryType::Primitive ? PrimitiveSize(type.primitive) : 0;
+            if (size == 0) {
+                return -1;
+            }
+            total += static_cast<int64_t>(size);
+        }
+        return total;
+    }
+
     const uint8_t* data_;
     size_t size_;
+    std::vector<int64_t> fixed_bytes_; // by class index
+    size_t value_limit_ = std::min(kMaxTotalValues, kMaxValuesPerStreamByte* size_ + 1024);
+    // The layout last referred to by a class record: runs of one class refer to the same one.
+    int32_t last_model_id_ = 0;
+    uint32_t last_model_class_ = std::numeric_limits<uint32_t>::max();
     size_t pos_ = 0;
     int depth_ = 0;
     Document doc_;
@@ -923,6 +987,7 @@ class Writer {
 
     void WriteObject(const Object& object) {
         written_[PositionOf(object)] = true;
+        ++depth_;
         switch (object.kind) {
         case Object::Kind::class_object:
             WriteClass(object);
@@ -936,6 +1001,7 @@ class Writer {
             out_.String(doc_.StringOf(object));
             break;
         }
+        --depth_;
     }
 
     void WriteClass(const Object& object) {
@@ -1000,9 +1066,10 @@ class Writer {
         }
         const Object* target = doc_.Find(value.ref);
         if (target != nullptr && !IsWritten(*target) &&
-            (target->nested || target->kind == Object::Kind::string)) {
+            (target->nested || target->kind == Object::Kind::string) && depth_ < kMaxNesting) {
             // Value types have no identity of their own and strings are short: both are written
-            // where they are first used, as the runtime does.
+            // where they are first used, as the runtime does, unless that would nest records
+            // deeper than a reader takes.
             WriteObject(*target);
             return;
         }
@@ -1106,6 +1173,7 @@ class Writer {
     std::vector<std::optional<int32_t>> class_model_; // per class: the object whose record carries the layout
     std::vector<bool> library_written_;
     std::deque<const Object*> queue_;
+    int depth_ = 0;
 };
 
 } // namespace

@@ -125,6 +125,20 @@ TEST(LevelFile, RoundTripKeepsEveryMemberAndTheBoardOrientation) {
     }
 }
 
+TEST(LevelFile, StreamedEncodingIsTheGenericWritersGraphByteForByte) {
+    AllLevels mixed;
+    mixed.levels = {MakeLevel(1, 0, 0), MakeLevel(2, 3, 5), MakeLevel(3, 7, 2)};
+    mixed.levels[2].elements = Grid2D<int32_t>(2, 7, 5); // sizes that differ are stored as they are
+    AllLevels single;
+    single.levels = {MakeLevel(9, 9, 9)};
+    for (const AllLevels& levels : {AllLevels{}, single, mixed}) {
+        StreamWriteOptions options;
+        options.class_library = "Other, Version=1.0.0.0";
+        EXPECT_EQ(EncodeLevels(levels, options), nrbf::Write(LevelsToDocument(levels, options)))
+            << levels.levels.size() << " levels";
+    }
+}
+
 TEST(LevelFile, EmptyCollectionRoundTrips) {
     auto decoded = DecodeLevels(EncodeLevels(AllLevels{}));
     ASSERT_TRUE(decoded) << decoded.error().Describe();

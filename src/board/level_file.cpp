@@ -101,8 +101,12 @@ class GridReader {
             class_index_ = cell->info;
             slot_ = static_cast<size_t>(member[0] - graph_.doc().ValuesOf(*cell).data());
         }
-        return graph_.Int32(graph_.doc().values[cell->first_value + slot_], *cell, "value__ of CellType",
-                            code);
+        const Value& member = graph_.doc().values[cell->first_value + slot_];
+        if (!member.is(nrbf::PrimitiveType::Int32)) {
+            return graph_.Int32(member, *cell, "value__ of CellType", code);
+        }
+        code = member.as_int32();
+        return true;
     }
 
     GraphReader& graph_;

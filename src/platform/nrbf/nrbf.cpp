@@ -84,14 +84,14 @@ uint32_t Document::AddClass(ClassInfo info) {
 }
 
 void Document::AddClassObject(int32_t id, uint32_t class_index, uint32_t value_count, bool nested) {
-    Object object;
+    // Filled in place: a graph holds tens of thousands of these.
+    Object& object = objects.emplace_back();
     object.kind = Object::Kind::class_object;
     object.nested = nested;
     object.id = id;
     object.info = class_index;
     object.first_value = static_cast<uint32_t>(values.size() - value_count);
     object.value_count = value_count;
-    objects.push_back(object);
     Index(id, static_cast<uint32_t>(objects.size() - 1));
 }
 

@@ -497,7 +497,8 @@ TEST(Sprites, ShapesFitWhereTheyAreDrawn) {
         ASSERT_EQ(CheckSvg(ReadText(PathOf(name)), &box), "") << name;
         EXPECT_EQ(box.width, box.height) << name << " is drawn in a square slot";
     }
-    for (const auto* name : {"backgrounds/lobby", "backgrounds/game", "ui/curtain"}) {
+    for (const auto* name :
+         {"backgrounds/lobby", "backgrounds/game", "backgrounds/game_hard", "ui/curtain"}) {
         ViewBox box;
         ASSERT_EQ(CheckSvg(ReadText(PathOf(name)), &box), "") << name;
         EXPECT_EQ(box.width, 1080) << name;
@@ -527,7 +528,8 @@ TEST(Sprites, StretchingIsDeclaredWhereLayoutsRelyOnIt) {
                              "ui/score_bar_fill", "ui/speech_cloud"}) {
         EXPECT_EQ(RootAttribute(ReadText(PathOf(name)), "preserveAspectRatio"), "none") << name;
     }
-    for (const auto* name : {"backgrounds/lobby", "backgrounds/game", "ui/curtain"}) {
+    for (const auto* name :
+         {"backgrounds/lobby", "backgrounds/game", "backgrounds/game_hard", "ui/curtain"}) {
         EXPECT_EQ(RootAttribute(ReadText(PathOf(name)), "preserveAspectRatio"), "xMidYMid slice") << name;
     }
 }

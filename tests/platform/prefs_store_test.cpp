@@ -42,7 +42,7 @@ std::string Sealed(std::string body, size_t count) {
 }
 
 class PrefsStoreTest : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path File() const { return dir_ / "prefs"; }
     std::filesystem::path Backup() const { return dir_ / "prefs.bak"; }
 
@@ -126,8 +126,8 @@ TEST_F(PrefsStoreTest, NothingIsWrittenWhenNothingChanged) {
     ino_t written = Inode(File());
     ASSERT_NE(written, 0u);
 
-    store.Set("Coins", 10);   // the same value
-    store.Delete("Missing");  // nothing to delete
+    store.Set("Coins", 10);  // the same value
+    store.Delete("Missing"); // nothing to delete
     EXPECT_FALSE(store.dirty());
     EXPECT_TRUE(store.Flush());
     EXPECT_EQ(Inode(File()), written);
@@ -169,8 +169,8 @@ TEST_F(PrefsStoreTest, DamagedFileFallsBackToTheBackupAndIsKeptAside) {
 
 TEST_F(PrefsStoreTest, DamagedFileAndBackupGiveAnEmptyStoreAndBothAreKept) {
     WriteTwoGenerations();
-    WriteText(File(), "teatime-prefs 1\nCoins=2\n");  // cut short: no end line
-    WriteText(Backup(), "");                          // emptied
+    WriteText(File(), "teatime-prefs 1\nCoins=2\n"); // cut short: no end line
+    WriteText(Backup(), "");                         // emptied
 
     ScopedLogCapture log;
     PrefsStore store(File());

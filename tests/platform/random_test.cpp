@@ -46,8 +46,8 @@ TEST(RandomTest, IntegerRangeIncludesLowerAndExcludesUpperBound) {
     struct Case {
         int lo, hi;
     };
-    const Case cases[] = {{0, 1}, {0, 2}, {-3, 3}, {1, 7}, {INT_MIN, INT_MIN + 2}, {INT_MAX - 2, INT_MAX},
-                          {INT_MIN, INT_MAX}};
+    const Case cases[] = {
+        {0, 1}, {0, 2}, {-3, 3}, {1, 7}, {INT_MIN, INT_MIN + 2}, {INT_MAX - 2, INT_MAX}, {INT_MIN, INT_MAX}};
     Random random(7);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "Range(" << c.lo << ", " << c.hi << ")");

@@ -11,7 +11,7 @@ namespace teatime::testing {
 
 // A fresh folder under /tmp, removed with everything in it when the test ends.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         char pattern[] = "/tmp/teatime-test-XXXXXX";
         path_ = mkdtemp(pattern);
@@ -37,7 +37,7 @@ public:
         return found;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

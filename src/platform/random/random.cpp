@@ -14,7 +14,9 @@ constexpr std::uint64_t kDefaultStream = 721347520444481703ull;
 
 Random::Random(std::uint64_t seed) : Random(seed, kDefaultStream) {}
 
-Random::Random(std::uint64_t seed, std::uint64_t stream) : increment_((stream << 1u) | 1u) { Seed(seed); }
+Random::Random(std::uint64_t seed, std::uint64_t stream) : increment_((stream << 1u) | 1u) {
+    Seed(seed);
+}
 
 void Random::Seed(std::uint64_t seed) {
     // The reference seeding: step once from zero, add the seed, step again.

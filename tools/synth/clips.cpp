@@ -161,7 +161,7 @@ Sound TeapotExplosion() {
     Bus b;
     b.Add(0.00, Thump(160, 45, 0.6), 1.0f);
     // The puff of steam after the pop.
-    b.Add(0.02, Whoosh(0.65, 3200, 1100, 0.8, 0.2, 111), 0.45f);
+    b.Add(0.02, Whoosh(0.65, 2600, 900, 1.2, 0.2, 111), 0.3f);
     b.Add(0.01, Clink(1250, 112, 0.4), 0.15f);
     return FinishEffect(std::move(b.samples), 0.9, -2.5, 0.45, 0.2f);
 }

@@ -173,7 +173,7 @@ Sound MapMusic() {
         }
         // Every fourth bar a cup is set down somewhere in the room.
         if (i % 4 == 0) {
-            const double hz = MidiToHz(ChordPitches(a.bars[i]).front() + 36);
+            const double hz = MidiToHz(ChordPitches(a.bars[i]).front() + 24);
             MixLooped(bus, Clink(hz, 310 + i, 0.6), a.At(bar_beat + 0.02), 0.05f, (i % 8) ? 0.6f : -0.6f);
         }
     }

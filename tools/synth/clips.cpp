@@ -305,10 +305,11 @@ Sound RemoveCookie() {
 
 Sound RemoveGlass() {
     Bus b;
-    b.Add(0.00, Clink(3500, 201, 0.3), 0.5f);
-    b.Add(0.03, Clink(4300, 202, 0.25), 0.35f);
-    b.Add(0.065, Clink(5100, 203, 0.2), 0.25f);
-    b.Add(0.0, Grain(0.03, 7000, 1.0, 204), 0.3f);
+    // Thin ice giving way: three quick high pings and a brittle crack.
+    b.Add(0.00, Clink(2700, 201, 0.3), 0.5f);
+    b.Add(0.03, Clink(3300, 202, 0.25), 0.35f);
+    b.Add(0.065, Clink(3900, 203, 0.2), 0.25f);
+    b.Add(0.0, Grain(0.03, 4500, 1.0, 204), 0.3f);
     return FinishEffect(std::move(b.samples), 0.45, -7.0, 0.3, 0.15f);
 }
 

@@ -23,6 +23,10 @@ void AddModes(Samples& out, double hz, std::span<const Mode> modes, double ring,
               double attack) {
     for (const Mode& m : modes) {
         const double spread = detune ? detune->Uniform(-0.003, 0.003) : 0.0;
+        // Modes far above the ear's comfort only make a clink shrill on small speakers.
+        if (hz * m.ratio > 14000.0) {
+            continue;
+        }
         AddDecayingSine(out, 0, hz * m.ratio * (1.0 + spread), m.amplitude, m.t60 * ring, attack);
     }
 }
@@ -167,6 +171,8 @@ Samples Whoosh(double length, double from_hz, double to_hz, double q, double pea
     Samples out = Silence(length);
     Noise noise(seed);
     Svf filter;
+    Svf top; // a band-pass alone lets a hiss through far above its band
+    top.Set(std::min(9000.0, 2.0 * std::max(from_hz, to_hz)), 0.7);
     const int n = static_cast<int>(out.size());
     const double peak_at_clamped = std::clamp(peak_at, 0.05, 0.95);
     for (int i = 0; i < n; ++i) {
@@ -177,7 +183,7 @@ Samples Whoosh(double length, double from_hz, double to_hz, double q, double pea
             x < peak_at_clamped
                 ? std::sin(0.5 * std::numbers::pi * x / peak_at_clamped)
                 : std::cos(0.5 * std::numbers::pi * (x - peak_at_clamped) / (1.0 - peak_at_clamped));
-        out[i] = static_cast<float>(env * env) * filter.Process(noise.Next()).band;
+        out[i] = static_cast<float>(env * env) * top.Process(filter.Process(noise.Next()).band).low;
     }
     return out;
 }
@@ -231,11 +237,13 @@ Samples Grain(double length, double centre_hz, double q, uint64_t seed) {
     Noise noise(seed);
     Svf filter;
     filter.Set(centre_hz, q);
+    Svf top;
+    top.Set(std::min(10000.0, 2.5 * centre_hz), 0.7);
     const int n = static_cast<int>(out.size());
     for (int i = 0; i < n; ++i) {
         const double x = static_cast<double>(i) / n;
         const double env = std::min(1.0, x * 20.0) * std::pow(1.0 - x, 2.0);
-        out[i] = static_cast<float>(env) * filter.Process(noise.Next()).band;
+        out[i] = static_cast<float>(env) * top.Process(filter.Process(noise.Next()).band).low;
     }
     return out;
 }

@@ -45,5 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     SameAfterRewrite(levels, *reread, &teatime::LevelsFromDocument);
     SameAfterRewrite(map, *reread, &teatime::MapFromDocument);
+
+    // Records that decoded encode, through the typed encoders, to streams that give them back.
+    if (levels) {
+        auto again = teatime::DecodeLevels(teatime::EncodeLevels(*levels));
+        if (!again || !(*again == *levels)) {
+            std::abort();
+        }
+    }
+    if (map) {
+        auto again = teatime::DecodeMap(teatime::EncodeMap(*map));
+        if (!again || !(*again == *map)) {
+            std::abort();
+        }
+    }
     return 0;
 }

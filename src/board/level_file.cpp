@@ -38,11 +38,11 @@ class GridReader {
   public:
     explicit GridReader(GraphReader& graph) : graph_(graph) {}
 
-    bool Dimensions(const Object& array, int32_t& width, int32_t& height) {
+    // Rank-2 arrays list their lengths width first; the last index varies fastest, as in a grid.
+    void Dimensions(const Object& array, int32_t& width, int32_t& height) {
         const nrbf::ArrayInfo& info = graph_.doc().ArrayOf(array);
         width = info.lengths[0];
         height = info.lengths[1];
-        return true;
     }
 
     bool Cells(const Value& value, const Object& level, Grid2D<CellType>& out) {

@@ -195,10 +195,14 @@ bool GraphReader::List(const Value& value, std::string_view element_class, const
     }
     items.reserve(static_cast<size_t>(size));
     for (int32_t i = 0; i < size; ++i) {
-        const Object* item = ClassObject(slots[static_cast<size_t>(i)], element_class, *array,
-                                         std::string(what) + "[" + std::to_string(i) + "]");
-        if (item == nullptr) {
-            return false;
+        const Value& slot = slots[static_cast<size_t>(i)];
+        const Object* item = slot.is_reference() ? doc_.Find(slot.ref) : nullptr;
+        if (item == nullptr || item->kind != Object::Kind::class_object || !IsClass(item->info, element_class)) {
+            // Only a wrong entry pays for naming itself.
+            item = ClassObject(slot, element_class, *array, std::string(what) + "[" + std::to_string(i) + "]");
+            if (item == nullptr) {
+                return false;
+            }
         }
         items.push_back(item);
     }

@@ -197,9 +197,11 @@ bool GraphReader::List(const Value& value, std::string_view element_class, const
     for (int32_t i = 0; i < size; ++i) {
         const Value& slot = slots[static_cast<size_t>(i)];
         const Object* item = slot.is_reference() ? doc_.Find(slot.ref) : nullptr;
-        if (item == nullptr || item->kind != Object::Kind::class_object || !IsClass(item->info, element_class)) {
+        if (item == nullptr || item->kind != Object::Kind::class_object ||
+            !IsClass(item->info, element_class)) {
             // Only a wrong entry pays for naming itself.
-            item = ClassObject(slot, element_class, *array, std::string(what) + "[" + std::to_string(i) + "]");
+            item =
+                ClassObject(slot, element_class, *array, std::string(what) + "[" + std::to_string(i) + "]");
             if (item == nullptr) {
                 return false;
             }

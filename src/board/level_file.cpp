@@ -2,6 +2,7 @@
 
 #include "platform/nrbf/graph.h"
 #include "platform/nrbf/record_writer.h"
+#include "platform/nrbf/stream_file.h"
 
 #include <array>
 #include <limits>
@@ -356,6 +357,19 @@ std::vector<std::byte> EncodeLevels(const AllLevels& levels, const StreamWriteOp
     }
     out.End();
     return out.Take();
+}
+
+nrbf::Result<AllLevels> ReadLevelsFile(const std::filesystem::path& path) {
+    auto bytes = nrbf::ReadStreamFile(path);
+    if (!bytes) {
+        return bytes.error();
+    }
+    return DecodeLevels(*bytes);
+}
+
+bool WriteLevelsFile(const std::filesystem::path& path, const AllLevels& levels, std::string* error,
+                     const StreamWriteOptions& options) {
+    return nrbf::WriteStreamFile(path, EncodeLevels(levels, options), true, error);
 }
 
 } // namespace teatime

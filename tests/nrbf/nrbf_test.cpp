@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 namespace teatime {
 namespace {
@@ -137,6 +139,30 @@ TEST(LevelFile, StreamedEncodingIsTheGenericWritersGraphByteForByte) {
         EXPECT_EQ(EncodeLevels(levels, options), nrbf::Write(LevelsToDocument(levels, options)))
             << levels.levels.size() << " levels";
     }
+}
+
+TEST(LevelFile, FilesAreReplacedWithABackupAndReadBack) {
+    char pattern[] = "/tmp/teatime-level-file-XXXXXX";
+    std::filesystem::path dir = mkdtemp(pattern);
+    std::filesystem::path path = dir / "Levels.bytes";
+    AllLevels first;
+    first.levels = {MakeLevel(1, 2, 2)};
+    AllLevels second;
+    second.levels = {MakeLevel(2, 3, 3), MakeLevel(3, 1, 4)};
+    std::string error;
+    ASSERT_TRUE(WriteLevelsFile(path, first, &error)) << error;
+    ASSERT_TRUE(WriteLevelsFile(path, second, &error)) << error;
+    auto current = ReadLevelsFile(path);
+    auto backup = ReadLevelsFile(path.string() + ".bak");
+    ASSERT_TRUE(current) << current.error().Describe();
+    ASSERT_TRUE(backup) << backup.error().Describe();
+    EXPECT_EQ(*current, second);
+    EXPECT_EQ(*backup, first);
+
+    auto missing = ReadMapFile(dir / "save.sav");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().message.find("cannot read"), std::string::npos);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(LevelFile, EmptyCollectionRoundTrips) {

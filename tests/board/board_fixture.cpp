@@ -48,6 +48,26 @@ int32_t ElementFromChar(char c) {
     throw std::invalid_argument(std::string("unknown element character ") + c);
 }
 
+char LetterFromCell(CellType t) {
+    switch (t) {
+    case CellType::open:
+        return 'o';
+    case CellType::hole:
+        return 'x';
+    case CellType::ice:
+        return 'i';
+    case CellType::wood_box:
+        return 'w';
+    case CellType::wood_ice:
+        return 'W';
+    case CellType::cookie:
+        return 'c';
+    case CellType::blot:
+        return 'b';
+    }
+    return '?';
+}
+
 char CharFromElement(int32_t t) {
     if (t >= 1 && t <= 6) {
         return static_cast<char>('0' + t);
@@ -136,6 +156,23 @@ std::vector<std::string> ElementRows(const BoardCells& cells) {
         for (int32_t x = 0; x < cells.width; ++x) {
             const auto& e = cells.at(x, y).element;
             row += e ? CharFromElement(e->type) : '.';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<std::string> BoardRows(const BoardCells& cells) {
+    std::vector<std::string> rows;
+    for (int32_t y = cells.height - 1; y >= 0; --y) {
+        std::string row;
+        for (int32_t x = 0; x < cells.width; ++x) {
+            const FieldCell& cell = cells.at(x, y);
+            if (x > 0) {
+                row += ' ';
+            }
+            row += LetterFromCell(cell.type);
+            row += cell.element ? CharFromElement(cell.element->type) : '.';
         }
         rows.push_back(row);
     }

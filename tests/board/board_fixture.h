@@ -22,4 +22,7 @@ BoardCells MakeCells(const std::vector<std::string>& rows);
 // ('.' for an empty cell); for comparing whole boards in failure messages.
 std::vector<std::string> ElementRows(const BoardCells& cells);
 
+// The whole board in the fixture's own notation, one token of cell letter and element per cell.
+std::vector<std::string> BoardRows(const BoardCells& cells);
+
 } // namespace teatime::test

@@ -22,10 +22,10 @@ struct GridPos {
 };
 
 struct FieldElement {
-    int32_t type = 0; // element type code
+    int32_t type = 0;           // element type code
     Handle<element_visual> trs; // the element's on-screen object; empty for an element without one
-    int32_t bonus_type = 0;  // bonus type code, 0 for a plain element
-    bool is_destroy = false; // a clear has hit it
+    int32_t bonus_type = 0;     // bonus type code, 0 for a plain element
+    bool is_destroy = false;    // a clear has hit it
 };
 
 struct FieldCell {

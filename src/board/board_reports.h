@@ -12,7 +12,7 @@ namespace teatime {
 class SceneObject;
 
 class board_reports : public Component {
-public:
+  public:
     // `count` units of `goal` (points for `score`), flying from `from`, the view of the cell they came from.
     virtual void SetGoal(GoalType goal, int32_t count, SceneObject* from) = 0;
     // An ordinary swap made a line: one step fewer.

@@ -5,9 +5,13 @@
 
 namespace teatime {
 
-void destroy_anim::ReadSettings(SettingsReader& settings) { settings.Get("lifetime", lifetime); }
+void destroy_anim::ReadSettings(SettingsReader& settings) {
+    settings.Get("lifetime", lifetime);
+}
 
-void destroy_anim::Awake() { RegisterOperation("Des", [this] { Des(); }); }
+void destroy_anim::Awake() {
+    RegisterOperation("Des", [this] { Des(); });
+}
 
 void destroy_anim::Update() {
     if (lifetime <= 0.0f) {
@@ -19,6 +23,8 @@ void destroy_anim::Update() {
     }
 }
 
-void destroy_anim::Des() { GetEngine().Destroy(&Object()); }
+void destroy_anim::Des() {
+    GetEngine().Destroy(&Object());
+}
 
 } // namespace teatime

@@ -8,7 +8,7 @@
 namespace teatime {
 
 class destroy_anim : public Component {
-public:
+  public:
     float lifetime = 0.0f; // seconds; 0 leaves it to the animation event
 
     void ReadSettings(SettingsReader& settings) override;
@@ -16,7 +16,7 @@ public:
     void Update() override;
     void Des();
 
-private:
+  private:
     float age_ = 0.0f;
 };
 

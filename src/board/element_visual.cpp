@@ -63,8 +63,8 @@ void element_visual::Update() {
     }
 }
 
-void element_visual::StartAnimation(GridPos p, FieldCell* from, FieldCell* to, const std::shared_ptr<FieldElement>& e,
-                                    bool fast) {
+void element_visual::StartAnimation(GridPos p, FieldCell* from, FieldCell* to,
+                                    const std::shared_ptr<FieldElement>& e, bool fast) {
     is_landing = false;
     ChangeElementsInCells(from, to, e);
     from_cell = from;
@@ -75,7 +75,8 @@ void element_visual::StartAnimation(GridPos p, FieldCell* from, FieldCell* to, c
     }
 }
 
-void element_visual::ChangeElementsInCells(FieldCell* from, FieldCell* to, const std::shared_ptr<FieldElement>& e) {
+void element_visual::ChangeElementsInCells(FieldCell* from, FieldCell* to,
+                                           const std::shared_ptr<FieldElement>& e) {
     to->element = from != nullptr ? from->element : e;
 }
 
@@ -91,7 +92,9 @@ void element_visual::EscapeFruit() {
     }
 }
 
-void element_visual::DestroyEl() { GetEngine().Destroy(&Object()); }
+void element_visual::DestroyEl() {
+    GetEngine().Destroy(&Object());
+}
 
 void element_visual::ReleaseCells(const FieldElement* element) {
     for (FieldCell* cell : {from_cell, to_cell_}) {

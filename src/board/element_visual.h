@@ -15,7 +15,7 @@ class Animator;
 class game_logic;
 
 class element_visual : public Component {
-public:
+  public:
     Handle<game_logic> logic;
     bool is_landing = true;
     bool escape = false; // on the last move out of the board
@@ -52,7 +52,7 @@ public:
     // The element is gone from the board at once: neither cell of a move in progress keeps it.
     void ReleaseCells(const FieldElement* element);
 
-private:
+  private:
     FieldCell* to_cell_ = nullptr;
 };
 

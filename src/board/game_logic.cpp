@@ -81,7 +81,8 @@ void game_logic::Start() {
 
 void game_logic::ReadLevelResource() {
     const files::ResourceLoader* loader = GetEngine().Get<files::ResourceLoader>();
-    const std::optional<std::string> text = loader != nullptr ? loader->LoadText(level_resource) : std::nullopt;
+    const std::optional<std::string> text =
+        loader != nullptr ? loader->LoadText(level_resource) : std::nullopt;
     if (!text) {
         Log("game_logic: level " + level_resource + " not found");
         return;
@@ -89,7 +90,8 @@ void game_logic::ReadLevelResource() {
     const nlohmann::ordered_json json = nlohmann::ordered_json::parse(*text, nullptr, false);
     std::string error;
     if (json.is_discarded() || !LevelFromJson(json, own_level_, error)) {
-        Log("game_logic: level " + level_resource + " cannot be read: " + (error.empty() ? "not JSON" : error));
+        Log("game_logic: level " + level_resource +
+            " cannot be read: " + (error.empty() ? "not JSON" : error));
         return;
     }
     ReadLevel(own_level_);
@@ -197,11 +199,21 @@ void game_logic::PaintObjToType(grid_element& o, CellType t) {
             o.Picture()->SetEnabled(false);
         }
         return;
-    case CellType::ice: ico_index = 0; break;
-    case CellType::cookie: ico_index = 1; break;
-    case CellType::wood_box: ico_index = 2; break;
-    case CellType::wood_ice: ico_index = 3; break;
-    case CellType::blot: ico_index = 4; break;
+    case CellType::ice:
+        ico_index = 0;
+        break;
+    case CellType::cookie:
+        ico_index = 1;
+        break;
+    case CellType::wood_box:
+        ico_index = 2;
+        break;
+    case CellType::wood_ice:
+        ico_index = 3;
+        break;
+    case CellType::blot:
+        ico_index = 4;
+        break;
     }
     if (o.Ico() != nullptr) {
         o.Ico()->SetActive(true);
@@ -218,7 +230,8 @@ void game_logic::GenerateLevel(const LevelSave& ls) {
             }
             const int32_t p = ls.elements.contains(x, y) ? ls.elements.at(x, y) : 0;
             if (p == 0) {
-                if (CheckCellOpen(cell) || cell.type == CellType::wood_box || cell.type == CellType::wood_ice) {
+                if (CheckCellOpen(cell) || cell.type == CellType::wood_box ||
+                    cell.type == CellType::wood_ice) {
                     GenerateElement(cell, false, false, 0);
                 }
             } else if (p >= element_code::first_custom) {
@@ -317,13 +330,17 @@ void game_logic::SetSprite(SceneObject& o, const std::vector<std::string>& pictu
     renderer->sprite = pictures[static_cast<size_t>(index)];
 }
 
-void game_logic::InitElement(SceneObject& o, int32_t t) { SetSprite(o, element_textures, t - 1); }
+void game_logic::InitElement(SceneObject& o, int32_t t) {
+    SetSprite(o, element_textures, t - 1);
+}
 
 void game_logic::InitCustomElement(SceneObject& o, int32_t t) {
     SetSprite(o, custom_icos, t - element_code::first_custom);
 }
 
-int32_t game_logic::GenElementType() { return Rng().Range(1, level.max_types + 1); }
+int32_t game_logic::GenElementType() {
+    return Rng().Range(1, level.max_types + 1);
+}
 
 void game_logic::CheckForLevelBoosters() {
     PrefsStore* prefs = GetEngine().Get<PrefsStore>();
@@ -505,7 +522,8 @@ void game_logic::SelectItem(SceneObject* collider_object) {
 ResumableTask game_logic::ElementChangeAnimation(FieldCell* fe, FieldCell* se, bool check) {
     if (!CheckBonusTurn(*fe, *se)) {
         const GridPos d{se->x - fe->x, se->y - fe->y};
-        const Vec2 slide{static_cast<float>(d.x) * cells_offcet / 5.0f, static_cast<float>(d.y) * cells_offcet / 5.0f};
+        const Vec2 slide{static_cast<float>(d.x) * cells_offcet / 5.0f,
+                         static_cast<float>(d.y) * cells_offcet / 5.0f};
         for (int i = 0; i < 5; ++i) {
             co_await Wait(0.01f);
             if (fe->element) {
@@ -571,7 +589,8 @@ void game_logic::Cheat() {
         Log(std::to_string(cell->element->type));
     }
     if (q) {
-        GenerateBonusElements(Bonuse{cell->x, cell->y, element_code::colour_bomb, bonus_code::colour_bomb}, false, true);
+        GenerateBonusElements(Bonuse{cell->x, cell->y, element_code::colour_bomb, bonus_code::colour_bomb},
+                              false, true);
     }
     if (middle) {
         FieldElement& e = *cell->element;
@@ -611,7 +630,8 @@ void game_logic::RemoveDoubles(const LineGroups& c) {
         for (size_t i = 0; i < group.size(); ++i) {
             const GridPos p = group[i];
             if (i == 1) {
-                SetGoal(GoalType::score, kScorePerLine, field.at(p.x, p.y) ? &field.at(p.x, p.y)->Object() : nullptr);
+                SetGoal(GoalType::score, kScorePerLine,
+                        field.at(p.x, p.y) ? &field.at(p.x, p.y)->Object() : nullptr);
             }
             if (cleared_.at(p.x, p.y) != 0) {
                 continue;
@@ -628,7 +648,9 @@ void game_logic::RemoveDoubles(const LineGroups& c) {
     StartTask(WaitForFilling());
 }
 
-void game_logic::DestroyElement(FieldCell& cell) { teatime::DestroyElement(cells_, GridPos{cell.x, cell.y}, *this); }
+void game_logic::DestroyElement(FieldCell& cell) {
+    teatime::DestroyElement(cells_, GridPos{cell.x, cell.y}, *this);
+}
 
 void game_logic::TestBlotCapture() {
     blots_.clear();
@@ -684,20 +706,38 @@ SceneObject* game_logic::MakeEffectObject(const TemplateRef& tmpl, Vec2 at, floa
 void game_logic::MakeEffect(ClearEffect effect, GridPos at) {
     const TemplateRef* tmpl = nullptr;
     switch (effect) {
-    case ClearEffect::destroy: tmpl = &destroy_effect; break;
-    case ClearEffect::ice: tmpl = &ice_effect; break;
-    case ClearEffect::wood: tmpl = &wood_effect; break;
-    case ClearEffect::cookie: tmpl = &cookie_effect; break;
-    case ClearEffect::carton_box: tmpl = &cartoon_box_effect; break;
-    case ClearEffect::cake_box: tmpl = &cake_box_effect; break;
-    case ClearEffect::blot: tmpl = &blot_effect; break;
+    case ClearEffect::destroy:
+        tmpl = &destroy_effect;
+        break;
+    case ClearEffect::ice:
+        tmpl = &ice_effect;
+        break;
+    case ClearEffect::wood:
+        tmpl = &wood_effect;
+        break;
+    case ClearEffect::cookie:
+        tmpl = &cookie_effect;
+        break;
+    case ClearEffect::carton_box:
+        tmpl = &cartoon_box_effect;
+        break;
+    case ClearEffect::cake_box:
+        tmpl = &cake_box_effect;
+        break;
+    case ClearEffect::blot:
+        tmpl = &blot_effect;
+        break;
     }
     MakeEffectObject(*tmpl, CellPosition(at.x, at.y), 0.0f);
 }
 
-void game_logic::PlaySound(AudioType sound) { (void)sound; }
+void game_logic::PlaySound(AudioType sound) {
+    (void)sound;
+}
 
-void game_logic::PlayTurnSound(int32_t combo) { (void)combo; }
+void game_logic::PlayTurnSound(int32_t combo) {
+    (void)combo;
+}
 
 void game_logic::SetGoal(GoalType goal, int32_t count, SceneObject* from) {
     if (main_gui) {
@@ -744,9 +784,13 @@ void game_logic::KillElement(FieldElement& element) {
     GetEngine().Destroy(o);
 }
 
-void game_logic::ActivateBonus(GridPos at, int32_t bonus_type) { ActivateBonus(cells_.at(at.x, at.y), nullptr, bonus_type); }
+void game_logic::ActivateBonus(GridPos at, int32_t bonus_type) {
+    ActivateBonus(cells_.at(at.x, at.y), nullptr, bonus_type);
+}
 
-void game_logic::BlotRemoved() { blot_removed = true; }
+void game_logic::BlotRemoved() {
+    blot_removed = true;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Bonuses
@@ -799,10 +843,17 @@ void game_logic::InitBonusElement(SceneObject& o, int32_t t, int32_t et) {
 void game_logic::MakeBonusSound(int32_t bt) {
     switch (bt) {
     case bonus_code::line_row:
-    case bonus_code::line_column: PlaySound(AudioType::make_line_b); break;
-    case bonus_code::bomb: PlaySound(AudioType::make_teapot); break;
-    case bonus_code::colour_bomb: PlaySound(AudioType::make_cookie); break;
-    default: break;
+    case bonus_code::line_column:
+        PlaySound(AudioType::make_line_b);
+        break;
+    case bonus_code::bomb:
+        PlaySound(AudioType::make_teapot);
+        break;
+    case bonus_code::colour_bomb:
+        PlaySound(AudioType::make_cookie);
+        break;
+    default:
+        break;
     }
 }
 
@@ -985,7 +1036,9 @@ ResumableTask game_logic::WaitForFilling() {
 // ---------------------------------------------------------------------------------------------------
 // The later stages of a turn
 
-void game_logic::CheckCombo() { ++combo_count; }
+void game_logic::CheckCombo() {
+    ++combo_count;
+}
 
 // The win sequence turns the remaining steps into bonuses; the board waits for it.
 void game_logic::EndStepsToBosters() {}
@@ -1002,7 +1055,9 @@ int32_t game_logic::CheckPossibleTurns(bool show) {
 void game_logic::RenewField() {}
 
 // Until a tutorial restricts the cells, every cell may be picked.
-void game_logic::TutorialInputSelector(SceneObject* collider_object) { SelectItem(collider_object); }
+void game_logic::TutorialInputSelector(SceneObject* collider_object) {
+    SelectItem(collider_object);
+}
 
 void game_logic::ClearTutorialFog() {}
 

@@ -8,11 +8,11 @@
 #include "board/board_records.h"
 #include "board/cell_clearing.h"
 #include "board/line_search.h"
+#include "platform/random/random.h"
 #include "platform/scene/component.h"
+#include "platform/scene/geometry.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/scene_data.h"
-#include "platform/scene/geometry.h"
-#include "platform/random/random.h"
 #include "platform/tasks/resumable_task.h"
 
 #include <memory>
@@ -28,7 +28,7 @@ class element_visual;
 class grid_element;
 
 class game_logic : public Component, private clear_events {
-public:
+  public:
     // The level and its board.
     LevelSave level;
     int32_t max_x = 0;
@@ -74,8 +74,8 @@ public:
     std::vector<std::string> cells_icos; // ice, cookie, wood box, wood box over ice, blot
     // A level to play when no level screen hands one over: a level JSON resource ("levels/first").
     std::string level_resource;
-    TemplateRef destroy_effect, line_effect, big_line_effect, bomb_effect, lighting_effect, wood_effect, ice_effect,
-        cookie_effect, cartoon_box_effect, cake_box_effect, blot_effect, tutorial_fog, fireworcks;
+    TemplateRef destroy_effect, line_effect, big_line_effect, bomb_effect, lighting_effect, wood_effect,
+        ice_effect, cookie_effect, cartoon_box_effect, cake_box_effect, blot_effect, tutorial_fog, fireworcks;
 
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
@@ -146,7 +146,7 @@ public:
     // The element's object, or null for an element without one.
     static SceneObject* ElementObject(const FieldElement& e);
 
-private:
+  private:
     // clear_events: how a clear shows on the board.
     bool IsAtRest(const FieldElement& element) const override;
     void MakeEffect(ClearEffect effect, GridPos at) override;
@@ -162,8 +162,10 @@ private:
     void ReadLevelResource();
     Random& Rng();
     SceneObject* MakeEffectObject(const TemplateRef& tmpl, Vec2 at, float rotation);
-    SceneObject* CreateElementObject(FieldCell& cell, const std::shared_ptr<FieldElement>& element, bool animate);
-    // Takes the element out of its cell (and out of the cell it is leaving) and disposes of its object at once.
+    SceneObject* CreateElementObject(FieldCell& cell, const std::shared_ptr<FieldElement>& element,
+                                     bool animate);
+    // Takes the element out of its cell (and out of the cell it is leaving) and disposes of its object at
+    // once.
     void DisposeElement(FieldCell& cell);
     void PlayTurnSound(int32_t combo);
     void SetSprite(SceneObject& o, const std::vector<std::string>& pictures, int32_t index);

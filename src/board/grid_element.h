@@ -11,7 +11,7 @@ namespace teatime {
 class SpriteRenderer;
 
 class grid_element : public Component {
-public:
+  public:
     int32_t x = 0;
     int32_t y = 0;
     // The live cell; held by the board, which outlives its views.
@@ -24,7 +24,7 @@ public:
     SceneObject* Ico() const { return ico_; }
     SpriteRenderer* IcoPicture() const { return ico_picture_; }
 
-private:
+  private:
     SpriteRenderer* picture_ = nullptr;
     SceneObject* ico_ = nullptr;
     SpriteRenderer* ico_picture_ = nullptr;

@@ -93,7 +93,9 @@ bool BoardWorld::Settle(int max_frames) {
     return world.RunUntil([&] { return logic_->state == "wait_turn"; }, max_frames);
 }
 
-Vec2 BoardWorld::ScreenOf(GridPos cell) const { return world.WorldToScreen(logic_->CellPosition(cell.x, cell.y)); }
+Vec2 BoardWorld::ScreenOf(GridPos cell) const {
+    return world.WorldToScreen(logic_->CellPosition(cell.x, cell.y));
+}
 
 void BoardWorld::Drag(GridPos from, GridPos to) {
     world.backend.MouseDown(ScreenOf(from));

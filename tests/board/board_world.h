@@ -17,7 +17,7 @@ namespace teatime::test {
 
 // Stands in for the level screen: records every goal event, spent step and ended free swap.
 class recording_reports : public board_reports {
-public:
+  public:
     struct Goal {
         GoalType goal;
         int32_t count;
@@ -37,7 +37,7 @@ public:
 };
 
 class BoardWorld {
-public:
+  public:
     explicit BoardWorld(uint64_t seed = 7);
 
     ::teatime::testing::HeadlessWorld world;
@@ -58,7 +58,7 @@ public:
     Vec2 ScreenOf(GridPos cell) const;
     std::vector<std::string> Rows() const { return BoardRows(logic_->Cells()); }
 
-private:
+  private:
     LevelSave level_;
     game_logic* logic_ = nullptr;
     recording_reports* reports_ = nullptr;

@@ -77,6 +77,7 @@ BoardWorld::BoardWorld(uint64_t seed) : random(seed) {
     world.engine.RegisterComponent<recording_reports>("recording_reports");
     world.engine.Provide<Random>(&random);
     world.engine.Provide<Device>(&device);
+    world.engine.Provide<PrefsStore>(&prefs);
     world.LoadSceneText("game", kBoardScene);
     logic_ = world.engine.FindObjectOfType<game_logic>();
     reports_ = world.engine.FindObjectOfType<recording_reports>();

@@ -7,6 +7,7 @@
 #include "board/board_reports.h"
 #include "board/game_logic.h"
 #include "platform/device/device.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/random/random.h"
 #include "support/headless_world.h"
 
@@ -43,6 +44,7 @@ class BoardWorld {
     ::teatime::testing::HeadlessWorld world;
     Random random;
     Device device;
+    PrefsStore prefs; // in memory
 
     game_logic& logic() const { return *logic_; }
     recording_reports& reports() const { return *reports_; }

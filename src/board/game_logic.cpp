@@ -1,5 +1,6 @@
 #include "board/game_logic.h"
 
+#include "audio/audio_manager.h"
 #include "board/board_reports.h"
 #include "board/board_rules.h"
 #include "board/element_visual.h"

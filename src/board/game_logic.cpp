@@ -733,11 +733,15 @@ void game_logic::MakeEffect(ClearEffect effect, GridPos at) {
 }
 
 void game_logic::PlaySound(AudioType sound) {
-    (void)sound;
+    if (audio_manager* aud = GetEngine().FindObjectOfType<audio_manager>()) {
+        aud->PlaySound(sound);
+    }
 }
 
 void game_logic::PlayTurnSound(int32_t combo) {
-    (void)combo;
+    if (audio_manager* aud = GetEngine().FindObjectOfType<audio_manager>()) {
+        aud->PlayTurnSound(combo);
+    }
 }
 
 void game_logic::SetGoal(GoalType goal, int32_t count, SceneObject* from) {

@@ -142,6 +142,9 @@ TEST(BoardTurn, ASwapWithoutALineGoesBackAndCostsNothing) {
     EXPECT_TRUE(w.reports().goals.empty());
     EXPECT_EQ(moved->GetTransform().WorldPosition(), w.logic().CellPosition(0, 0));
     EXPECT_FALSE(w.logic().turn_first_grid_element) << "the selection is forgotten after a swap";
+    const std::vector<std::string> clips = w.world.backend.PlayedClips();
+    EXPECT_EQ(std::count(clips.begin(), clips.end(), "sounds/empty_turn"), 1);
+    EXPECT_EQ(std::count(clips.begin(), clips.end(), "sounds/turn"), 0);
 }
 
 TEST(BoardTurn, AFreeSwapStaysAndTheNextSwapIsOrdinary) {
@@ -198,6 +201,11 @@ TEST(BoardTurn, ALineSpendsOneStepAndScoresSixtyPerGroup) {
     EXPECT_EQ(r.goals[1].count, 60);
     EXPECT_GE(r.Total(GoalType::pink), 3);
     EXPECT_EQ(r.Total(GoalType::score) % 60, 0) << "score comes in sixties, whatever the line's length";
+    const std::vector<PlayedSound>& sounds = w.world.backend.PlayedSounds();
+    const auto turn = std::find_if(sounds.begin(), sounds.end(),
+                                   [](const PlayedSound& p) { return p.clip == "sounds/turn"; });
+    ASSERT_NE(turn, sounds.end());
+    EXPECT_FLOAT_EQ(turn->pitch, 1.0f) << "the first wave of a turn plays at the base pitch";
     EXPECT_FALSE(HasLines(w.logic().Cells()));
 }
 

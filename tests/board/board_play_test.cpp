@@ -209,6 +209,27 @@ TEST(BoardTurn, ALineSpendsOneStepAndScoresSixtyPerGroup) {
     EXPECT_FALSE(HasLines(w.logic().Cells()));
 }
 
+TEST(BoardTurn, TwoLinesOfOneSwapScoreOnceEach) {
+    BoardWorld w;
+    w.Play(MakeLevel({"1 1 2 5 6", "2 2 1 6 5"}));
+    ASSERT_TRUE(w.Settle());
+
+    w.Drag({2, 0}, {2, 1});
+    // Both lines are cleared in the frame in which the swap ends; refilling waits a little longer.
+    ASSERT_TRUE(w.world.RunUntil([&] { return w.reports().steps_spent > 0; }, 30));
+
+    std::vector<int32_t> scores;
+    for (const auto& g : w.reports().goals) {
+        if (g.goal == GoalType::score) {
+            scores.push_back(g.count);
+        }
+    }
+    EXPECT_EQ(scores, (std::vector<int32_t>{60, 60}));
+    EXPECT_EQ(w.reports().Total(GoalType::violet), 3);
+    EXPECT_EQ(w.reports().Total(GoalType::pink), 3);
+    EXPECT_EQ(w.logic().state, "wait");
+}
+
 TEST(BoardTurn, ADragAlsoWorksWithTouch) {
     BoardWorld w;
     w.Play(MakeLevel({"4 5 6", "1 2 3", "2 1 1"}));

@@ -123,6 +123,20 @@ TEST(BoardSetup, LeavingTheLevelTakesTheBoardAway) {
     EXPECT_EQ(w.world.engine.FindObjectOfType<element_visual>(), nullptr);
 }
 
+TEST(BoardSetup, ASecondLevelReplacesTheFirstEvenWhileItFalls) {
+    BoardWorld w;
+    w.Play(MakeLevel({"4 5 6", "1 2 3", "2 1 1"}));
+    ASSERT_TRUE(w.Settle());
+    w.Drag({0, 0}, {0, 1});
+    ASSERT_TRUE(w.world.RunUntil([&] { return w.logic().state == "filling"; }, 60));
+    w.world.RunFrames(2); // elements on their way down
+
+    w.Play(MakeLevel({"1 2", "3 4"}));
+    ASSERT_TRUE(w.Settle());
+    EXPECT_EQ(w.Rows(), (std::vector<std::string>{"o1 o2", "o3 o4"}));
+    EXPECT_EQ(w.world.engine.FindObjectsOfType<grid_element>().size(), 4u);
+}
+
 // A 3 by 3 board on which swapping the two left cells of the bottom row makes no line.
 const std::vector<std::string> kNoLineBoard{"b. 2 3", "4 5 6", "1 2 3"};
 

@@ -16,12 +16,13 @@ class FramePacer {
     }
     double period() const { return period_; }
 
-    // Call at the end of a frame with the monotonic time in seconds; returns how long to sleep
-    // before the next frame begins.
-    double SleepAfterFrame(double now) {
+    // Call as a frame is about to begin, with the monotonic time in seconds; returns how long to
+    // sleep first. The first frame begins at once.
+    double SleepBeforeFrame(double now) {
         if (!started_) {
             started_ = true;
             next_ = now;
+            return 0.0;
         }
         next_ += period_;
         if (now > next_ + period_ || period_ == 0.0) {

@@ -86,6 +86,7 @@ SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height
     }
     for (auto it = entry.rasters.begin(); it != entry.rasters.end(); ++it) {
         if (it->size == size) {
+            it->last_frame = frame_;
             entry.rasters.splice(entry.rasters.begin(), entry.rasters, it);
             return it->texture;
         }
@@ -108,7 +109,7 @@ SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     texture_bytes_ += image.pixels.size();
 
-    entry.rasters.push_front(Raster{size, texture});
+    entry.rasters.push_front(Raster{size, texture, frame_});
     while (static_cast<int>(entry.rasters.size()) > max_sizes_) {
         Free(entry.rasters.back());
         entry.rasters.pop_back();
@@ -131,6 +132,23 @@ void SpriteCache::DropTextures() {
         }
         entry.rasters.clear();
     }
+}
+
+void SpriteCache::EndFrame(bool free_undrawn) {
+    if (free_undrawn) {
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            Entry& entry = it->second;
+            entry.rasters.remove_if([&](Raster& raster) {
+                if (raster.last_frame == frame_) {
+                    return false;
+                }
+                Free(raster);
+                return true;
+            });
+            it = entry.rasters.empty() ? entries_.erase(it) : std::next(it);
+        }
+    }
+    ++frame_;
 }
 
 void SpriteCache::Clear() {

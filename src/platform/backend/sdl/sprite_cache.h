@@ -49,7 +49,11 @@ class SpriteCache {
     // The sprite's own proportions (width / height), 1 when unknown.
     float AspectOf(const std::string& name);
 
-    // Frees every texture and parsed document: the scene they were drawn for is gone.
+    // Ends a drawn frame. With `free_undrawn`, every sprite this frame did not draw is freed:
+    // called after the first frame of a new scene, it frees the old scene's sprites and keeps
+    // those that are still on screen (the long-lived objects').
+    void EndFrame(bool free_undrawn);
+    // Frees every texture and parsed document.
     void Clear();
     // Frees textures but keeps parsed documents, for when the renderer lost its textures.
     void DropTextures();
@@ -61,6 +65,7 @@ class SpriteCache {
     struct Raster {
         PixelSize size;
         SDL_Texture* texture = nullptr;
+        std::uint64_t last_frame = 0;
     };
     struct Entry {
         std::unique_ptr<SvgDocument> document; // null when the sprite is missing or broken
@@ -76,6 +81,7 @@ class SpriteCache {
     int max_sizes_;
     std::unordered_map<std::string, Entry> entries_;
     std::size_t texture_bytes_ = 0;
+    std::uint64_t frame_ = 0;
 };
 
 } // namespace teatime::sdl

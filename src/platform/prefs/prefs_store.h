@@ -56,7 +56,8 @@ class PrefsStore {
 
     // Writes the store when it changed since the last successful write. Returns false when the
     // write failed; the changes are then kept and the next flush tries again. A failure is
-    // logged once, not every frame.
+    // logged once, not every frame. A store whose damaged file could not be moved aside never
+    // writes, so that file survives for rescue.
     bool Flush();
 
     // True when there are changes that no flush has written yet.
@@ -80,6 +81,8 @@ class PrefsStore {
     PrefsOrigin origin_ = PrefsOrigin::memory;
     bool dirty_ = false;
     bool write_failed_ = false;
+    // Set when a damaged file could not be moved aside: it must not be written over.
+    bool read_only_ = false;
 };
 
 } // namespace teatime

@@ -69,7 +69,9 @@ namespace {
 
 volatile std::sig_atomic_t g_screenshot_wanted = 0;
 
-void OnScreenshotSignal(int) { g_screenshot_wanted = 1; }
+void OnScreenshotSignal(int) {
+    g_screenshot_wanted = 1;
+}
 
 void RegisterGame(teatime::Engine& engine) {
 #ifdef TEATIME_HAS_BOARD
@@ -189,7 +191,9 @@ int main(int argc, char** argv) {
     resources.AddRoot(TEATIME_ASSETS_DIR);
     resources.AddRoot(TEATIME_GENERATED_ASSETS_DIR);
 
-    window.sprites = [&resources](const std::string& name) { return resources.Load("sprites/" + name + ".svg"); };
+    window.sprites = [&resources](const std::string& name) {
+        return resources.Load("sprites/" + name + ".svg");
+    };
     window.sounds = [&resources](const std::string& clip) { return resources.Load(clip + ".wav"); };
     window.log = [](const std::string& line) { Log(line); };
     std::unique_ptr<sdl::SdlBackend> backend = sdl::SdlBackend::Create(window, &error);
@@ -215,9 +219,8 @@ int main(int argc, char** argv) {
     engine.Provide(&random);
     engine.Provide(&DebugLog::Default());
     engine.SetLogSink([](std::string_view line) { Log(line); });
-    engine.SetSceneSource([&resources](std::string_view name) {
-        return resources.LoadText("scenes/" + std::string(name));
-    });
+    engine.SetSceneSource(
+        [&resources](std::string_view name) { return resources.LoadText("scenes/" + std::string(name)); });
     RegisterGame(engine);
 
     std::string scene = engine.SceneName();

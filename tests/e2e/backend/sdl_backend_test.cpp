@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/files/atomic_file.h"
@@ -20,8 +21,8 @@ class SdlBackendTest : public ::testing::Test {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         SdlBackendOptions options;
-        options.window_width = 200;
-        options.window_height = 400;
+        options.window_width = 300;
+        options.window_height = 600;
         options.sprites = [](const std::string& name) -> std::optional<std::vector<std::byte>> {
             if (name == "fixture") {
                 return files::ReadAll(TEATIME_TEST_DATA_DIR "/gradient.svg");
@@ -33,7 +34,7 @@ class SdlBackendTest : public ::testing::Test {
         backend_ = SdlBackend::Create(options, &error);
         ASSERT_NE(backend_, nullptr) << error;
         size_ = backend_->GetScreenSize();
-        ASSERT_EQ(size_, (ScreenSize{200, 400}));
+        ASSERT_EQ(size_, (ScreenSize{300, 600}));
     }
     void TearDown() override {
         backend_.reset();
@@ -121,12 +122,12 @@ class SdlBackendTest : public ::testing::Test {
 TEST_F(SdlBackendTest, TouchesBecomeTouchesOnlyAndLandInPixels) {
     PushFinger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
     // What SDL would synthesise from the same finger: must not press the mouse too.
-    PushMouseButton(SDL_TOUCH_MOUSEID, 50, 200, true);
+    PushMouseButton(SDL_TOUCH_MOUSEID, 75, 300, true);
     Input input = Poll();
     ASSERT_EQ(input.TouchCount(), 1);
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::began);
-    EXPECT_FLOAT_EQ(input.GetTouch(0).position.x, 50.0f);
-    EXPECT_FLOAT_EQ(input.GetTouch(0).position.y, 200.0f);
+    EXPECT_FLOAT_EQ(input.GetTouch(0).position.x, 75.0f);
+    EXPECT_FLOAT_EQ(input.GetTouch(0).position.y, 300.0f);
     EXPECT_FALSE(input.GetMouseButton(MouseButton::left));
     EXPECT_FALSE(input.GetMouseButtonDown(MouseButton::left));
 
@@ -134,8 +135,8 @@ TEST_F(SdlBackendTest, TouchesBecomeTouchesOnlyAndLandInPixels) {
     input = Poll();
     ASSERT_EQ(input.TouchCount(), 1);
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::moved);
-    EXPECT_FLOAT_EQ(input.GetTouch(0).position.x, 100.0f);
-    EXPECT_FLOAT_EQ(input.GetTouch(0).position.y, 300.0f);
+    EXPECT_FLOAT_EQ(input.GetTouch(0).position.x, 150.0f);
+    EXPECT_FLOAT_EQ(input.GetTouch(0).position.y, 450.0f);
 
     PushFinger(SDL_FINGERUP, 7, 0.5f, 0.75f);
     input = Poll();
@@ -211,7 +212,7 @@ TEST_F(SdlBackendTest, DrawsInListOrderWithTintAndRotation) {
     list.items.push_back(bar);
     backend_->Draw(list);
     const Frame frame = Shot();
-    ASSERT_EQ(frame.width, 200);
+    ASSERT_EQ(frame.width, 300);
 
     const SDL_Color red = frame.At(25, 50);
     EXPECT_EQ(red.r, 255);
@@ -251,7 +252,7 @@ TEST_F(SdlBackendTest, SpritesAndTextsAreDrawnWhereTheyBelong) {
     list.items.push_back(missing);
     backend_->Draw(list);
     const Frame frame = Shot();
-    ASSERT_EQ(frame.width, 200);
+    ASSERT_EQ(frame.width, 300);
 
     // The fixture's gradient square on the left, its half-transparent red on the right.
     EXPECT_GT(frame.At(50, 50).r, 230);
@@ -274,8 +275,12 @@ TEST_F(SdlBackendTest, SpritesAndTextsAreDrawnWhereTheyBelong) {
     EXPECT_TRUE(yellow_near(140, 320));
     EXPECT_FALSE(yellow_near(0, 200));
 
-    ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("elements/none"), std::string::npos);
+    backend_->Draw(list);
+    // A missing sprite is reported once, not every frame.
+    EXPECT_EQ(std::count_if(
+                  log_.begin(), log_.end(),
+                  [](const std::string& line) { return line.find("elements/none") != std::string::npos; }),
+              1);
 }
 
 TEST_F(SdlBackendTest, ScreenshotIsTheLastFrameAsPng) {
@@ -288,8 +293,8 @@ TEST_F(SdlBackendTest, ScreenshotIsTheLastFrameAsPng) {
     ASSERT_TRUE(backend_->SaveScreenshot(path, &error)) << error;
     SDL_Surface* shot = IMG_Load(path.c_str());
     ASSERT_NE(shot, nullptr);
-    EXPECT_EQ(shot->w, 200);
-    EXPECT_EQ(shot->h, 400);
+    EXPECT_EQ(shot->w, 300);
+    EXPECT_EQ(shot->h, 600);
     SDL_FreeSurface(shot);
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
     std::filesystem::remove(path);

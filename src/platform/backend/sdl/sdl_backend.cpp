@@ -93,9 +93,13 @@ std::optional<MouseButton> ButtonFromSdl(Uint8 button) {
     }
 }
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-SDL_Color ToSdl(const Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+SDL_Color ToSdl(const Color& c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
 
 // The corners of `rect` turned `degrees` clockwise about its centre, in the order
 // upper-left, upper-right, lower-right, lower-left.
@@ -214,7 +218,8 @@ double SdlBackend::BeginFrame(int target_frame_rate) {
     WaitWhileMinimised();
     pacer_.SetRate(target_frame_rate);
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double sleep = pacer_.SleepBeforeFrame(static_cast<double>(SDL_GetPerformanceCounter()) / frequency);
+    const double sleep =
+        pacer_.SleepBeforeFrame(static_cast<double>(SDL_GetPerformanceCounter()) / frequency);
     if (sleep > 0.0) {
         SDL_Delay(static_cast<Uint32>(std::lround(sleep * 1000.0)));
     }
@@ -291,7 +296,8 @@ void SdlBackend::PollInput(Input& input) {
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                input.FeedMouseMove(ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                input.FeedMouseMove(
+                    ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -347,7 +353,8 @@ void SdlBackend::PollInput(Input& input) {
             // Finger positions are fractions of the window; the input model wants pixels.
             int pw = 0, ph = 0;
             SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-            const Vec2 point{event.tfinger.x * static_cast<float>(pw), event.tfinger.y * static_cast<float>(ph)};
+            const Vec2 point{event.tfinger.x * static_cast<float>(pw),
+                             event.tfinger.y * static_cast<float>(ph)};
             const auto id = static_cast<std::int64_t>(event.tfinger.fingerId);
             if (event.type == SDL_FINGERDOWN) {
                 input.FeedTouchDown(id, point);
@@ -418,7 +425,8 @@ void SdlBackend::DrawSprite(const DrawItem& item) {
     if (item.flip_y) {
         flip |= SDL_FLIP_VERTICAL;
     }
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dest, item.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dest, item.rotation, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlBackend::DrawText(const DrawItem& item) {
@@ -428,7 +436,9 @@ void SdlBackend::DrawText(const DrawItem& item) {
     }
     const int column = static_cast<int>(item.align) % 3; // left, centre, right
     const int row = static_cast<int>(item.align) / 3;    // upper, middle, lower
-    const LineAlign line_align = column == 0 ? LineAlign::left : column == 1 ? LineAlign::center : LineAlign::right;
+    const LineAlign line_align = column == 0   ? LineAlign::left
+                                 : column == 1 ? LineAlign::center
+                                               : LineAlign::right;
     const int pixel_size = std::max(1, static_cast<int>(std::lround(item.font_px)));
     const int wrap_width = item.wrap ? std::max(1, static_cast<int>(std::floor(item.dest.w))) : 0;
     const RenderedText* text = texts_->Get(item.text, pixel_size, wrap_width, line_align);
@@ -439,10 +449,12 @@ void SdlBackend::DrawText(const DrawItem& item) {
     const float h = static_cast<float>(text->height);
     // The text block is placed in its rectangle by the alignment; a block larger than the
     // rectangle overflows it evenly around the aligned edge, as the layout designer expects.
-    const float x = column == 0 ? item.dest.x : column == 1 ? item.dest.x + (item.dest.w - w) * 0.5f
-                                                             : item.dest.x + item.dest.w - w;
-    const float y = row == 0 ? item.dest.y : row == 1 ? item.dest.y + (item.dest.h - h) * 0.5f
-                                                       : item.dest.y + item.dest.h - h;
+    const float x = column == 0   ? item.dest.x
+                    : column == 1 ? item.dest.x + (item.dest.w - w) * 0.5f
+                                  : item.dest.x + item.dest.w - w;
+    const float y = row == 0   ? item.dest.y
+                    : row == 1 ? item.dest.y + (item.dest.h - h) * 0.5f
+                               : item.dest.y + item.dest.h - h;
     const SDL_FRect dest{std::round(x), std::round(y), w, h};
     SDL_SetTextureColorMod(text->texture, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(text->texture, colour.a);
@@ -451,7 +463,8 @@ void SdlBackend::DrawText(const DrawItem& item) {
         return;
     }
     // Turned with its rectangle, about the rectangle's centre.
-    const SDL_FPoint centre{item.dest.x + item.dest.w * 0.5f - dest.x, item.dest.y + item.dest.h * 0.5f - dest.y};
+    const SDL_FPoint centre{item.dest.x + item.dest.w * 0.5f - dest.x,
+                            item.dest.y + item.dest.h * 0.5f - dest.y};
     SDL_RenderCopyExF(renderer_, text->texture, nullptr, &dest, item.rotation, &centre, SDL_FLIP_NONE);
 }
 
@@ -528,7 +541,8 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string* error) {
     if (surface == nullptr) {
         return fail(SDL_GetError());
     }
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) != 0) {
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) !=
+        0) {
         SDL_FreeSurface(surface);
         return fail(SDL_GetError());
     }
@@ -552,10 +566,16 @@ VoiceId SdlBackend::PlaySound(const AudioRequest& request) {
     return audio_->Play(request.clip, request.volume, request.pitch, request.loop);
 }
 
-void SdlBackend::StopSound(VoiceId voice) { audio_->Stop(voice); }
+void SdlBackend::StopSound(VoiceId voice) {
+    audio_->Stop(voice);
+}
 
-void SdlBackend::SetSoundVolume(VoiceId voice, float volume) { audio_->SetVolume(voice, volume); }
+void SdlBackend::SetSoundVolume(VoiceId voice, float volume) {
+    audio_->SetVolume(voice, volume);
+}
 
-bool SdlBackend::IsSoundPlaying(VoiceId voice) const { return audio_->IsPlaying(voice); }
+bool SdlBackend::IsSoundPlaying(VoiceId voice) const {
+    return audio_->IsPlaying(voice);
+}
 
 } // namespace teatime::sdl

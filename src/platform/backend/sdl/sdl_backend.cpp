@@ -170,6 +170,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(SdlBackendOptions options, std::s
         return fail(std::string("no window: ") + SDL_GetError());
     }
     SDL_SetWindowMinimumSize(backend->window_, kMinWindowWidth, kMinWindowHeight);
+    backend->windowed_width_ = o.window_width;
+    backend->windowed_height_ = o.window_height;
     backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
     if (backend->renderer_ == nullptr) {
         backend->Log(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
@@ -384,9 +386,19 @@ ScreenSize SdlBackend::GetScreenSize() const {
 
 void SdlBackend::ToggleFullscreen() {
     const bool full = IsFullscreen();
+    if (!full) {
+        SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+    }
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         Log(std::string("full screen switch failed: ") + SDL_GetError());
+        return;
     }
+    if (full && windowed_width_ > 0) {
+        // Without a window manager (or with a forgetful one) the window would keep the size of the
+        // screen; give it back the size it had.
+        SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+    }
+    Log(full ? "window: windowed" : "window: full screen");
 }
 
 bool SdlBackend::IsFullscreen() const {

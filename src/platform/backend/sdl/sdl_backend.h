@@ -92,6 +92,9 @@ class SdlBackend : public Backend {
     bool sweep_sprites_after_draw_ = false;
     // Alt+Enter switched full screen: its Enter must not reach the game, down or up.
     bool swallow_enter_up_ = false;
+    // The window's size before it went full screen, to return to.
+    int windowed_width_ = 0;
+    int windowed_height_ = 0;
     DrawList last_list_;
 };
 

@@ -17,13 +17,16 @@ int CeilPixels(float v) {
 
 } // namespace
 
-PixelSize RasterSizeFor(float width, float height) {
-    if (!(width > 0.0f) || !(height > 0.0f)) {
+PixelSize RasterSizeFor(float width, float height, float aspect) {
+    if (!(width > 0.0f) || !(height > 0.0f) || !(aspect > 0.0f)) {
         return {};
     }
-    const float longer = std::max(width, height);
+    // The picture's own shape, large enough to cover the rectangle on both axes.
+    const float cover_w = std::max(width, height * aspect);
+    const float cover_h = cover_w / aspect;
+    const float longer = std::max(cover_w, cover_h);
     if (longer <= kExactBelow) {
-        return {CeilPixels(width), CeilPixels(height)};
+        return {CeilPixels(cover_w), CeilPixels(cover_h)};
     }
     // The smallest step ceil(2^(k/4)) that holds the longer side.
     float steps = std::floor(4.0f * std::log2(longer));
@@ -33,8 +36,8 @@ PixelSize RasterSizeFor(float width, float height) {
     }
     const float bucket = std::min(step_size(steps), static_cast<float>(kMaxRasterSide));
     const float scale = bucket / longer;
-    return {std::min(CeilPixels(width * scale), kMaxRasterSide),
-            std::min(CeilPixels(height * scale), kMaxRasterSide)};
+    return {std::min(CeilPixels(cover_w * scale), kMaxRasterSide),
+            std::min(CeilPixels(cover_h * scale), kMaxRasterSide)};
 }
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, Source source, Log log, int max_sizes)
@@ -76,12 +79,12 @@ float SpriteCache::AspectOf(const std::string& name) {
 }
 
 SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height) {
-    const PixelSize size = RasterSizeFor(width, height);
-    if (size.width == 0) {
-        return nullptr;
-    }
     Entry& entry = Load(name);
     if (!entry.document) {
+        return nullptr;
+    }
+    const PixelSize size = RasterSizeFor(width, height, AspectOf(name));
+    if (size.width == 0) {
         return nullptr;
     }
     for (auto it = entry.rasters.begin(); it != entry.rasters.end(); ++it) {

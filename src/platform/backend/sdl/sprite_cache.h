@@ -22,15 +22,18 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
-// The size a sprite drawn at `width` x `height` pixels is rasterised at. Sizes are rounded up to
-// steps a quarter octave apart (about 19%), so a sprite that grows or shrinks in an animation is
-// rasterised a handful of times instead of every frame, and is only ever scaled down a little,
-// which keeps its edges sharp. Tiny sizes are kept exact.
-PixelSize RasterSizeFor(float width, float height);
+// The size a sprite of proportions `aspect` (width / height) is rasterised at to be drawn into a
+// `width` x `height` pixel rectangle. The raster keeps the picture's own proportions and covers the
+// rectangle on both axes; the card then stretches it into the rectangle, so an element squashed by
+// its animation is squashed, not laid out again. Sizes are rounded up to steps a quarter octave
+// apart (about 19%), so a sprite that grows, shrinks or squashes in an animation is rasterised a
+// handful of times instead of every frame, and is only ever scaled down a little, which keeps its
+// edges sharp. Tiny sizes are kept exact.
+PixelSize RasterSizeFor(float width, float height, float aspect);
 
-// SVG sprites as textures, rasterised lazily at the size they are drawn and cached by name and
-// size. Each sprite keeps at most `max_sizes` sizes (the least recently drawn goes first); the
-// scene's sprites are freed when the scene changes.
+// SVG sprites as textures, rasterised lazily at the size they are drawn (see RasterSizeFor) and
+// cached by name and size. Each sprite keeps at most `max_sizes` sizes (the least recently drawn goes first);
+// the scene's sprites are freed when the scene changes.
 class SpriteCache {
   public:
     // Returns the SVG bytes of a sprite name such as "elements/pink", or nothing when missing.

@@ -93,6 +93,28 @@ TEST_F(SpriteCacheTest, CachesBySizeStepAndKeepsFewSizes) {
     EXPECT_EQ(loads_, 2);
 }
 
+TEST_F(SpriteCacheTest, WarmsAScenesPicturesTogether) {
+    SpriteCache cache = MakeCache(4);
+    cache.Warm({{"fixture", 100, 50},
+                {"fixture", 104, 52}, // the same raster as the first
+                {"fixture", 200, 100},
+                {"fixture", 400, 200},
+                {"elements/none", 50, 50},
+                {"fixture", 0, 0}});
+    EXPECT_EQ(cache.texture_count(), 3u);
+    EXPECT_EQ(loads_, 2);
+    // Drawing them afterwards finds them ready.
+    for (float w : {100.0f, 200.0f, 400.0f}) {
+        SDL_Texture* texture = cache.Get("fixture", w, w / 2);
+        ASSERT_NE(texture, nullptr);
+        int tw = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, nullptr);
+        EXPECT_EQ(tw, RasterSizeFor(w, w / 2, 2.0f).width);
+    }
+    EXPECT_EQ(cache.texture_count(), 3u);
+    EXPECT_EQ(cache.texture_bytes(), (108u * 54 + 216u * 108 + 431u * 216) * 4);
+}
+
 TEST_F(SpriteCacheTest, MissingSpriteIsLoggedOnceAndDrawsNothing) {
     SpriteCache cache = MakeCache();
     EXPECT_EQ(cache.Get("elements/none", 50, 50), nullptr);

@@ -585,6 +585,16 @@ void SdlBackend::Draw(const DrawList& list) {
         // move costs next to nothing.
         return;
     }
+    if (!drawn_once_ || sweep_sprites_after_draw_) {
+        // A new scene: its pictures are rasterised together before its first frame.
+        std::vector<SpriteRequest> wanted;
+        for (const DrawItem& item : list.items) {
+            if (item.kind == DrawKind::sprite && !item.sprite.empty()) {
+                wanted.push_back({item.sprite, item.dest.w, item.dest.h});
+            }
+        }
+        sprites_->Warm(wanted);
+    }
     exposed_ = false;
     drawn_once_ = true;
     StillLayerPlan::Step step = still_.Plan(common, same_setup);

@@ -1,7 +1,9 @@
 #include "platform/backend/sdl/sprite_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace teatime::sdl {
 
@@ -78,15 +80,7 @@ float SpriteCache::AspectOf(const std::string& name) {
     return static_cast<float>(entry.document->intrinsic_width() / entry.document->intrinsic_height());
 }
 
-SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height) {
-    Entry& entry = Load(name);
-    if (!entry.document) {
-        return nullptr;
-    }
-    const PixelSize size = RasterSizeFor(width, height, AspectOf(name));
-    if (size.width == 0) {
-        return nullptr;
-    }
+SDL_Texture* SpriteCache::Find(Entry& entry, PixelSize size) {
     for (auto it = entry.rasters.begin(); it != entry.rasters.end(); ++it) {
         if (it->size == size) {
             it->last_frame = frame_;
@@ -94,8 +88,11 @@ SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height
             return it->texture;
         }
     }
+    return nullptr;
+}
 
-    const RgbaImage image = entry.document->Rasterise(size.width, size.height);
+SDL_Texture* SpriteCache::Insert(const std::string& name, Entry& entry, PixelSize size,
+                                 const RgbaImage& image) {
     if (image.pixels.empty()) {
         return nullptr;
     }
@@ -118,6 +115,81 @@ SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height
         entry.rasters.pop_back();
     }
     return texture;
+}
+
+SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height) {
+    Entry& entry = Load(name);
+    if (!entry.document) {
+        return nullptr;
+    }
+    const PixelSize size = RasterSizeFor(width, height, AspectOf(name));
+    if (size.width == 0) {
+        return nullptr;
+    }
+    if (SDL_Texture* cached = Find(entry, size)) {
+        return cached;
+    }
+    return Insert(name, entry, size, entry.document->Rasterise(size.width, size.height));
+}
+
+void SpriteCache::Warm(const std::vector<SpriteRequest>& requests) {
+    // One job per picture: a librsvg document is drawn by one thread at a time.
+    struct Job {
+        const std::string* name = nullptr;
+        Entry* entry = nullptr;
+        std::vector<PixelSize> sizes;
+        std::vector<RgbaImage> images;
+    };
+    std::vector<Job> jobs;
+    std::unordered_map<std::string, std::size_t> job_of;
+    std::size_t rasters = 0;
+    for (const SpriteRequest& request : requests) {
+        Entry& entry = Load(request.name);
+        if (!entry.document) {
+            continue;
+        }
+        const PixelSize size = RasterSizeFor(request.width, request.height, AspectOf(request.name));
+        if (size.width == 0 || std::any_of(entry.rasters.begin(), entry.rasters.end(),
+                                           [&](const Raster& r) { return r.size == size; })) {
+            continue;
+        }
+        auto [it, added] = job_of.try_emplace(request.name, jobs.size());
+        if (added) {
+            jobs.push_back(Job{&it->first, &entry, {}, {}});
+        }
+        std::vector<PixelSize>& sizes = jobs[it->second].sizes;
+        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) {
+            sizes.push_back(size);
+            ++rasters;
+        }
+    }
+    if (rasters < 2) {
+        return; // nothing to share out: Get draws it when it is needed
+    }
+    const std::size_t threads =
+        std::min<std::size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            for (PixelSize size : jobs[i].sizes) {
+                jobs[i].images.push_back(jobs[i].entry->document->Rasterise(size.width, size.height));
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < threads; ++t) {
+        workers.emplace_back(work);
+    }
+    work();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    // Textures are made on this thread: the renderer belongs to it.
+    for (Job& job : jobs) {
+        for (std::size_t k = 0; k < job.sizes.size(); ++k) {
+            Insert(*job.name, *job.entry, job.sizes[k], job.images[k]);
+        }
+    }
 }
 
 void SpriteCache::Free(Raster& raster) {

@@ -31,6 +31,12 @@ struct PixelSize {
 // edges sharp. Tiny sizes are kept exact.
 PixelSize RasterSizeFor(float width, float height, float aspect);
 
+struct SpriteRequest {
+    std::string name;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
 // SVG sprites as textures, rasterised lazily at the size they are drawn (see RasterSizeFor) and
 // cached by name and size. Each sprite keeps at most `max_sizes` sizes (the least recently drawn goes first);
 // the scene's sprites are freed when the scene changes.
@@ -48,6 +54,11 @@ class SpriteCache {
     // The texture to draw `name` into a `width` x `height` pixel rectangle, or null when the
     // sprite is missing or broken (logged once per name).
     SDL_Texture* Get(const std::string& name, float width, float height);
+
+    // Rasterises, on several threads at once, every requested sprite size not cached yet: the first
+    // frame of a scene needs dozens of pictures, and drawing them one after another would hold up
+    // the scene's appearance.
+    void Warm(const std::vector<SpriteRequest>& requests);
 
     // The sprite's own proportions (width / height), 1 when unknown.
     float AspectOf(const std::string& name);
@@ -76,6 +87,8 @@ class SpriteCache {
     };
 
     Entry& Load(const std::string& name);
+    SDL_Texture* Find(Entry& entry, PixelSize size);
+    SDL_Texture* Insert(const std::string& name, Entry& entry, PixelSize size, const RgbaImage& image);
     void Free(Raster& raster);
 
     SDL_Renderer* renderer_;

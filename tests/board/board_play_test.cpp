@@ -329,6 +329,31 @@ TEST(BoardFall, AnElementFallsOverAHoleInOneMove) {
     EXPECT_EQ(faller->GetTransform().WorldPosition(), w.logic().CellPosition(0, 0));
 }
 
+TEST(BoardFall, TheColumnUnderAWoodBoxIsFilledFromTheSide) {
+    BoardWorld w;
+    w.Play(MakeLevel({"4 w5 6 2", "5 3 4 1", "3 1 3 2"}));
+    ASSERT_TRUE(w.Settle());
+
+    w.Drag({1, 0}, {1, 1});
+    bool slid = false;
+    ASSERT_TRUE(w.world.RunUntil(
+        [&] {
+            for (const FieldCell& c : w.logic().Cells().cells) {
+                const element_visual* v = c.element ? c.element->trs.get() : nullptr;
+                slid = slid || (v != nullptr && !v->is_landing && v->directon.x != 0);
+            }
+            return w.logic().state == "wait_turn";
+        },
+        900));
+
+    EXPECT_TRUE(slid) << "the cell under the wood can only be reached diagonally";
+    EXPECT_TRUE(w.logic().Cell(1, 1).element);
+    EXPECT_EQ(w.logic().Cell(1, 2).element->type, 5) << "the locked element stays in its box";
+    for (const FieldCell& c : w.logic().Cells().cells) {
+        EXPECT_TRUE(c.element) << c.x << "," << c.y;
+    }
+}
+
 int CountOnBoard(const game_logic& g, int32_t type) {
     return static_cast<int>(
         std::count_if(g.Cells().cells.begin(), g.Cells().cells.end(),

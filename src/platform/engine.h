@@ -200,6 +200,7 @@ class Engine {
     void DisposeDestroyed();
     void SwitchScene();
     bool ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* error);
+    SceneObject* MakeFromTemplate(const TemplateRef& tmpl, SceneObject* parent, const Vec2* world_position);
     TaskClock Clock() const;
 
     Backend* backend_;

@@ -53,7 +53,8 @@ class Engine {
 
     Backend& GetBackend() const { return *backend_; }
 
-    // Services handed in by the application (preferences, files, log, random source...), by type.
+    // Services handed in by the application (preferences, files, log, random source...), by type. They must
+    // outlive the engine: the objects' OnDestroy still runs when the engine goes.
     template <class T> void Provide(T* service) { services_[std::type_index(typeid(T))] = service; }
     template <class T> T* Get() const {
         auto it = services_.find(std::type_index(typeid(T)));

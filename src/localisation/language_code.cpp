@@ -14,14 +14,14 @@ struct Language {
 
 // Index = code. Alphabetical by English name; appending keeps every stored code valid.
 constexpr std::array<Language, 39> kLanguages{{
-    {"ar", "arabic"},     {"eu", "basque"},     {"be", "belarusian"}, {"bg", "bulgarian"}, {"ca", "catalan"},
-    {"zh", "chinese"},    {"hr", "croatian"},   {"cs", "czech"},      {"da", "danish"},    {"nl", "dutch"},
-    {"en", "english"},    {"et", "estonian"},   {"fi", "finnish"},    {"fr", "french"},    {"de", "german"},
-    {"el", "greek"},      {"he", "hebrew"},     {"hu", "hungarian"},  {"is", "icelandic"}, {"id", "indonesian"},
-    {"it", "italian"},    {"ja", "japanese"},   {"ko", "korean"},     {"lv", "latvian"},   {"lt", "lithuanian"},
-    {"no", "norwegian"},  {"pl", "polish"},     {"pt", "portuguese"}, {"ro", "romanian"},  {"ru", "russian"},
-    {"sr", "serbian"},    {"sk", "slovak"},     {"sl", "slovenian"},  {"es", "spanish"},   {"sv", "swedish"},
-    {"th", "thai"},       {"tr", "turkish"},    {"uk", "ukrainian"},  {"vi", "vietnamese"},
+    {"ar", "arabic"},    {"eu", "basque"},   {"be", "belarusian"}, {"bg", "bulgarian"},  {"ca", "catalan"},
+    {"zh", "chinese"},   {"hr", "croatian"}, {"cs", "czech"},      {"da", "danish"},     {"nl", "dutch"},
+    {"en", "english"},   {"et", "estonian"}, {"fi", "finnish"},    {"fr", "french"},     {"de", "german"},
+    {"el", "greek"},     {"he", "hebrew"},   {"hu", "hungarian"},  {"is", "icelandic"},  {"id", "indonesian"},
+    {"it", "italian"},   {"ja", "japanese"}, {"ko", "korean"},     {"lv", "latvian"},    {"lt", "lithuanian"},
+    {"no", "norwegian"}, {"pl", "polish"},   {"pt", "portuguese"}, {"ro", "romanian"},   {"ru", "russian"},
+    {"sr", "serbian"},   {"sk", "slovak"},   {"sl", "slovenian"},  {"es", "spanish"},    {"sv", "swedish"},
+    {"th", "thai"},      {"tr", "turkish"},  {"uk", "ukrainian"},  {"vi", "vietnamese"},
 }};
 
 std::string Lowered(std::string_view s) {

@@ -9,12 +9,12 @@ namespace teatime {
 
 // The member names double as text in analytics events ("9G_TBB_max"), so they are spelt as stored.
 enum class BoosterType : int32_t {
-    cookie = 0,       // black cookie
-    unstep = 1,       // free swap
-    max = 2,          // board mix
+    cookie = 0, // black cookie
+    unstep = 1, // free swap
+    max = 2,    // board mix
     hammer = 3,
-    money = 4,        // coins as a reward or pack
-    level_cup = 5,    // start-of-level boosters
+    money = 4,     // coins as a reward or pack
+    level_cup = 5, // start-of-level boosters
     level_teapot = 6,
     level_cookie = 7,
 };

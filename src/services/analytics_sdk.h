@@ -21,7 +21,7 @@ enum class AnalyticsStatus {
 std::string_view AnalyticsStatusName(AnalyticsStatus status);
 
 class analytics_sdk {
-public:
+  public:
     virtual ~analytics_sdk() = default;
     // Checks the service and repairs what it can; `done` is called later, between frames.
     virtual void CheckAndFixDependenciesAsync(std::function<void(AnalyticsStatus)> done) = 0;
@@ -31,7 +31,7 @@ public:
 };
 
 class social_sdk {
-public:
+  public:
     virtual ~social_sdk() = default;
     virtual void LogAppEvent(std::string_view name, std::optional<double> value_to_sum,
                              const std::map<std::string, std::string>& parameters) = 0;

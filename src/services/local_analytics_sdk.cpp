@@ -44,10 +44,11 @@ std::string UtcTimeStamp(std::chrono::system_clock::time_point when) {
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms % 1000));
-    return text;
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &utc);
+    char millis[8];
+    std::snprintf(millis, sizeof millis, ".%03dZ", static_cast<int>(((ms % 1000) + 1000) % 1000));
+    return std::string(date) + millis;
 }
 
 local_analytics_sdk::local_analytics_sdk(std::filesystem::path file, std::string app_id, WallClock clock)
@@ -63,7 +64,7 @@ AnalyticsStatus local_analytics_sdk::CheckDependencies() {
     }
     std::error_code ec;
     return std::filesystem::is_directory(file_.parent_path(), ec) ? AnalyticsStatus::available
-                                                                   : AnalyticsStatus::missing;
+                                                                  : AnalyticsStatus::missing;
 }
 
 AnalyticsStatus local_analytics_sdk::Repair() {

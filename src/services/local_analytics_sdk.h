@@ -21,7 +21,7 @@ using WallClock = std::function<std::chrono::system_clock::time_point()>;
 std::string UtcTimeStamp(std::chrono::system_clock::time_point when);
 
 class local_analytics_sdk : public analytics_sdk {
-public:
+  public:
     // `app_id` is the analytics application identifier from the settings; it goes with every line.
     local_analytics_sdk(std::filesystem::path file, std::string app_id, WallClock clock = {});
 
@@ -36,7 +36,7 @@ public:
     // Answers the asynchronous checks asked for since the last call; the owner calls it once per frame.
     void DeliverPending();
 
-private:
+  private:
     AnalyticsStatus Repair();
 
     std::filesystem::path file_;
@@ -47,13 +47,13 @@ private:
 };
 
 class local_social_sdk : public social_sdk {
-public:
+  public:
     local_social_sdk(std::filesystem::path file, std::string app_id, WallClock clock = {});
 
     void LogAppEvent(std::string_view name, std::optional<double> value_to_sum,
                      const std::map<std::string, std::string>& parameters) override;
 
-private:
+  private:
     std::filesystem::path file_;
     std::string app_id_;
     WallClock clock_;

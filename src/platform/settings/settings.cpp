@@ -1,0 +1,136 @@
+#include "platform/settings/settings.h"
+
+#include "platform/device/language.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace teatime {
+namespace {
+
+bool Refuse(std::string* error, std::string message) {
+    if (error) {
+        *error = std::move(message);
+    }
+    return false;
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::optional<std::uint64_t> ParseSeed(std::string_view text) {
+    std::uint64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Applies one option with its value; false with `error` filled when the value is bad.
+bool Apply(Settings& settings, const std::string& key, const std::optional<std::string>& value,
+           std::string* error) {
+    if (key == "dev") {
+        if (value) {
+            return Refuse(error, "--dev takes no value, not " + Quoted(*value));
+        }
+        settings.dev = true;
+        return true;
+    }
+    bool known = key == "seed" || key == "data-dir" || key == "lang";
+    if (known && !value) {
+        return Refuse(error, "--" + key + " needs a value");
+    }
+    if (key == "seed") {
+        auto seed = ParseSeed(*value);
+        if (!seed) {
+            return Refuse(error, "--seed needs a whole number from 0 to " +
+                                     std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not " +
+                                     Quoted(*value));
+        }
+        settings.seed = seed;
+    } else if (key == "data-dir") {
+        if (value->empty()) {
+            return Refuse(error, "--data-dir needs a folder, not an empty name");
+        }
+        settings.data_dir = std::filesystem::path(*value);
+    } else if (key == "lang") {
+        if (!LanguageOfLocale(*value)) {
+            return Refuse(error,
+                          "--lang needs a language code such as \"en\" or \"pt_BR\", not " + Quoted(*value));
+        }
+        settings.lang = *value;
+    } else {
+        settings.options[key] = value.value_or(std::string());
+    }
+    return true;
+}
+
+} // namespace
+
+bool Settings::Has(std::string_view key) const {
+    return options.find(key) != options.end();
+}
+
+std::optional<std::string> Settings::Value(std::string_view key) const {
+    auto it = options.find(key);
+    if (it == options.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+std::optional<Settings> ParseSettings(std::span<const std::string_view> args, std::string* error,
+                                      const SettingsParseOptions& parse) {
+    Settings settings;
+    auto is_switch = [&parse](const std::string& key) {
+        return key == "dev" ||
+               std::find(parse.switches.begin(), parse.switches.end(), key) != parse.switches.end();
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (arg == "--") {
+            for (++i; i < args.size(); ++i) {
+                settings.positional.emplace_back(args[i]);
+            }
+            break;
+        }
+        if (!arg.starts_with("--")) {
+            settings.positional.emplace_back(arg);
+            continue;
+        }
+        std::string_view body = arg.substr(2);
+        std::optional<std::string> value;
+        std::string key;
+        if (auto eq = body.find('='); eq != std::string_view::npos) {
+            key = std::string(body.substr(0, eq));
+            value = std::string(body.substr(eq + 1));
+        } else {
+            key = std::string(body);
+            if (!is_switch(key) && i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+                value = std::string(args[++i]);
+            }
+        }
+        if (key.empty()) {
+            Refuse(error, "an option needs a name: " + Quoted(arg));
+            return std::nullopt;
+        }
+        if (!Apply(settings, key, value, error)) {
+            return std::nullopt;
+        }
+    }
+    return settings;
+}
+
+std::optional<Settings> ParseSettings(int argc, const char* const* argv, std::string* error,
+                                      const SettingsParseOptions& parse) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(argv[i]);
+    }
+    return ParseSettings(args, error, parse);
+}
+
+} // namespace teatime

@@ -4,52 +4,24 @@
 #include <fstream>
 #include <sstream>
 
-#include "localisation/language_code.h"
 #include "localisation/localisation.h"
+#include "platform/device/language.h"
 
 namespace teatime {
 namespace {
 
-Localisation Table(int32_t lang, std::string word) {
-    return Localisation{lang, {std::move(word)}, {}};
+constexpr int32_t Code(Language language) {
+    return static_cast<int32_t>(language);
 }
 
-TEST(LanguageCode, ReadsTheFormsTheDeviceReports) {
-    struct Case {
-        const char* reported;
-        int32_t code;
-    };
-    const Case cases[] = {
-        {"en", language_code::english},
-        {"ru", language_code::russian},
-        {"de_DE.UTF-8", language_code::german},
-        {"fr-CA", language_code::french},
-        {"ES", language_code::spanish},
-        {"Russian", language_code::russian},
-        {"sr@latin", 30},
-        {"nb_NO", 25},
-        {"pt_BR.UTF-8@euro", 27},
-        {"xx", language_code::none},
-        {"", language_code::none},
-        {"C", language_code::none},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(LanguageCodeFrom(c.reported), c.code) << c.reported;
-    }
-}
-
-TEST(LanguageCode, EveryCodeRoundTripsThroughItsIsoName) {
-    for (int32_t code = 0; !IsoOfLanguageCode(code).empty(); ++code) {
-        EXPECT_EQ(LanguageCodeFrom(IsoOfLanguageCode(code)), code);
-    }
-    EXPECT_EQ(IsoOfLanguageCode(language_code::english), "en");
-    EXPECT_EQ(IsoOfLanguageCode(-1), "");
+Localisation Table(Language lang, std::string word) {
+    return Localisation{Code(lang), {std::move(word)}, {}};
 }
 
 TEST(ChooseLocalisation, PicksBySystemLanguageForcedLanguageOrDefault) {
-    const std::vector<Localisation> tables = {Table(language_code::english, "Play"),
-                                              Table(language_code::french, "Jouer"),
-                                              Table(language_code::russian, "Играть")};
+    const std::vector<Localisation> tables = {Table(Language::english, "Play"),
+                                              Table(Language::french, "Jouer"),
+                                              Table(Language::russian, "Играть")};
     struct Case {
         const char* what;
         bool use_system;
@@ -58,36 +30,37 @@ TEST(ChooseLocalisation, PicksBySystemLanguageForcedLanguageOrDefault) {
         const char* word;
     };
     const Case cases[] = {
-        {"device in French", true, language_code::english, language_code::french, "Jouer"},
-        {"device language without a table", true, language_code::english, language_code::german, "Play"},
-        {"unknown device language", true, language_code::english, language_code::none, "Play"},
-        {"forced Russian on a French device", false, language_code::russian, language_code::french, "Играть"},
-        {"forced language without a table", false, language_code::spanish, language_code::french, "Play"},
+        {"device in French", true, Code(Language::english), Code(Language::french), "Jouer"},
+        {"device language without a table", true, Code(Language::english), Code(Language::german), "Play"},
+        {"unknown device language", true, Code(Language::english), Code(Language::unknown), "Play"},
+        {"forced Russian on a French device", false, Code(Language::russian), Code(Language::french),
+         "Играть"},
+        {"forced language without a table", false, Code(Language::spanish), Code(Language::french), "Play"},
     };
     for (const auto& c : cases) {
         const auto chosen =
-            ChooseLocalisation(tables, c.use_system, c.forced, language_code::english, c.system);
+            ChooseLocalisation(tables, c.use_system, c.forced, Code(Language::english), c.system);
         ASSERT_EQ(chosen.worlds.size(), 1u) << c.what;
         EXPECT_EQ(chosen.worlds[0], c.word) << c.what;
     }
 }
 
 TEST(ChooseLocalisation, LastTableOfALanguageWinsAndNoDefaultLeavesItEmpty) {
-    const std::vector<Localisation> tables = {Table(language_code::english, "first"),
-                                              Table(language_code::english, "second")};
-    EXPECT_EQ(ChooseLocalisation(tables, true, 0, language_code::english, language_code::none).worlds[0],
+    const std::vector<Localisation> tables = {Table(Language::english, "first"),
+                                              Table(Language::english, "second")};
+    EXPECT_EQ(ChooseLocalisation(tables, true, 0, Code(Language::english), Code(Language::unknown)).worlds[0],
               "second");
-    const auto none = ChooseLocalisation(tables, true, 0, language_code::german, language_code::french);
+    const auto none = ChooseLocalisation(tables, true, 0, Code(Language::german), Code(Language::french));
     EXPECT_TRUE(none.worlds.empty());
 }
 
 TEST(ParseLocalisation, ReadsATableAndNamesWhatIsWrong) {
     std::string error;
-    const auto table = ParseLocalisation(R"({"lang": 29, "worlds": ["Да", "Нет"],
+    const auto table = ParseLocalisation(R"({"lang": 30, "worlds": ["Да", "Нет"],
         "dialoges": [{"text": ["Привет!", "Пока!"]}]})",
                                          "ru.json", &error);
     ASSERT_TRUE(table) << error;
-    EXPECT_EQ(table->lang, 29);
+    EXPECT_EQ(table->lang, 30);
     EXPECT_EQ(table->worlds, (std::vector<std::string>{"Да", "Нет"}));
     ASSERT_EQ(table->dialoges.size(), 1u);
     EXPECT_EQ(table->dialoges[0].text[1], "Пока!");
@@ -115,11 +88,11 @@ TEST(ParseLocalisation, ReadsATableAndNamesWhatIsWrong) {
 // same words and dialogues, none of them empty.
 TEST(ShippedLocalisation, EveryLanguageHasEveryTextOfTheDefault) {
     const std::filesystem::path folder = std::filesystem::path(TEATIME_ASSETS_DIR) / "localisation";
-    const std::pair<const char*, int32_t> files[] = {{"en.json", language_code::english},
-                                                     {"ru.json", language_code::russian},
-                                                     {"de.json", language_code::german},
-                                                     {"fr.json", language_code::french},
-                                                     {"es.json", language_code::spanish}};
+    const std::pair<const char*, int32_t> files[] = {{"en.json", Code(Language::english)},
+                                                     {"ru.json", Code(Language::russian)},
+                                                     {"de.json", Code(Language::german)},
+                                                     {"fr.json", Code(Language::french)},
+                                                     {"es.json", Code(Language::spanish)}};
     std::vector<Localisation> tables;
     for (const auto& [name, code] : files) {
         std::ifstream in(folder / name);

@@ -28,6 +28,8 @@ class analytics_sdk {
     // The service's state right now, without repairing anything.
     virtual AnalyticsStatus CheckDependencies() = 0;
     virtual void LogEvent(std::string_view name, std::string_view parameter, int value) = 0;
+    // Delivers the answers of asynchronous checks; the owner calls it once per frame.
+    virtual void Poll() {}
 };
 
 class social_sdk {

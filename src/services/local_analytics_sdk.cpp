@@ -76,7 +76,7 @@ AnalyticsStatus local_analytics_sdk::Repair() {
     return CheckDependencies();
 }
 
-void local_analytics_sdk::DeliverPending() {
+void local_analytics_sdk::Poll() {
     auto answers = std::move(pending_);
     pending_.clear();
     for (auto& done : answers) {

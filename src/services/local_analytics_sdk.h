@@ -33,8 +33,8 @@ class local_analytics_sdk : public analytics_sdk {
     AnalyticsStatus CheckDependencies() override;
     void LogEvent(std::string_view name, std::string_view parameter, int value) override;
 
-    // Answers the asynchronous checks asked for since the last call; the owner calls it once per frame.
-    void DeliverPending();
+    // Answers the asynchronous checks asked for since the last call.
+    void Poll() override;
 
   private:
     AnalyticsStatus Repair();

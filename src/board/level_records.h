@@ -3,6 +3,7 @@
 // The level records and the numeric codes every board rule speaks in.
 // Plain data: public members, every number 0, every boolean false, every reference empty.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

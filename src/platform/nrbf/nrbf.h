@@ -166,7 +166,7 @@ class Document {
     const std::string& StringOf(const Object& object) const { return strings[object.info]; }
 
     // Building a graph to write. Ids must be unique and non-zero; the writer starts from `root_id`.
-    int32_t AddLibrary(std::string name);
+    void AddLibrary(int32_t id, std::string name) { libraries.push_back({id, std::move(name)}); }
     uint32_t AddClass(ClassInfo info);
     // Adds an object whose values are the last `value_count` entries appended to `values`.
     void AddClassObject(int32_t id, uint32_t class_index, uint32_t value_count, bool nested = false);
@@ -179,11 +179,11 @@ class Document {
   private:
     void Index(int32_t id, uint32_t position);
 
-    // Ids from real writers count up from 1, so small ids live in a flat table; any other id
-    // goes to the map.
-    std::vector<uint32_t> dense_ids_; // object position + 1, 0 = none
+    // Real writers count ids up from 1 and the ids of nested value types down from -1, so ids
+    // near zero live in flat tables; any other id goes to the map.
+    std::vector<uint32_t> positive_ids_; // object position + 1 by id, 0 = none
+    std::vector<uint32_t> negative_ids_; // the same by -id
     std::unordered_map<int32_t, uint32_t> sparse_ids_;
-    int32_t next_library_id_ = 0;
 };
 
 // Decodes one stream, from its header to its end record. Bytes after the end record are ignored,

@@ -190,12 +190,18 @@ bool loading_manager::ChangeBooster(int32_t& count, BoosterType type, int c) {
     return true;
 }
 
-bool loading_manager::ChangeHummers(int c) { return ChangeBooster(p_data.hammer_count, BoosterType::hammer, c); }
-bool loading_manager::ChangeUnstep(int c) { return ChangeBooster(p_data.unstep_count, BoosterType::unstep, c); }
+bool loading_manager::ChangeHummers(int c) {
+    return ChangeBooster(p_data.hammer_count, BoosterType::hammer, c);
+}
+bool loading_manager::ChangeUnstep(int c) {
+    return ChangeBooster(p_data.unstep_count, BoosterType::unstep, c);
+}
 bool loading_manager::ChangeCookie(int c) {
     return ChangeBooster(p_data.black_cookie_count, BoosterType::cookie, c);
 }
-bool loading_manager::ChangeMix(int c) { return ChangeBooster(p_data.mix_field_count, BoosterType::max, c); }
+bool loading_manager::ChangeMix(int c) {
+    return ChangeBooster(p_data.mix_field_count, BoosterType::max, c);
+}
 
 void loading_manager::OpenBoosterShop(BoosterType type) {
     if (auto* shop = GetEngine().FindObjectOfType<booster_seller>(true)) {
@@ -350,7 +356,9 @@ void loading_manager::PlayGame() {
     StartTask(LoadLevel(target, false));
 }
 
-void loading_manager::LoadLevelByName(std::string s, bool animate) { StartTask(LoadLevel(std::move(s), animate)); }
+void loading_manager::LoadLevelByName(std::string s, bool animate) {
+    StartTask(LoadLevel(std::move(s), animate));
+}
 
 ResumableTask loading_manager::LoadLevel(std::string sn, bool animate) {
     if (animate && anim) {

@@ -7,12 +7,14 @@ namespace teatime {
 namespace {
 
 constexpr std::uint64_t kMultiplier = 6364136223846793005ull;
-// The PCG reference stream; an odd increment is all the generator asks for.
-constexpr std::uint64_t kIncrement = 1442695040888963407ull;
+// The stream of the PCG reference generator's default increment.
+constexpr std::uint64_t kDefaultStream = 721347520444481703ull;
 
 } // namespace
 
-Random::Random(std::uint64_t seed) {
+Random::Random(std::uint64_t seed) : Random(seed, kDefaultStream) {}
+
+Random::Random(std::uint64_t seed, std::uint64_t stream) : increment_((stream << 1u) | 1u) {
     Seed(seed);
 }
 
@@ -27,7 +29,7 @@ void Random::Seed(std::uint64_t seed) {
 
 std::uint32_t Random::NextU32() {
     std::uint64_t old = state_;
-    state_ = old * kMultiplier + kIncrement;
+    state_ = old * kMultiplier + increment_;
     auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
     auto rot = static_cast<std::uint32_t>(old >> 59u);
     return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));

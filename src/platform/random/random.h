@@ -11,8 +11,11 @@ namespace teatime {
 class Random {
   public:
     explicit Random(std::uint64_t seed = 0);
+    // A generator on one of PCG's independent streams: runs that play side by side (the
+    // simulator's jobs) take one stream each and never share a sequence.
+    Random(std::uint64_t seed, std::uint64_t stream);
 
-    // Restarts the sequence of `seed`.
+    // Restarts the sequence of `seed` on the same stream.
     void Seed(std::uint64_t seed);
     std::uint64_t seed() const { return seed_; }
 
@@ -35,6 +38,7 @@ class Random {
   private:
     std::uint64_t seed_ = 0;
     std::uint64_t state_ = 0;
+    std::uint64_t increment_ = 0;
 };
 
 } // namespace teatime

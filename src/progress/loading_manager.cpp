@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/audio_manager.h"
 #include "platform/anim/animation.h"
 #include "platform/engine.h"
 #include "platform/files/data_directories.h"
@@ -230,8 +231,13 @@ void loading_manager::SwitchSounds(int s, bool save) {
 }
 
 void loading_manager::ApplyAudioSwitch(bool music, bool on) {
-    (void)music;
-    (void)on;
+    if (auto* audio = GetEngine().FindObjectOfType<audio_manager>(true)) {
+        if (music) {
+            audio->OnOffMusic(on);
+        } else {
+            audio->OnOffSounds(on);
+        }
+    }
 }
 
 void loading_manager::RefreshMoney() {

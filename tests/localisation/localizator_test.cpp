@@ -5,7 +5,7 @@
 
 #include "localisation/get_my_text.h"
 #include "localisation/level_textures.h"
-#include "localisation/localisation_components.h"
+#include "localisation/register.h"
 #include "localisation/localizator.h"
 #include "platform/device/device.h"
 #include "platform/files/resource_loader.h"

@@ -15,7 +15,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "progress/loading_manager.h"
 #include "progress/main_timer.h"
-#include "progress/progress_components.h"
+#include "progress/register.h"
 #include "support/headless_world.h"
 #include "support/temp_folder.h"
 

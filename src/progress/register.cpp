@@ -1,6 +1,7 @@
-#include "progress/progress_components.h"
+#include "progress/register.h"
 
 #include "platform/engine.h"
+#include "progress/button_switch.h"
 #include "progress/loading_manager.h"
 #include "progress/main_timer.h"
 
@@ -9,6 +10,7 @@ namespace teatime {
 void RegisterProgressComponents(Engine& engine) {
     engine.RegisterComponent<loading_manager>("loading_manager");
     engine.RegisterComponent<main_timer>("main_timer");
+    engine.RegisterComponent<button_switch>("button_switch");
 }
 
 } // namespace teatime

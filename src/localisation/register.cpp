@@ -1,4 +1,4 @@
-#include "localisation/localisation_components.h"
+#include "localisation/register.h"
 
 #include "localisation/get_my_text.h"
 #include "localisation/level_textures.h"

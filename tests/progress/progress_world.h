@@ -36,6 +36,8 @@ class ProgressGame {
     std::string extra_objects;
     // Clips of the lobby scene, as the text of a JSON object; the loading object's animation plays them.
     std::string clips;
+    // The lobby to load instead of the test's own (the shipped scene file).
+    std::optional<std::filesystem::path> lobby_file;
     // Runs on each new engine before the lobby loads: the test's own component types.
     std::function<void(Engine&)> before_load;
 
@@ -66,7 +68,11 @@ class ProgressGame {
         }
         world->AddSceneText("map", R"({"objects": [{"name": "map_root"}]})");
         world->AddSceneText("game", R"({"objects": [{"name": "game_root"}]})");
-        world->LoadSceneText("lobby", LobbyText());
+        if (lobby_file) {
+            world->LoadSceneFile("lobby", *lobby_file);
+        } else {
+            world->LoadSceneText("lobby", LobbyText());
+        }
     }
 
     // The game closes: what is in the store reaches its file.

@@ -17,7 +17,8 @@ class UiClickFeedbackTest : public ::testing::Test {
 };
 
 // A play button laid out as the lobby's: an image, a button, the press clip and the feedback.
-constexpr const char* kPlayButtonScene = R"({"objects": [{"name": "canvas", "components": [{"type": "canvas"}],
+constexpr const char* kPlayButtonScene =
+    R"({"objects": [{"name": "canvas", "components": [{"type": "canvas"}],
     "children": [{"name": "play", "position": [0, 330], "components": [
         {"type": "rect_transform", "anchor": [0.5, 0], "size": [560, 187]},
         {"type": "ui_image", "sprite": "ui/button_green"}, {"type": "ui_button"},

@@ -101,7 +101,6 @@ void SceneBuilder::ReadSettings(const std::vector<SceneObject*>* scene_roots, bo
         context.object_path = p.object_path;
         context.component = p.component->TypeName();
         context.path_root = p.path_root;
-        context.engine = &engine_;
         context.scene_roots = scene_roots;
         SettingsReader reader(*p.spec, context);
         p.component->ReadSettings(reader);

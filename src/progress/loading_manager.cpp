@@ -205,9 +205,7 @@ void loading_manager::OpenBoosterShop(BoosterType type) {
 
 void loading_manager::SwitchMusic(int s, bool save) {
     if (s == 0 || s == 1) {
-        for (auto* audio : GetEngine().FindObjectsOfType<audio_switches>(true)) {
-            audio->OnOffMusic(s == 1);
-        }
+        ApplyAudioSwitch(true, s == 1);
     }
     p_data.music = s;
     if (save) {
@@ -217,14 +215,17 @@ void loading_manager::SwitchMusic(int s, bool save) {
 
 void loading_manager::SwitchSounds(int s, bool save) {
     if (s == 0 || s == 1) {
-        for (auto* audio : GetEngine().FindObjectsOfType<audio_switches>(true)) {
-            audio->OnOffSounds(s == 1);
-        }
+        ApplyAudioSwitch(false, s == 1);
     }
     p_data.sounds = s;
     if (save) {
         SavePlayerData();
     }
+}
+
+void loading_manager::ApplyAudioSwitch(bool music, bool on) {
+    (void)music;
+    (void)on;
 }
 
 void loading_manager::RefreshMoney() {

@@ -110,6 +110,7 @@ private:
     main_timer* Timers();
     bool ChangeBooster(int32_t& count, BoosterType type, int c);
     void OpenBoosterShop(BoosterType type);
+    void ApplyAudioSwitch(bool music, bool on);
     void PlayOut(const ObjectRef& object);
 
     // Stands in for the engine's store when none was handed in (tools, some tests), so the

@@ -14,8 +14,8 @@ namespace {
 
 constexpr const char* kElapsedKey = "ElapsedTime";
 
-std::string Key(const Timer& t) { return std::string(TimerTypeName(t.type)); }
-std::string UnlockKey(const Timer& t) { return Key(t) + "_unlock"; }
+std::string TimerKey(const Timer& t) { return std::string(TimerTypeName(t.type)); }
+std::string UnlockKey(const Timer& t) { return TimerKey(t) + "_unlock"; }
 
 TimeSpan FromMilliseconds(int64_t ms) { return std::chrono::milliseconds(ms); }
 
@@ -83,7 +83,7 @@ void main_timer::CalcElapsedTime() {
 
 void main_timer::Store(const Timer& t) {
     if (PrefsStore* prefs = Prefs()) {
-        prefs->Set(Key(t), StoredMilliseconds(t.cur_time));
+        prefs->Set(TimerKey(t), StoredMilliseconds(t.cur_time));
     }
 }
 
@@ -93,7 +93,7 @@ void main_timer::LoadTimers() {
         return;
     }
     for (Timer& t : timers) {
-        const std::string key = Key(t);
+        const std::string key = TimerKey(t);
         if (prefs->Has(key)) {
             if (prefs->Has(UnlockKey(t))) {
                 t.unlocked = true;

@@ -497,6 +497,17 @@ TEST(Sprites, ShapesFitWhereTheyAreDrawn) {
         EXPECT_EQ(box.width, 1080) << name;
         EXPECT_EQ(box.height, 1920) << name;
     }
+    // Level numbers are laid out digit by digit at fixed steps, so every digit must share one box.
+    ViewBox zero;
+    ASSERT_EQ(CheckSvg(ReadText(PathOf("ui/digit_0")), &zero), "");
+    for (int digit = 1; digit <= 9; ++digit) {
+        std::string name = "ui/digit_" + std::to_string(digit);
+        ViewBox box;
+        ASSERT_EQ(CheckSvg(ReadText(PathOf(name)), &box), "") << name;
+        EXPECT_TRUE(box.x == zero.x && box.y == zero.y && box.width == zero.width &&
+                    box.height == zero.height)
+            << name << " does not share the box of ui/digit_0";
+    }
     ViewBox map;
     ASSERT_EQ(CheckSvg(ReadText(PathOf("backgrounds/map")), &map), "");
     EXPECT_EQ(map.width, 1080);

@@ -2,6 +2,7 @@
 
 #include "platform/device/language.h"
 #include "platform/files/environment.h"
+#include "platform/render/draw_list.h" // ScreenSize, shared with the engine
 
 #include <chrono>
 #include <cstdint>
@@ -23,11 +24,6 @@ struct LocalDateTime {
     int hour = 0;
     int minute = 0;
     int second = 0;
-};
-
-struct ScreenSize {
-    int width = 0;
-    int height = 0;
 };
 
 // Milliseconds since the machine booted, counting the time it was suspended

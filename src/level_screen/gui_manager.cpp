@@ -11,6 +11,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/camera.h"
 #include "platform/render/rect_transform.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "platform/scene/settings_reader.h"
@@ -83,6 +84,8 @@ Vec2 AsAnchoredPosition(const SceneObject& child, Vec2 parent_local) {
 void gui_manager::ReadSettings(SettingsReader& settings) {
     settings.Get("goal_animation_obj", goal_animation_obj);
     settings.Get("award_text_locs", award_text_locs);
+    settings.Get("background", background);
+    settings.Get("goal_spacing", goal_spacing);
 }
 
 void gui_manager::Awake() {
@@ -211,6 +214,7 @@ ResumableTask gui_manager::StartLevel() {
                                         0.5f;
         }
     }
+    FitBackground();
     level_map_data = &lm->GetLevelMapData(cur_level);
     if (board != nullptr) {
         board->ReadLevel(level_);
@@ -265,6 +269,7 @@ void gui_manager::InitGoals(const LevelSave& ls) {
         SetActive(goal_apple.panel, goal_apples_count > 0);
         ShowCount(goal_cherry, goal_cherys_count);
         ShowCount(goal_apple, goal_apples_count);
+        LayOutRow({&goal_cherry, &goal_apple});
         level_goal_type = static_cast<int32_t>(GoalType::fruits);
     } else {
         const std::array<int32_t, 6> colours = {ls.goal_pink,   ls.goal_violet, ls.goal_red,
@@ -276,9 +281,40 @@ void gui_manager::InitGoals(const LevelSave& ls) {
                 SetActive(goal_colours[i].panel, colours[i] > 0);
                 ShowCount(goal_colours[i], goal_elements_count[i]);
             }
+            LayOutRow({&goal_colours[0], &goal_colours[1], &goal_colours[2], &goal_colours[3],
+                       &goal_colours[4], &goal_colours[5]});
             level_goal_type = static_cast<int32_t>(GoalType::elements);
         }
     }
+}
+
+void gui_manager::LayOutRow(const std::vector<const GoalSlot*>& row) const {
+    std::vector<SceneObject*> shown;
+    for (const GoalSlot* slot : row) {
+        if (SceneObject* panel = slot->panel.get(); panel != nullptr && panel->ActiveSelf()) {
+            shown.push_back(panel);
+        }
+    }
+    const float middle = (static_cast<float>(shown.size()) - 1.0f) * 0.5f;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        Vec2& position = shown[i]->GetTransform().local_position;
+        position.x = (static_cast<float>(i) - middle) * goal_spacing;
+    }
+}
+
+void gui_manager::FitBackground() const {
+    SpriteRenderer* back = background.get();
+    Camera* camera = cam.get();
+    const ScreenSize screen = GetEngine().GetScreenSize();
+    if (back == nullptr || camera == nullptr || screen.width <= 0 || screen.height <= 0) {
+        return;
+    }
+    // Cover the whole view with the portrait picture, cropping what overhangs.
+    const float view_h = camera->orthographic_size * 2.0f;
+    const float view_w = view_h * static_cast<float>(screen.width) / static_cast<float>(screen.height);
+    const float aspect = 1080.0f / 1920.0f;
+    const float h = std::max(view_h, view_w / aspect);
+    back->size = {h * aspect, h};
 }
 
 void gui_manager::ShowCount(const GoalSlot& slot, int32_t count) const {
@@ -422,7 +458,8 @@ void gui_manager::GetGoal(GoalType t, int32_t count) {
             Tick(goal_colours[i]);
         }
         SetText(goal_colours[i].count, goal_elements_count[i]);
-        if (std::all_of(goal_elements_count.begin(), goal_elements_count.end(), [](int32_t c) { return c == 0; })) {
+        if (std::all_of(goal_elements_count.begin(), goal_elements_count.end(),
+                        [](int32_t c) { return c == 0; })) {
             LevelWin();
         }
     }

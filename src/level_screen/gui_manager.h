@@ -30,6 +30,7 @@ namespace teatime {
 class Animation;
 class Camera;
 class RectTransform;
+class SpriteRenderer;
 class UiText;
 class ads;
 class loading_manager;
@@ -82,6 +83,10 @@ class gui_manager : public Component, public counters_view, public ads_result_re
     TemplateRef goal_animation_obj;
     // Words of the award banner: combos of 3, 4 and 5, then the level complete.
     std::vector<int32_t> award_text_locs;
+    // The backdrop behind the board; it is sized to cover the view once the camera is fitted.
+    Handle<SpriteRenderer> background;
+    // Canvas pixels between the centres of neighbouring goal panels of one row.
+    float goal_spacing = 150.0f;
 
     // Bound at creation, by child path.
     ObjectRef game_gui;
@@ -178,6 +183,9 @@ class gui_manager : public Component, public counters_view, public ads_result_re
     coin_panel* Coins() const;
     void BindGoalSlot(GoalSlot& slot, SceneObject* panel, const std::string& inner);
     void ShowCount(const GoalSlot& slot, int32_t count) const;
+    // Spaces the shown panels of a row evenly about its centre, so that two goals do not sit apart.
+    void LayOutRow(const std::vector<const GoalSlot*>& row) const;
+    void FitBackground() const;
     void Tick(const GoalSlot& slot) const;
     // Plays "pause_out" on the window (its clip hides it); hides it at once when it has no such clip.
     void CloseWindow(const ObjectRef& window) const;

@@ -164,7 +164,8 @@ class local_interstitial_sdk::card_ad : public interstitial_ad {
     double due_ = 0.0;
 };
 
-local_interstitial_sdk::local_interstitial_sdk(Engine& engine, AdFill fill, TemplateRef card, double load_seconds)
+local_interstitial_sdk::local_interstitial_sdk(Engine& engine, AdFill fill, TemplateRef card,
+                                               double load_seconds)
     : engine_(engine), fill_(fill), card_(std::move(card)), load_seconds_(load_seconds) {}
 
 local_interstitial_sdk::~local_interstitial_sdk() {

@@ -1,0 +1,96 @@
+#include "level_screen/level_screen_fixture.h"
+
+#include "level_screen/animation_to_goal.h"
+#include "level_screen/level_screen_components.h"
+#include "platform/render/ui_button.h"
+#include "platform/render/ui_text.h"
+#include "services/analitics.h"
+
+namespace teatime::testing {
+
+LevelSave OpenLevel(int32_t w, int32_t h, int32_t steps) {
+    LevelSave level;
+    level.field = Grid2D<CellType>(w, h, CellType::open);
+    level.elements = Grid2D<int32_t>(w, h, 0);
+    level.max_types = 5;
+    level.steps = steps;
+    return level;
+}
+
+void LevelScreenTest::SetUp() {
+    RegisterLevelScreenComponents(world.engine);
+    world.engine.Provide<PrefsStore>(&prefs);
+    world.engine.Provide<rewarded_video_sdk>(&videos);
+    world.engine.Provide<interstitial_sdk>(&interstitials);
+    analitics::UseServices(&analytics, nullptr);
+}
+
+void LevelScreenTest::TearDown() {
+    analitics::UseServices(nullptr, nullptr);
+}
+
+void LevelScreenTest::StartLevel(const LevelSave& level, int32_t index, int32_t open_levels) {
+    prefs.Set("LevelForLoad", index);
+    world.LoadSceneFile("game", std::string(TEATIME_ASSETS_DIR) + "/scenes/game.json");
+    Engine& engine = world.engine;
+
+    // What the lobby leaves behind, and what the board's part of the scene brings.
+    // The long-lived objects stay from one start to the next, as they do across scene changes.
+    if (progress_ == nullptr) {
+        progress_ = &engine.CreateObject("loading_manager").AddComponent<loading_manager>();
+        adverts = &engine.CreateObject("ads").AddComponent<ads>();
+        bridge = &engine.CreateObject("billing").AddComponent<billing>();
+    }
+    progress_->all_levels.levels.assign(static_cast<size_t>(index) + 1, OpenLevel());
+    progress_->all_levels.levels[static_cast<size_t>(index)] = level;
+    progress_->map_data.datas.clear();
+    for (int32_t i = 0; i < open_levels; ++i) {
+        MapData d;
+        d.level_num = i;
+        progress_->map_data.datas.push_back(d);
+    }
+    SceneObject& services = engine.CreateObject("level_services");
+    board = &services.AddComponent<FakeBoard>();
+    sounds = &services.AddComponent<FakeSounds>();
+    coins = &services.AddComponent<FakeCoins>();
+    services.AddComponent<FakeWords>();
+
+    SceneObject* gui_object = engine.Find("gui", true);
+    ASSERT_NE(gui_object, nullptr);
+    gui_ = gui_object->GetComponent<gui_manager>();
+    ASSERT_NE(gui_, nullptr);
+    ASSERT_TRUE(
+        world.RunUntil([&] { return gui_->state == "game" && board->start_boosters_calls > 0; }, 200));
+}
+
+SceneObject& LevelScreenTest::At(const std::string& path) const {
+    SceneObject* found = gui_->Object().FindChild(path, true);
+    if (found == nullptr) {
+        ADD_FAILURE() << "no object at gui/" << path;
+        return gui_->Object();
+    }
+    return *found;
+}
+
+bool LevelScreenTest::Shown(const std::string& path) const {
+    return At(path).ActiveInHierarchy();
+}
+
+std::string LevelScreenTest::TextAt(const std::string& path) const {
+    const auto* text = At(path).GetComponent<UiText>();
+    return text != nullptr ? text->text : "<no text>";
+}
+
+void LevelScreenTest::Click(const std::string& path) {
+    world.ClickUi(At(path));
+}
+
+size_t LevelScreenTest::IconsInFlight() const {
+    return world.engine.FindObjectsOfType<animation_to_goal>().size();
+}
+
+void LevelScreenTest::LandIcons() {
+    ASSERT_TRUE(world.RunUntil([&] { return IconsInFlight() == 0; }, 300));
+}
+
+} // namespace teatime::testing

@@ -1,0 +1,163 @@
+#pragma once
+
+// The real "game" scene, headless, with recording stand-ins for what sits around the level screen: the
+// board engine, the sounds, the coin panel, the words, the advert services and the analytics services.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/level_records.h"
+#include "level_screen/gui_manager.h"
+#include "level_screen/level_screen_links.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene/component.h"
+#include "progress/loading_manager.h"
+#include "services/ad_sdks.h"
+#include "services/ads.h"
+#include "services/analytics_sdk.h"
+#include "services/billing.h"
+#include "support/headless_world.h"
+
+namespace teatime::testing {
+
+struct FakeBoard : Component, level_board {
+    float cell = 5.0f;
+    int level_end_calls = 0;
+    int lose_calls = 0;
+    int cancel_lose_calls = 0;
+    int start_boosters_calls = 0;
+    int removed = 0;
+    std::optional<bool> paused;
+    std::optional<LevelSave> read;
+
+    float CellSize() const override { return cell; }
+    void ReadLevel(LevelSave& ls) override {
+        if (ls.steps == 0) {
+            ls.steps = 30;
+        }
+        read = ls;
+    }
+    void LevelEnd() override { ++level_end_calls; }
+    void LevelLose() override { ++lose_calls; }
+    void CancelLevelLose() override { ++cancel_lose_calls; }
+    void SetPause(bool p) override { paused = p; }
+    void CheckForLevelBoosters() override { ++start_boosters_calls; }
+    void RemoveLevel() override { ++removed; }
+};
+
+struct FakeSounds : Component, level_sounds {
+    std::vector<AudioType> played;
+    int music_stops = 0;
+    int music_starts = 0;
+
+    void PlaySound(AudioType sound) override { played.push_back(sound); }
+    void LevelEnd() override { ++music_stops; }
+    void CancelLose() override { ++music_starts; }
+    bool Played(AudioType sound) const {
+        return std::find(played.begin(), played.end(), sound) != played.end();
+    }
+};
+
+struct FakeCoins : Component, coin_panel {
+    bool shown = false;
+    int refreshes = 0;
+    void ShowMoney() override { shown = true; }
+    void HideMoney() override { shown = false; }
+    void RefreshMoney() override { ++refreshes; }
+};
+
+struct FakeWords : Component, word_source {
+    std::string Word(int id) const override { return "word " + std::to_string(id); }
+};
+
+struct FakeVideos : rewarded_video_sdk {
+    bool ready = true;
+    rewarded_video_listener* listener = nullptr;
+    std::vector<std::string> shown;
+
+    void Initialize(const std::string&, rewarded_video_listener* l) override { listener = l; }
+    bool IsReady() const override { return ready; }
+    bool IsReady(const std::string&) const override { return ready; }
+    void Show(const std::string& placement) override { shown.push_back(placement); }
+};
+
+struct FakeInterstitial : interstitial_ad {
+    bool loaded = false;
+    int loads = 0;
+    int* shows = nullptr;
+    void Load() override { ++loads; }
+    bool IsLoaded() const override { return loaded; }
+    void Show() override {
+        loaded = false;
+        ++*shows;
+    }
+};
+
+struct FakeInterstitials : interstitial_sdk {
+    bool fill = true;
+    int created = 0;
+    int shows = 0;
+    std::unique_ptr<interstitial_ad> Create(const std::string&) override {
+        ++created;
+        auto ad = std::make_unique<FakeInterstitial>();
+        ad->loaded = fill;
+        ad->shows = &shows;
+        return ad;
+    }
+};
+
+struct RecordingAnalytics : analytics_sdk {
+    std::vector<std::string> events;
+    void CheckAndFixDependenciesAsync(std::function<void(AnalyticsStatus)>) override {}
+    AnalyticsStatus CheckDependencies() override { return AnalyticsStatus::available; }
+    void LogEvent(std::string_view name, std::string_view, int) override { events.emplace_back(name); }
+    bool Sent(std::string_view name) const {
+        return std::find(events.begin(), events.end(), name) != events.end();
+    }
+};
+
+// A level of `w` x `h` open cells with the given step budget and goals set by the caller.
+LevelSave OpenLevel(int32_t w = 9, int32_t h = 9, int32_t steps = 20);
+
+class LevelScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads the game scene for `level` as level `index` of the collection, with `open_levels` levels open
+    // on the map, and runs until the level has started.
+    void StartLevel(const LevelSave& level, int32_t index = 0, int32_t open_levels = 1);
+
+    gui_manager& Gui() const { return *gui_; }
+    loading_manager& Progress() const { return *progress_; }
+    SceneObject& At(const std::string& path) const;
+    bool Shown(const std::string& path) const;
+    std::string TextAt(const std::string& path) const;
+    // Clicks the button at `path` under the level screen's object.
+    void Click(const std::string& path);
+    // Runs until no goal icon is in flight.
+    void LandIcons();
+    size_t IconsInFlight() const;
+
+    HeadlessWorld world;
+    PrefsStore prefs;
+    RecordingAnalytics analytics;
+    FakeVideos videos;
+    FakeInterstitials interstitials;
+    FakeBoard* board = nullptr;
+    FakeSounds* sounds = nullptr;
+    FakeCoins* coins = nullptr;
+    billing* bridge = nullptr;
+    ads* adverts = nullptr;
+
+  private:
+    gui_manager* gui_ = nullptr;
+    loading_manager* progress_ = nullptr;
+};
+
+} // namespace teatime::testing

@@ -94,6 +94,10 @@ TEST_F(Windows, NoAdvertFollowsTheFirstTwoLevels) {
         Gui().WinAnimationEnded();
         Gui().NextLevelButton();
         EXPECT_EQ(interstitials.shows - before, level > 1 ? 1 : 0);
+        // The player closes the advert, and the controller loads the next one.
+        if (interstitials.shows > before) {
+            adverts->Interstitial()->on_closed();
+        }
     }
 }
 

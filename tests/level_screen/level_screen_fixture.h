@@ -21,6 +21,7 @@
 #include "services/ads.h"
 #include "services/analytics_sdk.h"
 #include "services/billing.h"
+#include "services/local_ad_sdks.h"
 #include "support/headless_world.h"
 
 namespace teatime::testing {
@@ -144,11 +145,13 @@ class LevelScreenTest : public ::testing::Test {
     void LandIcons();
     size_t IconsInFlight() const;
 
-    HeadlessWorld world;
+    // The services outlive the world, whose long-lived objects still talk to them as they go.
     PrefsStore prefs;
     RecordingAnalytics analytics;
     FakeVideos videos;
     FakeInterstitials interstitials;
+    std::optional<local_rewarded_video_sdk> local_videos;
+    HeadlessWorld world;
     FakeBoard* board = nullptr;
     FakeSounds* sounds = nullptr;
     FakeCoins* coins = nullptr;

@@ -153,7 +153,8 @@ TEST_F(Windows, BuyingStepsTwiceCostsFortyCoinsForTenStepsAndAPoorPlayerStays) {
 }
 
 TEST_F(Windows, ASkippedVideoStillGrantsTwoSteps) {
-    local_rewarded_video_sdk local(world.engine, AdFill::fill, LoadAdWindows(world.engine).video);
+    local_rewarded_video_sdk& local =
+        local_videos.emplace(world.engine, AdFill::fill, LoadAdWindows(world.engine).video);
     world.engine.Provide<rewarded_video_sdk>(&local);
     StartLevel(OpenLevel(9, 9, 1));
     Gui().SetStep();
@@ -167,7 +168,6 @@ TEST_F(Windows, ASkippedVideoStillGrantsTwoSteps) {
     local.Skip();
     EXPECT_EQ(Gui().steps, 2);
     EXPECT_EQ(board->cancel_lose_calls, 1);
-    world.engine.Provide<rewarded_video_sdk>(&videos);
 }
 
 TEST_F(Windows, AVideoErrorOrALateAnswerGrantsNothing) {

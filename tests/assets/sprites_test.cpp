@@ -294,6 +294,12 @@ bool ParseViewBox(const std::string& text, ViewBox* out) {
     return true;
 }
 
+std::string RootAttribute(std::string_view text, const std::string& name) {
+    SvgFacts facts = SvgReader(text).Read();
+    auto found = facts.root_attributes.find(name);
+    return found == facts.root_attributes.end() ? std::string() : found->second;
+}
+
 // The whole check of one picture's text; returns an empty string for a sound picture.
 std::string CheckSvg(std::string_view text, ViewBox* box = nullptr) {
     SvgFacts facts = SvgReader(text).Read();
@@ -491,7 +497,8 @@ TEST(Sprites, ShapesFitWhereTheyAreDrawn) {
         ASSERT_EQ(CheckSvg(ReadText(PathOf(name)), &box), "") << name;
         EXPECT_EQ(box.width, box.height) << name << " is drawn in a square slot";
     }
-    for (const auto* name : {"backgrounds/lobby", "backgrounds/game", "ui/curtain"}) {
+    for (const auto* name :
+         {"backgrounds/lobby", "backgrounds/game", "backgrounds/game_hard", "ui/curtain"}) {
         ViewBox box;
         ASSERT_EQ(CheckSvg(ReadText(PathOf(name)), &box), "") << name;
         EXPECT_EQ(box.width, 1080) << name;
@@ -512,6 +519,19 @@ TEST(Sprites, ShapesFitWhereTheyAreDrawn) {
     ASSERT_EQ(CheckSvg(ReadText(PathOf("backgrounds/map")), &map), "");
     EXPECT_EQ(map.width, 1080);
     EXPECT_GE(map.height, 2 * 1920) << "the map scrolls over more than one screen";
+}
+
+// The renderer keeps a picture's proportions unless the file says otherwise: panels and bars must fill
+// whatever rectangle the layout gives them, and full-screen pictures must cover any screen shape.
+TEST(Sprites, StretchingIsDeclaredWhereLayoutsRelyOnIt) {
+    for (const auto* name : {"ui/window_frame", "ui/panel", "ui/goal_panel", "ui/score_bar",
+                             "ui/score_bar_fill", "ui/speech_cloud"}) {
+        EXPECT_EQ(RootAttribute(ReadText(PathOf(name)), "preserveAspectRatio"), "none") << name;
+    }
+    for (const auto* name :
+         {"backgrounds/lobby", "backgrounds/game", "backgrounds/game_hard", "ui/curtain"}) {
+        EXPECT_EQ(RootAttribute(ReadText(PathOf(name)), "preserveAspectRatio"), "xMidYMid slice") << name;
+    }
 }
 
 // The sprite folder's README is the catalogue the scene authors work from, so it must name every picture

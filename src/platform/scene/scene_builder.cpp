@@ -33,8 +33,9 @@ std::unique_ptr<SceneObject> SceneBuilder::Build(const nlohmann::json& spec, con
     const std::string& file = data_->file;
     const std::string label = spec.contains("name") ? spec["name"].get<std::string>() : std::string();
     if (depth > kMaxDepth) {
-        throw SceneDataError(
-            SceneError{file, parent_path, "", "", "objects nest too deep (does a template include itself?)"});
+        throw SceneDataError(SceneError{file, "", "", "",
+                                        "objects nest more than " + std::to_string(kMaxDepth) +
+                                            " levels deep (does a template include itself?)"});
     }
     std::unique_ptr<SceneObject> object;
     if (auto tmpl = spec.find("template"); tmpl != spec.end()) {

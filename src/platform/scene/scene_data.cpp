@@ -122,7 +122,7 @@ std::shared_ptr<const SceneData> SceneData::Parse(std::string_view name, std::st
             Fail(file, "", "templates", "expected an object of templates by name");
         }
         for (auto it = templates->begin(); it != templates->end(); ++it) {
-            CheckObject(file, it.value(), "templates/" + it.key(), "");
+            CheckObject(file, it.value(), "templates", it.key());
             data->templates.emplace(it.key(), &it.value());
         }
     }

@@ -4,6 +4,7 @@
 // and a Bonuse for a bonus element that is still to be placed.
 
 #include "board/level_records.h"
+#include "platform/scene/handle.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,11 +22,10 @@ struct GridPos {
 };
 
 struct FieldElement {
-    int32_t type = 0; // element type code
-    element_visual* trs =
-        nullptr;             // the element's on-screen object; lives as long as the element is on the board
-    int32_t bonus_type = 0;  // bonus type code, 0 for a plain element
-    bool is_destroy = false; // a clear has hit it
+    int32_t type = 0;           // element type code
+    Handle<element_visual> trs; // the element's on-screen object; empty for an element without one
+    int32_t bonus_type = 0;     // bonus type code, 0 for a plain element
+    bool is_destroy = false;    // a clear has hit it
 };
 
 struct FieldCell {

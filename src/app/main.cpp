@@ -22,6 +22,7 @@
 #include "platform/log/debug_log.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/random/random.h"
+#include "platform/render/ui_click_feedback.h"
 #include "platform/settings/settings.h"
 
 #if __has_include("board/register.h")
@@ -74,6 +75,7 @@ void OnScreenshotSignal(int) {
 }
 
 void RegisterGame(teatime::Engine& engine) {
+    engine.RegisterComponent<teatime::UiClickFeedback>("ui_click_feedback");
 #ifdef TEATIME_HAS_BOARD
     teatime::RegisterBoardComponents(engine);
 #endif
@@ -104,7 +106,6 @@ void RegisterGame(teatime::Engine& engine) {
 #ifdef TEATIME_HAS_EDITOR
     teatime::RegisterEditorComponents(engine);
 #endif
-    (void)engine;
 }
 
 std::optional<long> WholeNumber(const std::string& text, long low, long high) {

@@ -10,7 +10,7 @@
 namespace teatime {
 
 class counters_view {
-public:
+  public:
     virtual ~counters_view() = default;
     virtual void RefreshMoney() {}
     // The in-level boosters: the level screen's booster bar, the map's inventory.
@@ -22,14 +22,14 @@ public:
 
 // The shop's booster purchase window, opened when the player wants a booster they have none of.
 class booster_seller {
-public:
+  public:
     virtual ~booster_seller() = default;
     virtual void TryBuyBooster(BoosterType type) = 0;
 };
 
 // The social-network login, asked for by the lobby's connect button.
 class social_login {
-public:
+  public:
     virtual ~social_login() = default;
     virtual void LoginToFB() = 0;
 };

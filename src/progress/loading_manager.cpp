@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/audio_manager.h"
 #include "platform/anim/animation.h"
 #include "platform/engine.h"
 #include "platform/files/data_directories.h"
@@ -190,12 +191,18 @@ bool loading_manager::ChangeBooster(int32_t& count, BoosterType type, int c) {
     return true;
 }
 
-bool loading_manager::ChangeHummers(int c) { return ChangeBooster(p_data.hammer_count, BoosterType::hammer, c); }
-bool loading_manager::ChangeUnstep(int c) { return ChangeBooster(p_data.unstep_count, BoosterType::unstep, c); }
+bool loading_manager::ChangeHummers(int c) {
+    return ChangeBooster(p_data.hammer_count, BoosterType::hammer, c);
+}
+bool loading_manager::ChangeUnstep(int c) {
+    return ChangeBooster(p_data.unstep_count, BoosterType::unstep, c);
+}
 bool loading_manager::ChangeCookie(int c) {
     return ChangeBooster(p_data.black_cookie_count, BoosterType::cookie, c);
 }
-bool loading_manager::ChangeMix(int c) { return ChangeBooster(p_data.mix_field_count, BoosterType::max, c); }
+bool loading_manager::ChangeMix(int c) {
+    return ChangeBooster(p_data.mix_field_count, BoosterType::max, c);
+}
 
 void loading_manager::OpenBoosterShop(BoosterType type) {
     if (auto* shop = GetEngine().FindObjectOfType<booster_seller>(true)) {
@@ -224,8 +231,13 @@ void loading_manager::SwitchSounds(int s, bool save) {
 }
 
 void loading_manager::ApplyAudioSwitch(bool music, bool on) {
-    (void)music;
-    (void)on;
+    if (auto* audio = GetEngine().FindObjectOfType<audio_manager>(true)) {
+        if (music) {
+            audio->OnOffMusic(on);
+        } else {
+            audio->OnOffSounds(on);
+        }
+    }
 }
 
 void loading_manager::RefreshMoney() {
@@ -350,7 +362,9 @@ void loading_manager::PlayGame() {
     StartTask(LoadLevel(target, false));
 }
 
-void loading_manager::LoadLevelByName(std::string s, bool animate) { StartTask(LoadLevel(std::move(s), animate)); }
+void loading_manager::LoadLevelByName(std::string s, bool animate) {
+    StartTask(LoadLevel(std::move(s), animate));
+}
 
 ResumableTask loading_manager::LoadLevel(std::string sn, bool animate) {
     if (animate && anim) {

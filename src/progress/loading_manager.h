@@ -27,7 +27,7 @@ class UiImage;
 class main_timer;
 
 class loading_manager : public Component {
-public:
+  public:
     // Seconds between asking for a scene and loading it; the curtain closes meanwhile.
     static constexpr float kLoadWaitSeconds = 2.0f;
     static constexpr const char* kSaveFileName = "save.sav";
@@ -103,7 +103,7 @@ public:
     void GetAvatar(const std::string& sprite);
     void ConnectFasebook();
 
-private:
+  private:
     PrefsStore& Prefs();
     // The counters are read before anything changes them, whichever long-lived object wakes first.
     void EnsureProfile();

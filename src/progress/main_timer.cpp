@@ -14,10 +14,16 @@ namespace {
 
 constexpr const char* kElapsedKey = "ElapsedTime";
 
-std::string TimerKey(const Timer& t) { return std::string(TimerTypeName(t.type)); }
-std::string UnlockKey(const Timer& t) { return TimerKey(t) + "_unlock"; }
+std::string TimerKey(const Timer& t) {
+    return std::string(TimerTypeName(t.type));
+}
+std::string UnlockKey(const Timer& t) {
+    return TimerKey(t) + "_unlock";
+}
 
-TimeSpan FromMilliseconds(int64_t ms) { return std::chrono::milliseconds(ms); }
+TimeSpan FromMilliseconds(int64_t ms) {
+    return std::chrono::milliseconds(ms);
+}
 
 } // namespace
 
@@ -54,9 +60,13 @@ void main_timer::Update() {
     }
 }
 
-PrefsStore* main_timer::Prefs() const { return GetEngine().Get<PrefsStore>(); }
+PrefsStore* main_timer::Prefs() const {
+    return GetEngine().Get<PrefsStore>();
+}
 
-loading_manager* main_timer::Manager() const { return GetEngine().FindObjectOfType<loading_manager>(true); }
+loading_manager* main_timer::Manager() const {
+    return GetEngine().FindObjectOfType<loading_manager>(true);
+}
 
 int64_t main_timer::GetElapsedTime() const {
     if (const Device* device = GetEngine().Get<Device>()) {

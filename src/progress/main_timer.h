@@ -21,7 +21,7 @@ class loading_manager;
 class PrefsStore;
 
 class main_timer : public Component {
-public:
+  public:
     std::vector<Timer> timers; // from the scene: which timers exist and their periods
     TimeSpan elapsed_time{0};  // credited at start-up
     float timer = 0;           // seconds since the last tick
@@ -53,7 +53,7 @@ public:
     // One tick: every locked timer loses one second.
     void Tick();
 
-private:
+  private:
     PrefsStore* Prefs() const;
     loading_manager* Manager() const;
     void Store(const Timer& t);

@@ -5,9 +5,13 @@
 #include <optional>
 #include <vector>
 
+#include "platform/files/data_directories.h"
 #include "platform/log/debug_log.h"
 #include "services/analitics.h"
+#include "services/analytics_events.h"
 #include "services/local_analytics_sdk.h"
+#include "services/register.h"
+#include "support/headless_world.h"
 #include "support/temp_folder.h"
 
 namespace teatime {
@@ -136,3 +140,54 @@ TEST(LocalAnalytics, AvailabilityFollowsItsFolderAndCanBeForcedToFail) {
 
 } // namespace
 } // namespace teatime
+
+namespace teatime::testing {
+namespace {
+
+TEST(AnaliticsObject, WritesToTheLocalStandInsInTheDataFolderAndChecksThemBetweenFrames) {
+    testing_support::TempFolder folder;
+    files::DataDirectories dirs{folder.path(), folder.path()};
+    HeadlessWorld world;
+    world.engine.Provide(&dirs);
+    RegisterServicesComponents(world.engine);
+    ScopedLogCapture log;
+    world.LoadSceneText("lobby",
+                        R"({"objects": [{"name": "analitics", "components": [{"type": "analitics"}]}]})");
+    world.RunFrames(2);
+    EXPECT_FALSE(log.Contains("Could not resolve"));
+
+    analitics::SendEvent(analytics_event::LevelWon(3));
+    const auto events = ReadLines(folder / "analytics.jsonl");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["event"], "E3G_LW");
+    EXPECT_EQ(ReadLines(folder / "social.jsonl").size(), 1u);
+}
+
+TEST(AnaliticsObject, AServiceThatFailsItsCheckIsLoggedAndSkipped) {
+    testing_support::TempFolder folder;
+    local_analytics_sdk failing(folder / "analytics.jsonl", "app");
+    failing.ForceStatus(AnalyticsStatus::disabled);
+    local_social_sdk social(folder / "social.jsonl", "app");
+    HeadlessWorld world;
+    world.engine.Provide<analytics_sdk>(&failing);
+    world.engine.Provide<social_sdk>(&social);
+    RegisterServicesComponents(world.engine);
+    ScopedLogCapture log;
+    world.LoadSceneText("lobby",
+                        R"({"objects": [{"name": "analitics", "components": [{"type": "analitics"}]}]})");
+    world.RunFrames(2);
+    EXPECT_TRUE(log.Contains("Could not resolve all analytics dependencies: disabled"));
+
+    analitics::SendEvent("1G_LL");
+    EXPECT_FALSE(std::filesystem::exists(folder / "analytics.jsonl"));
+    EXPECT_EQ(ReadLines(folder / "social.jsonl").size(), 1u);
+
+    // Once the object is gone, events go nowhere rather than to services that died with it.
+    world.engine.Destroy(world.engine.Find("analitics"));
+    world.RunFrames(1);
+    analitics::SendEvent("1G_LW");
+    EXPECT_EQ(ReadLines(folder / "social.jsonl").size(), 1u);
+}
+
+} // namespace
+} // namespace teatime::testing

@@ -170,6 +170,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(SdlBackendOptions options, std::s
         return fail(std::string("no window: ") + SDL_GetError());
     }
     SDL_SetWindowMinimumSize(backend->window_, kMinWindowWidth, kMinWindowHeight);
+    backend->windowed_width_ = o.window_width;
+    backend->windowed_height_ = o.window_height;
     backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
     if (backend->renderer_ == nullptr) {
         backend->Log(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
@@ -187,12 +189,16 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(SdlBackendOptions options, std::s
         backend->Log("no font matches \"" + o.font + "\": texts are not drawn");
     }
     backend->texts_ = std::make_unique<TextCache>(backend->renderer_, font_file, log);
+    std::string bold_file = FindFontFile(o.font + ":bold");
+    backend->bold_texts_ =
+        std::make_unique<TextCache>(backend->renderer_, bold_file.empty() ? font_file : bold_file, log);
     backend->audio_ = std::make_unique<SdlAudio>(o.sounds, log);
     return backend;
 }
 
 SdlBackend::~SdlBackend() {
     audio_.reset();
+    bold_texts_.reset();
     texts_.reset();
     sprites_.reset();
     if (renderer_ != nullptr) {
@@ -293,6 +299,7 @@ void SdlBackend::PollInput(Input& input) {
             // Switching full screen may lose every texture; they are made again as they are drawn.
             sprites_->DropTextures();
             texts_->DropTextures();
+            bold_texts_->DropTextures();
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
@@ -379,9 +386,19 @@ ScreenSize SdlBackend::GetScreenSize() const {
 
 void SdlBackend::ToggleFullscreen() {
     const bool full = IsFullscreen();
+    if (!full) {
+        SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+    }
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         Log(std::string("full screen switch failed: ") + SDL_GetError());
+        return;
     }
+    if (full && windowed_width_ > 0) {
+        // Without a window manager (or with a forgetful one) the window would keep the size of the
+        // screen; give it back the size it had.
+        SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+    }
+    Log(full ? "window: windowed" : "window: full screen");
 }
 
 bool SdlBackend::IsFullscreen() const {
@@ -441,7 +458,8 @@ void SdlBackend::DrawText(const DrawItem& item) {
                                                : LineAlign::right;
     const int pixel_size = std::max(1, static_cast<int>(std::lround(item.font_px)));
     const int wrap_width = item.wrap ? std::max(1, static_cast<int>(std::floor(item.dest.w))) : 0;
-    const RenderedText* text = texts_->Get(item.text, pixel_size, wrap_width, line_align);
+    TextCache& cache = item.style == FontStyle::bold ? *bold_texts_ : *texts_;
+    const RenderedText* text = cache.Get(item.text, pixel_size, wrap_width, line_align);
     if (text == nullptr) {
         return;
     }
@@ -522,6 +540,7 @@ void SdlBackend::Draw(const DrawList& list) {
     sprites_->EndFrame(sweep_sprites_after_draw_);
     sweep_sprites_after_draw_ = false;
     texts_->EndFrame();
+    bold_texts_->EndFrame();
     last_list_ = list;
 }
 

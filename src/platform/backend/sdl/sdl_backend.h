@@ -23,7 +23,7 @@ struct SdlBackendOptions {
     int window_width = 540;
     int window_height = 960;
     bool fullscreen = false;
-    // A fontconfig pattern for the game's text.
+    // A fontconfig pattern for the game's text; its bold face is found by adding ":bold".
     std::string font = "DejaVu Sans";
     // Where sprites ("elements/pink") and sounds ("sounds/turn") come from.
     SpriteCache::Source sprites;
@@ -63,6 +63,7 @@ class SdlBackend : public Backend {
 
     SpriteCache& sprites() { return *sprites_; }
     TextCache& texts() { return *texts_; }
+    TextCache& bold_texts() { return *bold_texts_; }
 
   private:
     SdlBackend() = default;
@@ -82,6 +83,7 @@ class SdlBackend : public Backend {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SpriteCache> sprites_;
     std::unique_ptr<TextCache> texts_;
+    std::unique_ptr<TextCache> bold_texts_;
     std::unique_ptr<SdlAudio> audio_;
     FramePacer pacer_{30.0};
     std::uint64_t frame_start_ = 0;
@@ -90,6 +92,9 @@ class SdlBackend : public Backend {
     bool sweep_sprites_after_draw_ = false;
     // Alt+Enter switched full screen: its Enter must not reach the game, down or up.
     bool swallow_enter_up_ = false;
+    // The window's size before it went full screen, to return to.
+    int windowed_width_ = 0;
+    int windowed_height_ = 0;
     DrawList last_list_;
 };
 

@@ -95,6 +95,12 @@ TEST(RectTransform, LaysOutByAnchorsPivotAndSize) {
     EXPECT_EQ(bar->Size(), (Vec2{600.0f, 30.0f}));
     ExpectNear(bar->LocalToCanvas({0.0f, 0.0f}), {0.0f, 300.0f});
 
+    // A world point seen through the camera lands on the canvas where its screen point is.
+    w.engine.CreateObject("camera").AddComponent<Camera>().orthographic_size = 5.0f;
+    const Canvas* canvas = w.engine.Find("canvas")->GetComponent<Canvas>();
+    ExpectNear(canvas->WorldToCanvas({1.0f, 2.0f}), {192.0f, 384.0f});
+    ExpectNear(canvas->CanvasToWorld({192.0f, 384.0f}), {1.0f, 2.0f});
+
     // On a 540 x 960 screen the canvas is drawn at half size.
     ExpectNear(corner->LocalToScreen({0.0f, 0.0f}), {270.0f + 145.0f, 480.0f - 245.0f});
     EXPECT_TRUE(corner->ContainsScreenPoint({270.0f + 140.0f, 480.0f - 240.0f}));

@@ -106,7 +106,7 @@ std::unique_ptr<SceneObject> SceneBuilder::Build(const nlohmann::json& spec, con
     return object;
 }
 
-void SceneBuilder::ReadSettings(const std::vector<SceneObject*>* scene_roots) {
+void SceneBuilder::ReadSettings(const std::vector<SceneObject*>* scene_roots, bool warn_unread) {
     for (const Pending& p : pending_) {
         SettingsContext context;
         context.scene = data_;
@@ -117,6 +117,16 @@ void SceneBuilder::ReadSettings(const std::vector<SceneObject*>* scene_roots) {
         context.scene_roots = scene_roots;
         SettingsReader reader(*p.spec, context);
         p.component->ReadSettings(reader);
+        if (!warn_unread) {
+            continue;
+        }
+        for (const std::string& key : reader.UnreadKeys()) {
+            if (key != "type" && key != "enabled") {
+                engine_.Log(SceneError{data_->file, p.object_path, context.component, key,
+                                       "not a setting of this component; ignored"}
+                                .What());
+            }
+        }
     }
 }
 

@@ -87,6 +87,9 @@ class SettingsReader {
     // Stops reading with an error about `key`: for values of the right type that make no sense.
     [[noreturn]] void Fail(std::string_view key, std::string_view message) const;
 
+    // Keys of this object that no Get, Require, Has or Child has asked for: most likely misspelt.
+    std::vector<std::string> UnreadKeys() const;
+
     const nlohmann::json& Json() const { return node_; }
     const SettingsContext& Context() const { return context_; }
 
@@ -138,6 +141,7 @@ class SettingsReader {
     const nlohmann::json& node_;
     const SettingsContext& context_;
     std::string prefix_;
+    mutable std::vector<std::string> asked_;
 };
 
 } // namespace teatime

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "audio/audio_manager.h"
+#include "board/game_logic.h"
 #include "level_screen/animation_to_goal.h"
+#include "localisation/level_textures.h"
+#include "localisation/localizator.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/engine.h"
@@ -155,6 +159,9 @@ void gui_manager::BindGoalSlot(GoalSlot& slot, SceneObject* panel, const std::st
 
 void gui_manager::Start() {
     Engine& engine = GetEngine();
+    gameplay_manager = Handle<game_logic>(engine.FindObjectOfType<game_logic>(true));
+    aud = Handle<audio_manager>(engine.FindObjectOfType<audio_manager>(true));
+    loc = Handle<localizator>(engine.FindObjectOfType<localizator>(true));
     cam = Handle<Camera>(engine.MainCamera());
     main_camera = ObjectRef(cam ? &cam->Object() : nullptr);
     load_man = Handle<loading_manager>(engine.FindObjectOfType<loading_manager>(true));
@@ -165,23 +172,13 @@ void gui_manager::Start() {
     StartTask(StartLevel());
 }
 
-level_board* gui_manager::Board() const {
-    return GetEngine().FindObjectOfType<level_board>(true);
-}
-
 coin_panel* gui_manager::Coins() const {
     return GetEngine().FindObjectOfType<coin_panel>(true);
 }
 
 void gui_manager::Play(AudioType sound) const {
-    if (auto* sounds = GetEngine().FindObjectOfType<level_sounds>(true)) {
-        sounds->PlaySound(sound);
-    }
-}
-
-void gui_manager::StopMusic() const {
-    if (auto* sounds = GetEngine().FindObjectOfType<level_sounds>(true)) {
-        sounds->LevelEnd();
+    if (audio_manager* a = aud.get()) {
+        a->PlaySound(sound);
     }
 }
 
@@ -199,24 +196,35 @@ ResumableTask gui_manager::StartLevel() {
     Play(AudioType::level_start);
 
     loading_manager* lm = load_man.get();
-    if (lm == nullptr) {
-        Log("gui_manager: no loading_manager, the level cannot start");
-        co_return;
+    game_logic* board = Board();
+    const bool in_collection =
+        lm != nullptr && cur_level >= 0 && static_cast<size_t>(cur_level) < lm->all_levels.levels.size();
+    const bool board_has_own_level = board != nullptr && board->max_x > 0;
+    if (in_collection) {
+        level_ = lm->GetLevel(cur_level);
+    } else if (board_has_own_level) {
+        // No collection to take the level from: play the level the board set up for itself.
+        Log("gui_manager: level " + std::to_string(cur_level) +
+            " is not in the collection; playing the board's own");
+        level_ = board->level;
+    } else {
+        Log("gui_manager: level " + std::to_string(cur_level) + " cannot be found");
     }
-    level_ = lm->GetLevel(cur_level);
-    level_board* board = Board();
     if (Camera* camera = cam.get(); camera != nullptr && board != nullptr) {
         const ScreenSize screen = GetEngine().GetScreenSize();
         if (screen.width > 0) {
             // The board's width fills the screen's width.
-            camera->orthographic_size = board->CellSize() * static_cast<float>(level_.field.width) *
+            camera->orthographic_size = board->cells_offcet * static_cast<float>(level_.field.width) *
                                         static_cast<float>(screen.height) / static_cast<float>(screen.width) *
                                         0.5f;
         }
     }
     FitBackground();
-    level_map_data = &lm->GetLevelMapData(cur_level);
-    if (board != nullptr) {
+    level_map_data = lm != nullptr ? &lm->GetLevelMapData(cur_level) : &own_map_data_;
+    if (board != nullptr && (in_collection || !board_has_own_level)) {
+        if (board_has_own_level) {
+            board->RemoveLevel();
+        }
         board->ReadLevel(level_);
     }
     if (level_.steps == 0) {
@@ -333,25 +341,26 @@ void gui_manager::Tick(const GoalSlot& slot) const {
 }
 
 void gui_manager::SetHardLevel(bool h) {
-    for (level_look* look : GetEngine().FindObjectsOfType<level_look>(true)) {
+    for (level_textures* look : GetEngine().FindObjectsOfType<level_textures>(true)) {
         look->Init(h);
     }
 }
 
 void gui_manager::CameraAnimationEnd() {
-    Engine& engine = GetEngine();
-    const auto* tutorial = engine.FindObjectOfType<level_tutorial>(true);
-    if (tutorial == nullptr || !tutorial->HasTutorial(cur_level)) {
-        if (level_board* board = Board()) {
-            board->CheckForLevelBoosters();
-        }
+    game_logic* board = Board();
+    if (board != nullptr && !board->IsTutorial()) {
+        board->CheckForLevelBoosters();
     }
-    if (auto* dialogues = engine.FindObjectOfType<level_dialogues>(true)) {
+    if (auto* dialogues = GetEngine().FindObjectOfType<level_dialogues>(true)) {
         dialogues->CheckDialog(cur_level);
     }
 }
 
 // ---- Goals, score and steps ----
+
+void gui_manager::SetGoal(GoalType t, int32_t count, SceneObject* trs) {
+    SetGoal(t, count, trs != nullptr ? trs->GetTransform().WorldPosition() : Vec2{});
+}
 
 void gui_manager::SetGoal(GoalType t, int32_t count, Vec2 world_position) {
     if ((t == GoalType::apple && goal_apples_count > 0) || (t == GoalType::cheery && goal_cherys_count > 0)) {
@@ -475,13 +484,29 @@ void gui_manager::SetStep() {
     SetText(staps_text, steps);
     if (steps == 0) {
         LevelLose();
-        StopMusic();
+        if (audio_manager* a = aud.get()) {
+            a->LevelEnd();
+        }
     }
 }
 
 void gui_manager::MinusStep() {
     --steps;
     SetText(staps_text, steps);
+}
+
+void gui_manager::CancelWithoutStep(bool back, bool act) {
+    if (auto* image = ComponentAt<UiImage>(without_step_button.get()).get()) {
+        image->color = Color::White();
+    }
+    CloseWindow(boosters_help);
+    game_logic* board = Board();
+    if (!act && board != nullptr) {
+        board->use_step = true;
+    }
+    if (loading_manager* lm = load_man.get(); back && lm != nullptr) {
+        lm->ChangeUnstep(1);
+    }
 }
 
 // ---- Award banner ----
@@ -496,9 +521,8 @@ void gui_manager::SetAward(int32_t c) {
     if (index < 0 || static_cast<size_t>(index) >= award_text_locs.size()) {
         return;
     }
-    const auto* words = GetEngine().FindObjectOfType<word_source>(true);
-    if (UiText* text = award_text.get(); text != nullptr && words != nullptr) {
-        text->text = words->Word(award_text_locs[static_cast<size_t>(index)]);
+    if (UiText* text = award_text.get(); text != nullptr && loc) {
+        text->text = loc->Word(award_text_locs[static_cast<size_t>(index)]);
     }
     SetActive(award_root, true);
     if (Animation* anim = award_anim.get(); anim != nullptr && !anim->clips.empty()) {
@@ -509,7 +533,7 @@ void gui_manager::SetAward(int32_t c) {
 // ---- Win ----
 
 void gui_manager::LevelWin() {
-    if (level_board* board = Board()) {
+    if (game_logic* board = Board()) {
         board->LevelEnd();
     }
 }
@@ -529,7 +553,9 @@ void gui_manager::WinAnimationEnded() {
         return;
     }
     state = kWinState;
-    StopMusic();
+    if (audio_manager* a = aud.get()) {
+        a->LevelEnd();
+    }
     Play(AudioType::win);
     SetActive(win_window, true);
     SetActive(win_one_star, false);
@@ -593,7 +619,7 @@ void gui_manager::GoToMap(bool show_advert) {
 // ---- Loss ----
 
 void gui_manager::LevelLose() {
-    if (level_board* board = Board()) {
+    if (game_logic* board = Board()) {
         board->LevelLose();
     }
     if (coin_panel* coins = Coins()) {
@@ -651,8 +677,8 @@ void gui_manager::ADSResult(const AdsStateResult& r) {
 
 void gui_manager::CancelLose() {
     state = "game";
-    if (auto* sounds = GetEngine().FindObjectOfType<level_sounds>(true)) {
-        sounds->CancelLose();
+    if (audio_manager* a = aud.get()) {
+        a->CancelLose();
     }
     if (coin_panel* coins = Coins()) {
         coins->HideMoney();
@@ -660,7 +686,7 @@ void gui_manager::CancelLose() {
     SetText(staps_text, steps);
     Play(AudioType::window_close);
     CloseWindow(lose_window);
-    if (level_board* board = Board()) {
+    if (game_logic* board = Board()) {
         board->CancelLevelLose();
     }
 }
@@ -712,7 +738,7 @@ void gui_manager::Pause(bool p) {
 }
 
 void gui_manager::SetPause(bool p) {
-    if (level_board* board = Board()) {
+    if (game_logic* board = Board()) {
         board->SetPause(p);
     }
 }
@@ -754,7 +780,7 @@ void gui_manager::ShopClosed() {
 }
 
 void gui_manager::EndLevel() {
-    if (level_board* board = Board()) {
+    if (game_logic* board = Board()) {
         board->RemoveLevel();
     }
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_type.h"
+#include "board/board_reports.h"
 #include "board/level_records.h"
 #include "level_screen/level_screen_links.h"
 #include "platform/scene/component.h"
@@ -33,9 +35,12 @@ class RectTransform;
 class SpriteRenderer;
 class UiText;
 class ads;
+class audio_manager;
+class game_logic;
 class loading_manager;
+class localizator;
 
-class gui_manager : public Component, public counters_view, public ads_result_receiver {
+class gui_manager : public board_reports, public counters_view, public ads_result_receiver {
   public:
     static constexpr int32_t kStepsPrice = 20;
     static constexpr int32_t kStepsForMoney = 5;
@@ -55,6 +60,9 @@ class gui_manager : public Component, public counters_view, public ads_result_re
     };
 
     // Found at creation.
+    Handle<game_logic> gameplay_manager;
+    Handle<audio_manager> aud;
+    Handle<localizator> loc;
     Handle<Camera> cam;
     ObjectRef main_camera;
     Handle<loading_manager> load_man;
@@ -135,26 +143,29 @@ class gui_manager : public Component, public counters_view, public ads_result_re
     void CameraAnimationEnd();
 
     // Goals, score and steps.
+    void SetGoal(GoalType t, int32_t count, SceneObject* trs) override;
     void SetGoal(GoalType t, int32_t count, Vec2 world_position);
     void StartGoalAnimation(GoalType t, int32_t count, Vec2 world_position);
     // The counter an icon of kind `t` flies to; null when the panel has none.
     SceneObject* GetGoalTrs(GoalType t) const;
     void GetGoal(GoalType t, int32_t count);
     void AddLevelScore(int32_t c);
-    void SetStep();
-    void MinusStep();
-    int32_t GetSteps() const { return steps; }
+    void SetStep() override;
+    void MinusStep() override;
+    int32_t GetSteps() const override { return steps; }
+    // The free swap has been used or given back: its button and help go, and a refund is a free swap back.
+    void CancelWithoutStep(bool back, bool act) override;
 
     // Windows.
-    void SetAward(int32_t c);
+    void SetAward(int32_t c) override;
     void LevelWin();
-    void WinAnimationEnded();
+    void WinAnimationEnded() override;
     // The star count of a won level with `score`.
     int32_t StarsFor(int32_t level_score) const;
     ResumableTask StarsAnimation(int32_t sc);
     void NextLevelButton();
     void LevelLose();
-    void LevelLoseEnd();
+    void LevelLoseEnd() override;
     void ShowADSButton(bool b);
     void GetStepsForMoney();
     void GetStepsForADS();
@@ -177,9 +188,8 @@ class gui_manager : public Component, public counters_view, public ads_result_re
     const LevelSave& Level() const { return level_; }
 
   private:
-    level_board* Board() const;
+    game_logic* Board() const { return gameplay_manager.get(); }
     void Play(AudioType sound) const;
-    void StopMusic() const;
     coin_panel* Coins() const;
     void BindGoalSlot(GoalSlot& slot, SceneObject* panel, const std::string& inner);
     void ShowCount(const GoalSlot& slot, int32_t count) const;
@@ -193,6 +203,8 @@ class gui_manager : public Component, public counters_view, public ads_result_re
     std::string LevelEvent(const char* code) const;
 
     LevelSave level_;
+    // The record of a level that has none in the map progress (no loading_manager in the scene).
+    MapData own_map_data_;
 };
 
 } // namespace teatime

@@ -3,6 +3,7 @@
 
 #include "board/game_logic.h"
 #include "board/register.h"
+#include "level_screen/level_screen_components.h"
 #include "platform/files/resource_loader.h"
 #include "platform/random/random.h"
 #include "support/headless_world.h"
@@ -23,6 +24,8 @@ TEST(GameScene, PlaysItsLevelToTheFirstTurnWithPicturesThatExist) {
     world.engine.Provide<files::ResourceLoader>(&resources);
     world.engine.Provide<Random>(&random);
     RegisterBoardComponents(world.engine);
+    // The level screen shares the scene; without a level collection it plays the board's own level.
+    RegisterLevelScreenComponents(world.engine);
     world.SetSceneFolder(assets / "scenes");
     world.LoadScene("game");
 

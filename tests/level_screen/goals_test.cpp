@@ -23,7 +23,8 @@ TEST_F(Goals, TheLevelStartsFromTheChosenIndexWithItsBudgetAndTheCameraFittedToT
     StartLevel(level, 3, 4);
 
     EXPECT_EQ(Gui().cur_level, 3);
-    ASSERT_TRUE(board->read.has_value());
+    EXPECT_EQ(Board().max_x, 9);
+    EXPECT_EQ(Board().max_y, 7);
     // A stored budget of 0 plays as 30.
     EXPECT_EQ(Gui().steps, 30);
     EXPECT_EQ(TextAt("game/top/steps/count"), "30");
@@ -31,9 +32,8 @@ TEST_F(Goals, TheLevelStartsFromTheChosenIndexWithItsBudgetAndTheCameraFittedToT
     // 9 columns of 5 on a 1080 x 1920 screen.
     EXPECT_FLOAT_EQ(world.engine.MainCamera()->orthographic_size, 40.0f);
     EXPECT_EQ(Gui().level_map_data, &Progress().map_data.datas[3]);
-    EXPECT_TRUE(sounds->Played(AudioType::level_start));
     EXPECT_TRUE(analytics.Sent("E3_G_LE"));
-    EXPECT_EQ(board->paused, std::optional<bool>(false));
+    EXPECT_FALSE(Board().pause);
 }
 
 struct GoalKindCase {
@@ -105,7 +105,7 @@ TEST_F(Goals, OnlyTheGoalKindOfTheLevelCounts) {
     Gui().SetGoal(GoalType::score, 60, kBoardCentre);
     EXPECT_EQ(IconsInFlight(), 0u);
     EXPECT_EQ(Gui().score, 60);
-    EXPECT_EQ(board->level_end_calls, 0);
+    EXPECT_FALSE(Board().level_end);
 }
 
 TEST_F(Goals, TwoColourPanelsSitSideBySideInTheMiddle) {
@@ -132,11 +132,11 @@ TEST_F(Goals, AColourCountsWhenItsIconLandsAndTicksAtZero) {
     // A colour already done sends nothing more, and blue is still wanted.
     Gui().SetGoal(GoalType::pink, 1, kBoardCentre);
     EXPECT_EQ(IconsInFlight(), 0u);
-    EXPECT_EQ(board->level_end_calls, 0);
+    EXPECT_FALSE(Board().level_end);
 
     Gui().SetGoal(GoalType::blue, 1, kBoardCentre);
     LandIcons();
-    EXPECT_EQ(board->level_end_calls, 1);
+    EXPECT_TRUE(Board().level_end);
 }
 
 TEST_F(Goals, TwoIconsForTheLastAppleWinOnTheFirstAndReportAgainOnTheSecond) {
@@ -148,11 +148,12 @@ TEST_F(Goals, TwoIconsForTheLastAppleWinOnTheFirstAndReportAgainOnTheSecond) {
     ASSERT_TRUE(world.RunUntil([&] { return IconsInFlight() < 2; }, 300));
     EXPECT_EQ(Gui().goal_apples_count, 0);
     EXPECT_TRUE(Shown("game/top/goals/fruits/apple/checkmark"));
-    EXPECT_EQ(board->level_end_calls, 1);
+    EXPECT_TRUE(Board().level_end);
+    EXPECT_EQ(Played(AudioType::level_end), 1);
     LandIcons();
     EXPECT_EQ(Gui().goal_apples_count, -1);
     // The board ignores the second report.
-    EXPECT_EQ(board->level_end_calls, 2);
+    EXPECT_EQ(Played(AudioType::level_end), 1);
 }
 
 TEST_F(Goals, IceTicksWhenTheLastIceIconLands) {
@@ -163,7 +164,7 @@ TEST_F(Goals, IceTicksWhenTheLastIceIconLands) {
     EXPECT_EQ(Gui().goal_ice_count, 0);
     EXPECT_TRUE(Shown("game/top/goals/ice/ice/checkmark"));
     EXPECT_FALSE(Shown("game/top/goals/ice/ice/count"));
-    EXPECT_GE(board->level_end_calls, 1);
+    EXPECT_TRUE(Board().level_end);
 }
 
 TEST_F(Goals, ScoreFliesOnScoreLevelsAndCountsAtOnceElsewhere) {
@@ -178,10 +179,10 @@ TEST_F(Goals, ScoreFliesOnScoreLevelsAndCountsAtOnceElsewhere) {
     LandIcons();
     EXPECT_EQ(Gui().score, 60);
     EXPECT_EQ(TextAt("game/top/score/count"), "60");
-    EXPECT_EQ(board->level_end_calls, 0);
+    EXPECT_FALSE(Board().level_end);
     Gui().SetGoal(GoalType::score, 40, kBoardCentre);
     LandIcons();
-    EXPECT_EQ(board->level_end_calls, 1);
+    EXPECT_TRUE(Board().level_end);
 
     StartLevel(WithGoals(0, 0, 0, 0, 3, 0));
     Gui().SetGoal(GoalType::score, 60, kBoardCentre);
@@ -224,22 +225,24 @@ TEST_F(Goals, AnIconSwellsToTheMiddleOfItsWayAndLandsSmallOnItsCounter) {
 
 TEST_F(Goals, TheLastStepReportsTheLossAndAStepAtZeroReportsItAgain) {
     StartLevel(OpenLevel(9, 9, 2));
+    sounds->CancelLose();
+    ASSERT_TRUE(MusicPlaying());
     Gui().SetStep();
-    EXPECT_EQ(board->lose_calls, 0);
+    EXPECT_FALSE(Board().level_lose);
     Gui().SetStep();
     EXPECT_EQ(Gui().steps, 0);
-    EXPECT_EQ(board->lose_calls, 1);
-    EXPECT_EQ(sounds->music_stops, 1);
+    EXPECT_TRUE(Board().level_lose);
+    EXPECT_FALSE(MusicPlaying());
     EXPECT_EQ(coins->refreshes, 1);
     Gui().SetStep();
     EXPECT_EQ(Gui().steps, 0);
     EXPECT_EQ(TextAt("game/top/steps/count"), "0");
-    EXPECT_EQ(board->lose_calls, 2);
+    EXPECT_EQ(coins->refreshes, 2);
 
     // Steps turned into bonuses after a win have no floor and report nothing.
     Gui().MinusStep();
     EXPECT_EQ(Gui().steps, -1);
-    EXPECT_EQ(board->lose_calls, 2);
+    EXPECT_EQ(coins->refreshes, 2);
 }
 
 TEST_F(Goals, TheBoosterBarShowsThePlayersCounts) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The real "game" scene, headless, with recording stand-ins for what sits around the level screen: the
-// board engine, the sounds, the coin panel, the words, the advert services and the analytics services.
+// The real "game" scene with its board, headless, beside the long-lived objects of the lobby (progress,
+// sounds, words, adverts) and recording stand-ins for the coin panel, the advert services and analytics.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_manager.h"
+#include "board/game_logic.h"
 #include "board/level_records.h"
 #include "level_screen/gui_manager.h"
 #include "level_screen/level_screen_links.h"
+#include "localisation/localizator.h"
+#include "platform/files/resource_loader.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/random/random.h"
 #include "platform/scene/component.h"
 #include "progress/loading_manager.h"
 #include "services/ad_sdks.h"
@@ -26,54 +31,12 @@
 
 namespace teatime::testing {
 
-struct FakeBoard : Component, level_board {
-    float cell = 5.0f;
-    int level_end_calls = 0;
-    int lose_calls = 0;
-    int cancel_lose_calls = 0;
-    int start_boosters_calls = 0;
-    int removed = 0;
-    std::optional<bool> paused;
-    std::optional<LevelSave> read;
-
-    float CellSize() const override { return cell; }
-    void ReadLevel(LevelSave& ls) override {
-        if (ls.steps == 0) {
-            ls.steps = 30;
-        }
-        read = ls;
-    }
-    void LevelEnd() override { ++level_end_calls; }
-    void LevelLose() override { ++lose_calls; }
-    void CancelLevelLose() override { ++cancel_lose_calls; }
-    void SetPause(bool p) override { paused = p; }
-    void CheckForLevelBoosters() override { ++start_boosters_calls; }
-    void RemoveLevel() override { ++removed; }
-};
-
-struct FakeSounds : Component, level_sounds {
-    std::vector<AudioType> played;
-    int music_stops = 0;
-    int music_starts = 0;
-
-    void PlaySound(AudioType sound) override { played.push_back(sound); }
-    void LevelEnd() override { ++music_stops; }
-    void CancelLose() override { ++music_starts; }
-    bool Played(AudioType sound) const {
-        return std::find(played.begin(), played.end(), sound) != played.end();
-    }
-};
-
 struct FakeCoins : Component, coin_panel {
     bool shown = false;
     int refreshes = 0;
     void ShowMoney() override { shown = true; }
     void HideMoney() override { shown = false; }
     void RefreshMoney() override { ++refreshes; }
-};
-
-struct FakeWords : Component, word_source {
-    std::string Word(int id) const override { return "word " + std::to_string(id); }
 };
 
 struct FakeVideos : rewarded_video_sdk {
@@ -135,31 +98,37 @@ class LevelScreenTest : public ::testing::Test {
     void StartLevel(const LevelSave& level, int32_t index = 0, int32_t open_levels = 1);
 
     gui_manager& Gui() const { return *gui_; }
+    game_logic& Board() const { return *board_; }
     loading_manager& Progress() const { return *progress_; }
     SceneObject& At(const std::string& path) const;
     bool Shown(const std::string& path) const;
     std::string TextAt(const std::string& path) const;
     // Clicks the button at `path` under the level screen's object.
     void Click(const std::string& path);
+    // How often a sound has been played since the last start.
+    int Played(AudioType sound) const;
+    bool MusicPlaying() const;
     // Runs until no goal icon is in flight.
     void LandIcons();
     size_t IconsInFlight() const;
 
     // The services outlive the world, whose long-lived objects still talk to them as they go.
     PrefsStore prefs;
+    files::ResourceLoader resources;
+    Random random{7};
     RecordingAnalytics analytics;
     FakeVideos videos;
     FakeInterstitials interstitials;
     std::optional<local_rewarded_video_sdk> local_videos;
     HeadlessWorld world;
-    FakeBoard* board = nullptr;
-    FakeSounds* sounds = nullptr;
     FakeCoins* coins = nullptr;
+    audio_manager* sounds = nullptr;
     billing* bridge = nullptr;
     ads* adverts = nullptr;
 
   private:
     gui_manager* gui_ = nullptr;
+    game_logic* board_ = nullptr;
     loading_manager* progress_ = nullptr;
 };
 

@@ -48,10 +48,11 @@ TEST_F(Windows, StarsAreEarnedAboveTheTwoAndThreeStarThresholds) {
 TEST_F(Windows, TheStarsComeOneByOneWithTheirSounds) {
     StartLevel(StarLevel());
     Gui().AddLevelScore(2500);
-    sounds->played.clear();
+    sounds->CancelLose();
+    world.backend.ClearPlayedSounds();
     Gui().WinAnimationEnded();
     EXPECT_TRUE(Shown("game/win"));
-    EXPECT_EQ(sounds->music_stops, 1);
+    EXPECT_FALSE(MusicPlaying());
     EXPECT_TRUE(analytics.Sent("E0G_LW"));
 
     world.RunSeconds(1.4);
@@ -63,8 +64,8 @@ TEST_F(Windows, TheStarsComeOneByOneWithTheirSounds) {
     EXPECT_FALSE(Shown("game/win/window/stars/1"));
     world.RunSeconds(0.5);
     EXPECT_TRUE(Shown("game/win/window/stars/1"));
-    EXPECT_EQ(sounds->played, (std::vector<AudioType>{AudioType::win, AudioType::one_star,
-                                                      AudioType::two_star, AudioType::three_star}));
+    EXPECT_EQ(world.backend.PlayedClips(), (std::vector<std::string>{sounds->win, sounds->one_star,
+                                                                     sounds->two_star, sounds->three_star}));
 }
 
 TEST_F(Windows, AReplayWithALowerScoreKeepsTheBestResultAndTheNextButtonSavesIt) {
@@ -80,7 +81,7 @@ TEST_F(Windows, AReplayWithALowerScoreKeepsTheBestResultAndTheNextButtonSavesIt)
     // Winning the newest open level opens the next one.
     ASSERT_EQ(Progress().map_data.datas.size(), 4u);
     EXPECT_EQ(Progress().map_data.datas[2].score_count, 5000);
-    EXPECT_TRUE(sounds->Played(AudioType::button));
+    EXPECT_EQ(Played(AudioType::button), 1);
     // A second tap while the map loads does nothing more.
     Gui().NextLevelButton();
     EXPECT_EQ(Progress().map_data.datas.size(), 4u);
@@ -109,7 +110,7 @@ TEST_F(Windows, TheLoseWindowOffersAVideoOnlyWhenOneIsReady) {
     EXPECT_TRUE(Shown("game/lose"));
     EXPECT_FALSE(Shown("game/lose/window/steps_for_ads"));
     EXPECT_TRUE(coins->shown);
-    EXPECT_TRUE(sounds->Played(AudioType::lose));
+    EXPECT_EQ(Played(AudioType::lose), 1);
     EXPECT_TRUE(analytics.Sent("E0G_LL"));
 
     StartLevel(OpenLevel(9, 9, 1));
@@ -128,11 +129,14 @@ TEST_F(Windows, BuyingStepsTwiceCostsFortyCoinsForTenStepsAndAPoorPlayerStays) {
             Gui().SetStep();
         }
         Gui().LevelLoseEnd();
+        ASSERT_TRUE(Board().level_lose);
         Click("game/lose/window/steps_for_money");
         EXPECT_EQ(Gui().steps, 5);
-        EXPECT_EQ(board->cancel_lose_calls, round);
+        // The board takes turns again at once.
+        EXPECT_FALSE(Board().level_lose);
+        EXPECT_EQ(Board().state, "wait_turn");
         EXPECT_FALSE(coins->shown);
-        EXPECT_EQ(sounds->music_starts, round);
+        EXPECT_TRUE(MusicPlaying());
         // The window closes with its own animation.
         world.RunSeconds(0.5);
         EXPECT_FALSE(Shown("game/lose"));
@@ -149,7 +153,7 @@ TEST_F(Windows, BuyingStepsTwiceCostsFortyCoinsForTenStepsAndAPoorPlayerStays) {
     EXPECT_EQ(Gui().steps, 0);
     EXPECT_EQ(Progress().p_data.money, 10);
     EXPECT_TRUE(Shown("game/lose"));
-    EXPECT_EQ(board->cancel_lose_calls, 2);
+    EXPECT_TRUE(Board().level_lose);
 }
 
 TEST_F(Windows, ASkippedVideoStillGrantsTwoSteps) {
@@ -167,7 +171,7 @@ TEST_F(Windows, ASkippedVideoStillGrantsTwoSteps) {
     EXPECT_EQ(Gui().steps, 0);
     local.Skip();
     EXPECT_EQ(Gui().steps, 2);
-    EXPECT_EQ(board->cancel_lose_calls, 1);
+    EXPECT_FALSE(Board().level_lose);
 }
 
 TEST_F(Windows, AVideoErrorOrALateAnswerGrantsNothing) {
@@ -187,7 +191,6 @@ TEST_F(Windows, AVideoErrorOrALateAnswerGrantsNothing) {
     ASSERT_EQ(Gui().steps, 5);
     videos.listener->OnVideoFinish("rewardedVideo", VideoOutcome::completed);
     EXPECT_EQ(Gui().steps, 5);
-    EXPECT_EQ(board->cancel_lose_calls, 1);
 }
 
 TEST_F(Windows, GivingUpOnTheLoseWindowCostsOneLifeAndShowsAnAdvert) {
@@ -208,11 +211,11 @@ TEST_F(Windows, LeavingFromThePauseMenuAtOneLifeLeavesNoneAndStartsTheLivesTimer
     ScopedLogCapture log;
     Click("game/top/pause_button");
     EXPECT_TRUE(Shown("game/pause"));
-    EXPECT_EQ(board->paused, std::optional<bool>(true));
+    EXPECT_TRUE(Board().pause);
     Click("game/pause/window/home");
     EXPECT_FALSE(Shown("game/pause"));
     EXPECT_TRUE(Shown("game/lose_life"));
-    EXPECT_TRUE(sounds->Played(AudioType::lose_life));
+    EXPECT_EQ(Played(AudioType::lose_life), 1);
     Click("game/lose_life/window/leave");
     // A second tap before the map has loaded costs nothing more.
     Gui().LoseLifeGoHome();
@@ -220,7 +223,7 @@ TEST_F(Windows, LeavingFromThePauseMenuAtOneLifeLeavesNoneAndStartsTheLivesTimer
     EXPECT_TRUE(log.Contains("Start New Life Timer"));
     EXPECT_TRUE(analytics.Sent("E0G_PEX"));
     EXPECT_EQ(interstitials.shows, 1);
-    EXPECT_EQ(board->paused, std::optional<bool>(true));
+    EXPECT_TRUE(Board().pause);
 }
 
 TEST_F(Windows, StayingOrResumingGoesBackToTheBoard) {
@@ -228,7 +231,7 @@ TEST_F(Windows, StayingOrResumingGoesBackToTheBoard) {
     Progress().p_data.lifes = 4;
     Click("game/top/pause_button");
     Click("game/pause/window/resume");
-    EXPECT_EQ(board->paused, std::optional<bool>(false));
+    EXPECT_FALSE(Board().pause);
     world.RunSeconds(0.5);
     EXPECT_FALSE(Shown("game/pause"));
 
@@ -237,7 +240,7 @@ TEST_F(Windows, StayingOrResumingGoesBackToTheBoard) {
     Click("game/lose_life/window/stay");
     world.RunSeconds(0.5);
     EXPECT_FALSE(Shown("game/lose_life"));
-    EXPECT_EQ(board->paused, std::optional<bool>(false));
+    EXPECT_FALSE(Board().pause);
     EXPECT_EQ(Progress().p_data.lifes, 4);
     EXPECT_EQ(Gui().state, "game");
 

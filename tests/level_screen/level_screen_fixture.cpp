@@ -5,7 +5,9 @@
 #include "level_screen/animation_to_goal.h"
 #include "level_screen/level_screen_components.h"
 #include "localisation/register.h"
+#include "platform/anim/animation.h"
 #include "platform/audio/audio_source.h"
+#include "platform/render/camera.h"
 #include "platform/render/ui_button.h"
 #include "platform/render/ui_text.h"
 #include "services/analitics.h"
@@ -75,8 +77,11 @@ void LevelScreenTest::StartLevel(const LevelSave& level, int32_t index, int32_t 
     gui_ = gui_object->GetComponent<gui_manager>();
     ASSERT_NE(gui_, nullptr);
     ASSERT_TRUE(world.RunUntil([&] { return gui_->state == "game"; }, 200));
-    // The opening camera move, after which the board takes turns.
-    ASSERT_TRUE(world.RunUntil([&] { return board_->state == "wait_turn"; }, 200));
+    // The opening camera move, after which the start boosters are placed and the board takes turns.
+    auto* camera_move = world.engine.MainCamera()->GetComponent<Animation>();
+    ASSERT_NE(camera_move, nullptr);
+    ASSERT_TRUE(
+        world.RunUntil([&] { return !camera_move->IsPlaying() && board_->state == "wait_turn"; }, 200));
     world.backend.ClearPlayedSounds();
 }
 

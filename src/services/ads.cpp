@@ -9,6 +9,7 @@ namespace teatime {
 
 void ads::ReadSettings(SettingsReader& settings) {
     settings.Get("ad_id", ad_id);
+    settings.Get("fill", fill);
 }
 
 void ads::Awake() {
@@ -19,6 +20,10 @@ void ads::Awake() {
     }
     if (Object().Parent() == nullptr) {
         GetEngine().DontDestroyOnLoad(&Object());
+    }
+    own_services_ = FindSharedLocalAdServices(GetEngine());
+    if (!own_services_ && Sdk() == nullptr) {
+        own_services_ = SharedLocalAdServices(GetEngine(), ChosenAdFill(GetEngine(), fill));
     }
     RequestInterstitial();
 }

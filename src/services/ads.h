@@ -9,6 +9,7 @@
 
 #include "platform/scene/component.h"
 #include "services/ad_sdks.h"
+#include "services/local_ad_sdks.h"
 
 namespace teatime {
 
@@ -29,10 +30,15 @@ class ads : public Component {
 
     interstitial_ad* Interstitial() const { return interstitial_.get(); }
 
+    // How the game's own advert services fill when no others were handed in (scene setting "fill":
+    // "fill", "no-fill" or "fail"; the run's "--ads" option overrides it).
+    std::string fill = "fill";
+
   private:
     interstitial_sdk* Sdk() const;
 
     std::unique_ptr<interstitial_ad> interstitial_;
+    std::shared_ptr<local_ad_services> own_services_;
 };
 
 } // namespace teatime

@@ -10,6 +10,7 @@ namespace teatime {
 void billing::ReadSettings(SettingsReader& settings) {
     settings.Get("reward_id", reward_id);
     settings.Get("rev_ad_id", rev_ad_id);
+    settings.Get("fill", fill);
 }
 
 void billing::Awake() {
@@ -21,6 +22,10 @@ void billing::Awake() {
     if (Object().Parent() == nullptr) {
         GetEngine().DontDestroyOnLoad(&Object());
     }
+    own_services_ = FindSharedLocalAdServices(GetEngine());
+    if (!own_services_ && Sdk() == nullptr) {
+        own_services_ = SharedLocalAdServices(GetEngine(), ChosenAdFill(GetEngine(), fill));
+    }
     if (rewarded_video_sdk* sdk = Sdk()) {
         sdk->Initialize(rev_ad_id, this);
     }
@@ -30,6 +35,7 @@ void billing::OnDestroy() {
     if (rewarded_video_sdk* sdk = Sdk()) {
         sdk->Initialize(rev_ad_id, nullptr);
     }
+    own_services_.reset();
 }
 
 rewarded_video_sdk* billing::Sdk() const {

@@ -9,6 +9,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
 #include "services/ad_sdks.h"
+#include "services/local_ad_sdks.h"
 
 namespace teatime {
 
@@ -46,11 +47,16 @@ class billing : public Component, public rewarded_video_listener {
     void OnVideoStart(const std::string& placement) override;
     void OnVideoFinish(const std::string& placement, VideoOutcome outcome) override;
 
+    // How the game's own advert services fill when no others were handed in (scene setting "fill":
+    // "fill", "no-fill" or "fail"; the run's "--ads" option overrides it).
+    std::string fill = "fill";
+
   private:
     rewarded_video_sdk* Sdk() const;
     void Answer(bool result);
 
     bool asked_ = false;
+    std::shared_ptr<local_ad_services> own_services_;
 };
 
 } // namespace teatime

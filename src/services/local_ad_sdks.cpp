@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "platform/engine.h"
 #include "platform/files/resource_loader.h"
 #include "platform/render/ui_button.h"
 #include "platform/render/ui_text.h"
 #include "platform/scene/scene_error.h"
+#include "platform/settings/settings.h"
 
 namespace teatime {
 
@@ -286,6 +288,40 @@ local_ad_services::local_ad_services(Engine& engine, AdFill fill) : engine_(engi
     videos_ = std::make_unique<local_rewarded_video_sdk>(engine, fill, std::move(windows.video));
     engine.Provide<interstitial_sdk>(interstitials_.get());
     engine.Provide<rewarded_video_sdk>(videos_.get());
+}
+
+namespace {
+std::map<const Engine*, std::weak_ptr<local_ad_services>>& SharedServices() {
+    static std::map<const Engine*, std::weak_ptr<local_ad_services>> shared;
+    return shared;
+}
+} // namespace
+
+std::shared_ptr<local_ad_services> FindSharedLocalAdServices(const Engine& engine) {
+    auto it = SharedServices().find(&engine);
+    return it != SharedServices().end() ? it->second.lock() : nullptr;
+}
+
+std::shared_ptr<local_ad_services> SharedLocalAdServices(Engine& engine, AdFill fill) {
+    std::weak_ptr<local_ad_services>& slot = SharedServices()[&engine];
+    std::shared_ptr<local_ad_services> services = slot.lock();
+    if (!services) {
+        services = std::make_shared<local_ad_services>(engine, fill);
+        slot = services;
+    }
+    return services;
+}
+
+AdFill ChosenAdFill(const Engine& engine, const std::string& scene_fill) {
+    if (const Settings* run = engine.Get<Settings>()) {
+        if (auto option = run->Value("ads")) {
+            if (auto fill = ParseAdFill(*option)) {
+                return *fill;
+            }
+            engine.Log("--ads takes fill, no-fill or fail, not \"" + *option + "\"; adverts fill");
+        }
+    }
+    return ParseAdFill(scene_fill).value_or(AdFill::fill);
 }
 
 local_ad_services::~local_ad_services() {

@@ -99,8 +99,7 @@ class local_rewarded_video_sdk : public rewarded_video_sdk {
     ObjectRef window_;
 };
 
-// Both local services, made from the run's settings ("--ads fill|no-fill|fail", fill by default) and
-// handed to the engine, where ads and billing find them. Keep it alive as long as the engine.
+// Both local services, handed to the engine, where ads and billing find them.
 class local_ad_services {
   public:
     local_ad_services(Engine& engine, AdFill fill);
@@ -114,5 +113,15 @@ class local_ad_services {
     std::unique_ptr<local_interstitial_sdk> interstitials_;
     std::unique_ptr<local_rewarded_video_sdk> videos_;
 };
+
+// The local services of `engine`, made on first use with `fill` and shared by every holder; they leave
+// the engine when the last holder lets go. Used by ads and billing when the game was handed no others.
+std::shared_ptr<local_ad_services> SharedLocalAdServices(Engine& engine, AdFill fill);
+// The shared local services of `engine` if some holder keeps them, else null.
+std::shared_ptr<local_ad_services> FindSharedLocalAdServices(const Engine& engine);
+
+// How the local services fill: the run's "--ads" option ("fill", "no-fill", "fail") when the engine was
+// handed the run's settings, else `scene_fill` (a component's "fill" setting), else fill.
+AdFill ChosenAdFill(const Engine& engine, const std::string& scene_fill);
 
 } // namespace teatime

@@ -3,7 +3,7 @@
 
 #include "board/game_logic.h"
 #include "board/register.h"
-#include "level_screen/level_screen_components.h"
+#include "level_screen/register.h"
 #include "platform/files/resource_loader.h"
 #include "platform/random/random.h"
 #include "support/headless_world.h"

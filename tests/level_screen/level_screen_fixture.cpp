@@ -3,7 +3,7 @@
 #include "audio/register.h"
 #include "board/register.h"
 #include "level_screen/animation_to_goal.h"
-#include "level_screen/level_screen_components.h"
+#include "level_screen/register.h"
 #include "localisation/register.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio_source.h"

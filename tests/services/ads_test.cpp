@@ -208,3 +208,30 @@ TEST_F(AdvertTest, FillModesReadFromTheirSettingNames) {
 
 } // namespace
 } // namespace teatime
+
+namespace teatime {
+namespace {
+
+TEST(AdvertServices, WithoutOthersTheGamesOwnServicesServeUntilTheLastHolderGoes) {
+    testing::HeadlessWorld world;
+    world.LoadSceneText("test", R"({"objects": []})");
+    ads& adverts = world.engine.CreateObject("ads").AddComponent<ads>();
+    billing& bridge = world.engine.CreateObject("billing").AddComponent<billing>();
+    auto* cards = dynamic_cast<local_interstitial_sdk*>(world.engine.Get<interstitial_sdk>());
+    ASSERT_NE(cards, nullptr);
+    EXPECT_NE(dynamic_cast<local_rewarded_video_sdk*>(world.engine.Get<rewarded_video_sdk>()), nullptr);
+    world.RunSeconds(1.2);
+    EXPECT_TRUE(adverts.Interstitial()->IsLoaded());
+    EXPECT_TRUE(bridge.AdsReady());
+
+    world.engine.Destroy(&adverts.Object());
+    world.RunFrames(1);
+    EXPECT_EQ(world.engine.Get<interstitial_sdk>(), cards);
+    world.engine.Destroy(&bridge.Object());
+    world.RunFrames(1);
+    EXPECT_EQ(world.engine.Get<interstitial_sdk>(), nullptr);
+    EXPECT_EQ(world.engine.Get<rewarded_video_sdk>(), nullptr);
+}
+
+} // namespace
+} // namespace teatime

@@ -5,7 +5,7 @@ namespace teatime {
 class Engine;
 
 // Registers the level screen's components ("gui_manager", "animation_to_goal", "animation_translater")
-// and the advert services' ("ads", "billing") under the names scene data uses.
+// under the names scene data uses.
 void RegisterLevelScreenComponents(Engine& registry);
 
 } // namespace teatime

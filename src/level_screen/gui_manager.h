@@ -185,8 +185,6 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     // board is un-paused by whoever paused it.
     void RefreshBoosters() override;
 
-    const LevelSave& Level() const { return level_; }
-
   private:
     game_logic* Board() const { return gameplay_manager.get(); }
     void Play(AudioType sound) const;

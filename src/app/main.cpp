@@ -122,6 +122,12 @@ int Refuse(const std::string& message) {
     return 2;
 }
 
+double CpuMilliseconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 std::int64_t UnixNanoseconds() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
@@ -197,7 +203,9 @@ int main(int argc, char** argv) {
     };
     window.sounds = [&resources](const std::string& clip) { return resources.Load(clip + ".wav"); };
     window.log = [](const std::string& line) { Log(line); };
+    const std::int64_t window_asked_ns = UnixNanoseconds();
     std::unique_ptr<sdl::SdlBackend> backend = sdl::SdlBackend::Create(window, &error);
+    const std::int64_t window_open_ns = UnixNanoseconds();
     if (!backend) {
         Log("teatime cannot open its window: " + error);
         return 1;
@@ -237,7 +245,9 @@ int main(int argc, char** argv) {
 
     const std::string first_scene = settings->Value("scene").value_or("lobby");
     SceneError scene_error;
-    if (!engine.LoadSceneNow(first_scene, &scene_error)) {
+    const bool loaded = engine.LoadSceneNow(first_scene, &scene_error);
+    const std::int64_t scene_loaded_ns = UnixNanoseconds();
+    if (!loaded) {
         Log("teatime cannot load the scene \"" + first_scene + "\": " + scene_error.What());
         return 1;
     }
@@ -256,17 +266,21 @@ int main(int argc, char** argv) {
     };
 
     int status = 0;
-    std::vector<double> frame_cpu_ms;
+    // Per frame: CPU time of the whole process (with a software renderer this includes the drawing
+    // that a graphics card would do) and of the main thread alone.
+    std::vector<std::pair<double, double>> frame_cpu_ms;
     std::int64_t first_frame_ns = 0;
     while (!engine.QuitRequested()) {
-        const std::clock_t cpu_before = std::clock();
+        const double process_before = CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double thread_before = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
         engine.Step();
-        const std::clock_t cpu_after = std::clock();
+        const double process_after = CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double thread_after = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
         if (first_frame_ns == 0) {
             first_frame_ns = UnixNanoseconds();
         }
         if (timings) {
-            frame_cpu_ms.push_back(1000.0 * static_cast<double>(cpu_after - cpu_before) / CLOCKS_PER_SEC);
+            frame_cpu_ms.emplace_back(process_after - process_before, thread_after - thread_before);
         }
         const auto frame = static_cast<long>(engine.FrameCount());
         if (g_screenshot_wanted != 0) {
@@ -284,10 +298,14 @@ int main(int argc, char** argv) {
     prefs.Flush();
 
     if (timings) {
-        std::printf("first_frame_unix_ns=%lld\n", static_cast<long long>(first_frame_ns));
-        for (double ms : frame_cpu_ms) {
-            std::printf("frame_cpu_ms=%.3f\n", ms);
+        std::printf("window_asked_unix_ns=%lld\nwindow_open_unix_ns=%lld\nscene_loaded_unix_ns=%lld\n"
+                    "first_frame_unix_ns=%lld\n",
+                    static_cast<long long>(window_asked_ns), static_cast<long long>(window_open_ns),
+                    static_cast<long long>(scene_loaded_ns), static_cast<long long>(first_frame_ns));
+        for (const auto& [process, thread] : frame_cpu_ms) {
+            std::printf("frame_cpu_ms=%.3f\nframe_main_thread_ms=%.3f\n", process, thread);
         }
+        std::printf("frames_drawn=%llu\n", static_cast<unsigned long long>(backend->frames_drawn()));
     }
     return status;
 }

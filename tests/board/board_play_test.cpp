@@ -123,6 +123,20 @@ TEST(BoardSetup, LeavingTheLevelTakesTheBoardAway) {
     EXPECT_EQ(w.world.engine.FindObjectOfType<element_visual>(), nullptr);
 }
 
+TEST(BoardSetup, ASecondLevelReplacesTheFirstEvenWhileItFalls) {
+    BoardWorld w;
+    w.Play(MakeLevel({"4 5 6", "1 2 3", "2 1 1"}));
+    ASSERT_TRUE(w.Settle());
+    w.Drag({0, 0}, {0, 1});
+    ASSERT_TRUE(w.world.RunUntil([&] { return w.logic().state == "filling"; }, 60));
+    w.world.RunFrames(2); // elements on their way down
+
+    w.Play(MakeLevel({"1 2", "3 4"}));
+    ASSERT_TRUE(w.Settle());
+    EXPECT_EQ(w.Rows(), (std::vector<std::string>{"o1 o2", "o3 o4"}));
+    EXPECT_EQ(w.world.engine.FindObjectsOfType<grid_element>().size(), 4u);
+}
+
 // A 3 by 3 board on which swapping the two left cells of the bottom row makes no line.
 const std::vector<std::string> kNoLineBoard{"b. 2 3", "4 5 6", "1 2 3"};
 
@@ -160,6 +174,22 @@ TEST(BoardTurn, AFreeSwapStaysAndTheNextSwapIsOrdinary) {
     EXPECT_EQ(w.reports().steps_spent, 0);
     EXPECT_EQ(w.reports().free_swaps_ended, 1);
     EXPECT_TRUE(w.logic().use_step);
+}
+
+TEST(BoardTurn, APauseLetsARunningSwapFinishButHoldsTheBoard) {
+    BoardWorld w;
+    w.Play(MakeLevel(kNoLineBoard));
+    ASSERT_TRUE(w.Settle());
+    const auto before = w.Rows();
+
+    w.Drag({0, 0}, {1, 0});
+    w.logic().SetPause(true);
+    w.world.RunFrames(30);
+
+    EXPECT_EQ(w.Rows(), before) << "the swap and its swap-back ran to their end";
+    EXPECT_EQ(w.logic().state, "filling") << "but the settling waits for the pause to end";
+    w.logic().SetPause(false);
+    EXPECT_TRUE(w.Settle());
 }
 
 TEST(BoardTurn, SelectionFollowsTapsAndIgnoresCellsThatCannotBeSwapped) {
@@ -313,6 +343,31 @@ TEST(BoardFall, AnElementFallsOverAHoleInOneMove) {
         900));
     EXPECT_EQ(moving_frames, faller->steps) << "one move of one step per frame, as long as a one-cell fall";
     EXPECT_EQ(faller->GetTransform().WorldPosition(), w.logic().CellPosition(0, 0));
+}
+
+TEST(BoardFall, TheColumnUnderAWoodBoxIsFilledFromTheSide) {
+    BoardWorld w;
+    w.Play(MakeLevel({"4 w5 6 2", "5 3 4 1", "3 1 3 2"}));
+    ASSERT_TRUE(w.Settle());
+
+    w.Drag({1, 0}, {1, 1});
+    bool slid = false;
+    ASSERT_TRUE(w.world.RunUntil(
+        [&] {
+            for (const FieldCell& c : w.logic().Cells().cells) {
+                const element_visual* v = c.element ? c.element->trs.get() : nullptr;
+                slid = slid || (v != nullptr && !v->is_landing && v->directon.x != 0);
+            }
+            return w.logic().state == "wait_turn";
+        },
+        900));
+
+    EXPECT_TRUE(slid) << "the cell under the wood can only be reached diagonally";
+    EXPECT_TRUE(w.logic().Cell(1, 1).element);
+    EXPECT_EQ(w.logic().Cell(1, 2).element->type, 5) << "the locked element stays in its box";
+    for (const FieldCell& c : w.logic().Cells().cells) {
+        EXPECT_TRUE(c.element) << c.x << "," << c.y;
+    }
 }
 
 int CountOnBoard(const game_logic& g, int32_t type) {

@@ -303,5 +303,44 @@ TEST_F(SdlBackendTest, ScreenshotIsTheLastFrameAsPng) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST_F(SdlBackendTest, StillPartOfTheFrameIsKeptAndWhatMovesIsDrawnFresh) {
+    // A board of still tiles under a marker that moves every frame: after a couple of frames the
+    // tiles come from the kept picture; the marker must never leave a trail in it.
+    DrawList list;
+    list.screen = size_;
+    list.clear_color = Color::Black();
+    for (int i = 0; i < 20; ++i) {
+        list.items.push_back(
+            Fill({static_cast<float>(i % 5) * 60, static_cast<float>(i / 5) * 60, 50, 50}, {1, 0, 0, 1}));
+    }
+    list.items.push_back(Fill({0, 0, 20, 20}, {0, 0, 1, 1}));
+    for (int frame = 0; frame < 4; ++frame) {
+        list.items.back().dest.x = static_cast<float>(frame) * 60;
+        backend_->Draw(list);
+    }
+    EXPECT_EQ(backend_->frames_drawn(), 4u);
+    const Frame frame = Shot();
+    ASSERT_EQ(frame.width, 300);
+    EXPECT_EQ(frame.At(185, 5).b, 255); // the marker where it is now
+    for (int x : {5, 65, 125}) {        // and not where it was
+        EXPECT_EQ(frame.At(x, 5).r, 255);
+        EXPECT_EQ(frame.At(x, 5).b, 0);
+    }
+    EXPECT_EQ(frame.At(275, 5).r, 255); // the still tiles are all there
+    EXPECT_EQ(frame.At(275, 215).r, 255);
+    EXPECT_EQ(frame.At(55, 55).r, 0); // and the gaps between them stay clear
+
+    // A frame exactly like the one on screen is not drawn again, unless the window was exposed.
+    backend_->Draw(list);
+    EXPECT_EQ(backend_->frames_drawn(), 4u);
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    Push(exposed);
+    Poll();
+    backend_->Draw(list);
+    EXPECT_EQ(backend_->frames_drawn(), 5u);
+}
+
 } // namespace
 } // namespace teatime::sdl

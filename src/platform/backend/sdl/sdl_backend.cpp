@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/backend/sdl/font_finder.h"
+#include "platform/backend/sdl/still_layer.h"
 
 namespace teatime::sdl {
 
@@ -197,6 +198,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(SdlBackendOptions options, std::s
 }
 
 SdlBackend::~SdlBackend() {
+    if (still_picture_ != nullptr) {
+        SDL_DestroyTexture(still_picture_);
+    }
     audio_.reset();
     bold_texts_.reset();
     texts_.reset();
@@ -274,6 +278,12 @@ bool SdlBackend::HandleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_CLOSE:
         quit_ = true;
         return true;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+        // The window system may have lost what was on screen: the next frame is drawn whole.
+        exposed_ = true;
+        return true;
     default:
         return false;
     }
@@ -300,6 +310,7 @@ void SdlBackend::PollInput(Input& input) {
             sprites_->DropTextures();
             texts_->DropTextures();
             bold_texts_->DropTextures();
+            still_lost_ = true;
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
@@ -515,11 +526,9 @@ void SdlBackend::DrawLine(const DrawItem& item) {
     }
 }
 
-void SdlBackend::Render(const DrawList& list) {
-    const SDL_Color clear = ToSdl(list.clear_color);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(renderer_);
-    for (const DrawItem& item : list.items) {
+void SdlBackend::Render(const DrawList& list, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end && i < list.items.size(); ++i) {
+        const DrawItem& item = list.items[i];
         switch (item.kind) {
         case DrawKind::sprite:
             DrawSprite(item);
@@ -534,14 +543,84 @@ void SdlBackend::Render(const DrawList& list) {
     }
 }
 
+void SdlBackend::Clear(const Color& colour) {
+    const SDL_Color clear = ToSdl(colour);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlBackend::RenderWhole(const DrawList& list) {
+    Clear(list.clear_color);
+    Render(list, 0, list.items.size());
+}
+
+bool SdlBackend::PrepareStillPicture() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (still_picture_ != nullptr && still_width_ == w && still_height_ == h) {
+        return true;
+    }
+    if (still_picture_ != nullptr) {
+        SDL_DestroyTexture(still_picture_);
+    }
+    still_picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    still_width_ = w;
+    still_height_ = h;
+    if (still_picture_ == nullptr) {
+        return false;
+    }
+    SDL_SetTextureBlendMode(still_picture_, SDL_BLENDMODE_NONE);
+    return true;
+}
+
 void SdlBackend::Draw(const DrawList& list) {
-    Render(list);
+    // After a scene change every item is drawn, so the sprites still in use are known to be.
+    const bool same_setup = !still_lost_ && !sweep_sprites_after_draw_ && list.screen == last_list_.screen &&
+                            list.clear_color == last_list_.clear_color;
+    still_lost_ = false;
+    const std::size_t common = CommonPrefix(list.items, last_list_.items);
+    if (same_setup && !exposed_ && drawn_once_ && common == list.items.size() &&
+        common == last_list_.items.size()) {
+        // Nothing moved: the window already shows this frame. A game waiting for the player's
+        // move costs next to nothing.
+        return;
+    }
+    if (!drawn_once_ || sweep_sprites_after_draw_) {
+        // A new scene: its pictures are rasterised together before its first frame.
+        std::vector<SpriteRequest> wanted;
+        for (const DrawItem& item : list.items) {
+            if (item.kind == DrawKind::sprite && !item.sprite.empty()) {
+                wanted.push_back({item.sprite, item.dest.w, item.dest.h});
+            }
+        }
+        sprites_->Warm(wanted);
+    }
+    exposed_ = false;
+    drawn_once_ = true;
+    StillLayerPlan::Step step = still_.Plan(common, same_setup);
+    if (step.from_picture > 0 && !PrepareStillPicture()) {
+        still_.Invalidate();
+        step = {};
+    }
+    if (step.redraw_picture) {
+        SDL_SetRenderTarget(renderer_, still_picture_);
+        Clear(list.clear_color);
+        Render(list, 0, step.from_picture);
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    if (step.from_picture > 0) {
+        SDL_RenderCopy(renderer_, still_picture_, nullptr, nullptr);
+        Render(list, step.from_picture, list.items.size());
+    } else {
+        RenderWhole(list);
+    }
     SDL_RenderPresent(renderer_);
     sprites_->EndFrame(sweep_sprites_after_draw_);
     sweep_sprites_after_draw_ = false;
     texts_->EndFrame();
     bold_texts_->EndFrame();
     last_list_ = list;
+    ++frames_drawn_;
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& path, std::string* error) {
@@ -551,9 +630,14 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string* error) {
         }
         return false;
     };
-    // After a present the back buffer holds nothing reliable, so the last frame is drawn again
-    // and read before it is ever shown.
-    Render(last_list_);
+    // After a present the back buffer holds nothing reliable, so the last frame is drawn again,
+    // the same way it was drawn for the screen, and read before it is ever shown.
+    if (still_.covered() > 0 && still_picture_ != nullptr && !still_lost_) {
+        SDL_RenderCopy(renderer_, still_picture_, nullptr, nullptr);
+        Render(last_list_, still_.covered(), last_list_.items.size());
+    } else {
+        RenderWhole(last_list_);
+    }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -13,6 +13,7 @@
 #include "platform/backend/sdl/frame_pacer.h"
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sprite_cache.h"
+#include "platform/backend/sdl/still_layer.h"
 #include "platform/backend/sdl/text_cache.h"
 
 namespace teatime::sdl {
@@ -61,13 +62,21 @@ class SdlBackend : public Backend {
     void ToggleFullscreen();
     bool IsFullscreen() const;
 
+    // Frames actually drawn and shown; a frame identical to the one on screen is not drawn again.
+    std::uint64_t frames_drawn() const { return frames_drawn_; }
+
     SpriteCache& sprites() { return *sprites_; }
     TextCache& texts() { return *texts_; }
     TextCache& bold_texts() { return *bold_texts_; }
 
   private:
     SdlBackend() = default;
-    void Render(const DrawList& list);
+    // Draws items [begin, end) of the list onto the current target.
+    void Render(const DrawList& list, std::size_t begin, std::size_t end);
+    void Clear(const Color& colour);
+    void RenderWhole(const DrawList& list);
+    // The screen-sized texture that holds the still beginning of the frame; false if it cannot be made.
+    bool PrepareStillPicture();
     void DrawSprite(const DrawItem& item);
     void DrawFilledRect(const DrawItem& item);
     void DrawText(const DrawItem& item);
@@ -96,6 +105,15 @@ class SdlBackend : public Backend {
     int windowed_width_ = 0;
     int windowed_height_ = 0;
     DrawList last_list_;
+    StillLayerPlan still_;
+    SDL_Texture* still_picture_ = nullptr;
+    int still_width_ = 0;
+    int still_height_ = 0;
+    // The renderer lost its textures: the still picture is blank until drawn again.
+    bool still_lost_ = false;
+    bool exposed_ = false;
+    bool drawn_once_ = false;
+    std::uint64_t frames_drawn_ = 0;
 };
 
 } // namespace teatime::sdl

@@ -1,7 +1,9 @@
 #include "platform/backend/sdl/sprite_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace teatime::sdl {
 
@@ -17,13 +19,16 @@ int CeilPixels(float v) {
 
 } // namespace
 
-PixelSize RasterSizeFor(float width, float height) {
-    if (!(width > 0.0f) || !(height > 0.0f)) {
+PixelSize RasterSizeFor(float width, float height, float aspect) {
+    if (!(width > 0.0f) || !(height > 0.0f) || !(aspect > 0.0f)) {
         return {};
     }
-    const float longer = std::max(width, height);
+    // The picture's own shape, large enough to cover the rectangle on both axes.
+    const float cover_w = std::max(width, height * aspect);
+    const float cover_h = cover_w / aspect;
+    const float longer = std::max(cover_w, cover_h);
     if (longer <= kExactBelow) {
-        return {CeilPixels(width), CeilPixels(height)};
+        return {CeilPixels(cover_w), CeilPixels(cover_h)};
     }
     // The smallest step ceil(2^(k/4)) that holds the longer side.
     float steps = std::floor(4.0f * std::log2(longer));
@@ -33,8 +38,8 @@ PixelSize RasterSizeFor(float width, float height) {
     }
     const float bucket = std::min(step_size(steps), static_cast<float>(kMaxRasterSide));
     const float scale = bucket / longer;
-    return {std::min(CeilPixels(width * scale), kMaxRasterSide),
-            std::min(CeilPixels(height * scale), kMaxRasterSide)};
+    return {std::min(CeilPixels(cover_w * scale), kMaxRasterSide),
+            std::min(CeilPixels(cover_h * scale), kMaxRasterSide)};
 }
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, Source source, Log log, int max_sizes)
@@ -75,15 +80,7 @@ float SpriteCache::AspectOf(const std::string& name) {
     return static_cast<float>(entry.document->intrinsic_width() / entry.document->intrinsic_height());
 }
 
-SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height) {
-    const PixelSize size = RasterSizeFor(width, height);
-    if (size.width == 0) {
-        return nullptr;
-    }
-    Entry& entry = Load(name);
-    if (!entry.document) {
-        return nullptr;
-    }
+SDL_Texture* SpriteCache::Find(Entry& entry, PixelSize size) {
     for (auto it = entry.rasters.begin(); it != entry.rasters.end(); ++it) {
         if (it->size == size) {
             it->last_frame = frame_;
@@ -91,8 +88,11 @@ SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height
             return it->texture;
         }
     }
+    return nullptr;
+}
 
-    const RgbaImage image = entry.document->Rasterise(size.width, size.height);
+SDL_Texture* SpriteCache::Insert(const std::string& name, Entry& entry, PixelSize size,
+                                 const RgbaImage& image) {
     if (image.pixels.empty()) {
         return nullptr;
     }
@@ -115,6 +115,81 @@ SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height
         entry.rasters.pop_back();
     }
     return texture;
+}
+
+SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height) {
+    Entry& entry = Load(name);
+    if (!entry.document) {
+        return nullptr;
+    }
+    const PixelSize size = RasterSizeFor(width, height, AspectOf(name));
+    if (size.width == 0) {
+        return nullptr;
+    }
+    if (SDL_Texture* cached = Find(entry, size)) {
+        return cached;
+    }
+    return Insert(name, entry, size, entry.document->Rasterise(size.width, size.height));
+}
+
+void SpriteCache::Warm(const std::vector<SpriteRequest>& requests) {
+    // One job per picture: a librsvg document is drawn by one thread at a time.
+    struct Job {
+        const std::string* name = nullptr;
+        Entry* entry = nullptr;
+        std::vector<PixelSize> sizes;
+        std::vector<RgbaImage> images;
+    };
+    std::vector<Job> jobs;
+    std::unordered_map<std::string, std::size_t> job_of;
+    std::size_t rasters = 0;
+    for (const SpriteRequest& request : requests) {
+        Entry& entry = Load(request.name);
+        if (!entry.document) {
+            continue;
+        }
+        const PixelSize size = RasterSizeFor(request.width, request.height, AspectOf(request.name));
+        if (size.width == 0 || std::any_of(entry.rasters.begin(), entry.rasters.end(),
+                                           [&](const Raster& r) { return r.size == size; })) {
+            continue;
+        }
+        auto [it, added] = job_of.try_emplace(request.name, jobs.size());
+        if (added) {
+            jobs.push_back(Job{&it->first, &entry, {}, {}});
+        }
+        std::vector<PixelSize>& sizes = jobs[it->second].sizes;
+        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) {
+            sizes.push_back(size);
+            ++rasters;
+        }
+    }
+    if (rasters < 2) {
+        return; // nothing to share out: Get draws it when it is needed
+    }
+    const std::size_t threads =
+        std::min<std::size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            for (PixelSize size : jobs[i].sizes) {
+                jobs[i].images.push_back(jobs[i].entry->document->Rasterise(size.width, size.height));
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < threads; ++t) {
+        workers.emplace_back(work);
+    }
+    work();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    // Textures are made on this thread: the renderer belongs to it.
+    for (Job& job : jobs) {
+        for (std::size_t k = 0; k < job.sizes.size(); ++k) {
+            Insert(*job.name, *job.entry, job.sizes[k], job.images[k]);
+        }
+    }
 }
 
 void SpriteCache::Free(Raster& raster) {

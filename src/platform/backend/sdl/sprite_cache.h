@@ -22,15 +22,24 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
-// The size a sprite drawn at `width` x `height` pixels is rasterised at. Sizes are rounded up to
-// steps a quarter octave apart (about 19%), so a sprite that grows or shrinks in an animation is
-// rasterised a handful of times instead of every frame, and is only ever scaled down a little,
-// which keeps its edges sharp. Tiny sizes are kept exact.
-PixelSize RasterSizeFor(float width, float height);
+// The size a sprite of proportions `aspect` (width / height) is rasterised at to be drawn into a
+// `width` x `height` pixel rectangle. The raster keeps the picture's own proportions and covers the
+// rectangle on both axes; the card then stretches it into the rectangle, so an element squashed by
+// its animation is squashed, not laid out again. Sizes are rounded up to steps a quarter octave
+// apart (about 19%), so a sprite that grows, shrinks or squashes in an animation is rasterised a
+// handful of times instead of every frame, and is only ever scaled down a little, which keeps its
+// edges sharp. Tiny sizes are kept exact.
+PixelSize RasterSizeFor(float width, float height, float aspect);
 
-// SVG sprites as textures, rasterised lazily at the size they are drawn and cached by name and
-// size. Each sprite keeps at most `max_sizes` sizes (the least recently drawn goes first); the
-// scene's sprites are freed when the scene changes.
+struct SpriteRequest {
+    std::string name;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
+// SVG sprites as textures, rasterised lazily at the size they are drawn (see RasterSizeFor) and
+// cached by name and size. Each sprite keeps at most `max_sizes` sizes (the least recently drawn goes first);
+// the scene's sprites are freed when the scene changes.
 class SpriteCache {
   public:
     // Returns the SVG bytes of a sprite name such as "elements/pink", or nothing when missing.
@@ -45,6 +54,11 @@ class SpriteCache {
     // The texture to draw `name` into a `width` x `height` pixel rectangle, or null when the
     // sprite is missing or broken (logged once per name).
     SDL_Texture* Get(const std::string& name, float width, float height);
+
+    // Rasterises, on several threads at once, every requested sprite size not cached yet: the first
+    // frame of a scene needs dozens of pictures, and drawing them one after another would hold up
+    // the scene's appearance.
+    void Warm(const std::vector<SpriteRequest>& requests);
 
     // The sprite's own proportions (width / height), 1 when unknown.
     float AspectOf(const std::string& name);
@@ -73,6 +87,8 @@ class SpriteCache {
     };
 
     Entry& Load(const std::string& name);
+    SDL_Texture* Find(Entry& entry, PixelSize size);
+    SDL_Texture* Insert(const std::string& name, Entry& entry, PixelSize size, const RgbaImage& image);
     void Free(Raster& raster);
 
     SDL_Renderer* renderer_;

@@ -7,6 +7,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/rect_transform.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "support/headless_world.h"
 
@@ -171,6 +172,21 @@ TEST(DrawList, WorldBySortingOrderThenSceneOrderThenCanvasesInHierarchyOrder) {
     EXPECT_EQ(label.align, TextAlign::upper_left);
     EXPECT_EQ(label.style, FontStyle::bold);
     EXPECT_EQ(label.dest, (Rect{270.0f - 75.0f, 480.0f - 20.0f, 150.0f, 40.0f}));
+}
+
+TEST(DrawList, UiMadeInCodeDrawsLikeUiFromSceneData) {
+    HeadlessWorld w({1080, 1920});
+    SceneObject& canvas = w.engine.CreateObject("canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& badge = w.engine.CreateObject("badge", &canvas);
+    RectTransform& rect = badge.AddComponent<RectTransform>();
+    rect.size_delta = {120.0f, 60.0f};
+    rect.SetAnchoredPosition({100.0f, 0.0f});
+    badge.AddComponent<UiImage>().sprite = "badges/steps";
+    w.RunFrames(1);
+    ASSERT_EQ(w.backend.LastDrawList().items.size(), 1u);
+    EXPECT_EQ(w.backend.LastDrawList().items[0].dest,
+              (Rect{540.0f + 100.0f - 60.0f, 960.0f - 30.0f, 120.0f, 60.0f}));
 }
 
 TEST(DrawList, WithoutACameraOnlyTheCanvasesDraw) {

@@ -16,8 +16,19 @@ class UiClickFeedbackTest : public ::testing::Test {
     testing::HeadlessWorld world;
 };
 
-TEST_F(UiClickFeedbackTest, LobbyPlayButtonSoundsAndBouncesWhenClicked) {
-    world.LoadScene("lobby");
+// A play button laid out as the lobby's: an image, a button, the press clip and the feedback.
+constexpr const char* kPlayButtonScene =
+    R"({"objects": [{"name": "canvas", "components": [{"type": "canvas"}],
+    "children": [{"name": "play", "position": [0, 330], "components": [
+        {"type": "rect_transform", "anchor": [0.5, 0], "size": [560, 187]},
+        {"type": "ui_image", "sprite": "ui/button_green"}, {"type": "ui_button"},
+        {"type": "animation", "clips": ["press"]},
+        {"type": "ui_click_feedback", "sound": "sounds/button_sound", "animation": "press"}]}]}],
+    "clips": {"press": {"curves": [{"property": "scale",
+        "keys": [[0, [1, 1]], [0.08, [0.9, 0.9]], [0.2, [1.08, 1.08]], [0.32, [1, 1]]]}]}}})";
+
+TEST_F(UiClickFeedbackTest, PlayButtonSoundsAndBouncesWhenClicked) {
+    world.LoadSceneText("lobby", kPlayButtonScene);
     SceneObject* play = world.engine.Find("canvas/play");
     ASSERT_NE(play, nullptr);
     world.RunFrames(2);

@@ -36,7 +36,6 @@ struct SettingsContext {
     std::string component;
     // Where object paths start: the template instance's root, or null for the scene's roots.
     SceneObject* path_root = nullptr;
-    Engine* engine = nullptr;
     // The roots of the scene being built, for paths from the scene's roots.
     const std::vector<SceneObject*>* scene_roots = nullptr;
 };

@@ -719,7 +719,9 @@ void gui_manager::CloseWindow(const ObjectRef& window) const {
 
 void gui_manager::Pause(bool p) {
     if (p) {
-        if (state != "game") {
+        // Once the goal is complete the win plays out: there is nothing left to leave by pausing.
+        const game_logic* board = Board();
+        if (state != "game" || (board != nullptr && board->level_end)) {
             return;
         }
         state = kPauseState;

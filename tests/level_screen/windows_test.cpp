@@ -256,6 +256,13 @@ TEST_F(Windows, ThePauseMenuDoesNotOpenOverTheResultWindows) {
     Gui().LevelLoseEnd();
     Gui().Pause(true);
     EXPECT_FALSE(Shown("game/pause"));
+
+    // Nor while a won level turns its steps into bonuses.
+    StartLevel(OpenLevel(9, 9, 3));
+    Board().LevelEnd();
+    Gui().Pause(true);
+    EXPECT_FALSE(Shown("game/pause"));
+    EXPECT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 900));
 }
 
 } // namespace

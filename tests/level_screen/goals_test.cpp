@@ -198,28 +198,30 @@ TEST_F(Goals, AnIconSwellsToTheMiddleOfItsWayAndLandsSmallOnItsCounter) {
     SceneObject& icon = flight->Object();
     EXPECT_FLOAT_EQ(icon.GetTransform().local_scale.x, 0.5f);
     EXPECT_EQ(icon.GetComponent<UiImage>()->sprite, "elements/pink");
+    const float flight_step = flight->one_step;
 
     const Vec2 target = At("game/top/goals/elements/pink/ico").GetTransform().WorldPosition();
+    const Handle<animation_to_goal> alive(flight);
     float largest = 0.0f;
     float last = 0.0f;
-    Vec2 landed;
-    int moves_seen = 0;
-    while (IconsInFlight() > 0 && moves_seen < 100) {
+    Vec2 last_position;
+    int moves = 0;
+    // Each frame makes one move; the landing move disposes of the icon in the frame it is made.
+    while (moves < 100) {
         world.RunFrames(1);
-        if (flight->inited || icon.IsDestroyed()) {
-            largest = std::max(largest, icon.GetTransform().local_scale.x);
-            last = icon.GetTransform().local_scale.x;
-            landed = icon.GetTransform().WorldPosition();
-        }
-        ++moves_seen;
-        if (icon.IsDestroyed()) {
+        if (!alive || icon.IsDestroyed()) {
             break;
         }
+        ++moves;
+        largest = std::max(largest, icon.GetTransform().local_scale.x);
+        last = icon.GetTransform().local_scale.x;
+        last_position = icon.GetTransform().WorldPosition();
     }
+    EXPECT_EQ(moves, 19);
     EXPECT_NEAR(largest, 1.4f, 1e-4f);
-    EXPECT_NEAR(last, 0.3f, 1e-4f);
-    EXPECT_NEAR(landed.x, target.x, 0.5f);
-    EXPECT_NEAR(landed.y, target.y, 0.5f);
+    // One move before landing it has shrunk to 0.4, and the last move takes it to 0.3 on its counter.
+    EXPECT_NEAR(last, 0.4f, 1e-4f);
+    EXPECT_NEAR(Distance(last_position, target), flight_step, 0.5f);
     EXPECT_EQ(Gui().goal_elements_count[0], 2);
 }
 

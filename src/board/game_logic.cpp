@@ -1048,16 +1048,6 @@ ResumableTask game_logic::WaitForFilling() {
 // ---------------------------------------------------------------------------------------------------
 // The later stages of a turn
 
-void game_logic::CheckCombo() {
-    ++combo_count;
-}
-
-// The win sequence turns the remaining steps into bonuses; the board waits for it.
-void game_logic::EndStepsToBosters() {}
-
-// The lose sequence opens the lose window; the board waits for it.
-void game_logic::LevelLoseEnd() {}
-
 // Until the search for a possible move is in, every settled board is taken to have one.
 int32_t game_logic::CheckPossibleTurns(bool show) {
     (void)show;

@@ -49,6 +49,7 @@ class game_logic : public Component, private clear_events {
     int32_t combo_count = 0;
     bool level_end = false;
     bool level_lose = false;
+    bool bosters_spawned = false;
     int32_t apples_goal = 0;
     int32_t cherys_goal = 0;
     int32_t fruits_in_level = 0;
@@ -130,9 +131,17 @@ class game_logic : public Component, private clear_events {
     ResumableTask WaitForFilling();
 
     // What the later stages of a turn decide: a combo wave, the level won or lost, a possible move.
+    // The level end lives in level_end.cpp.
     void CheckCombo();
+    ResumableTask CreateFireworcks();
+    void LevelEnd();
     void EndStepsToBosters();
+    ResumableTask SpawnBosters(int32_t c);
+    ResumableTask RemoveBonus();
+    void LevelLose();
     void LevelLoseEnd();
+    ResumableTask WaitForLose();
+    void CancelLevelLose();
     int32_t CheckPossibleTurns(bool show);
     void RenewField();
     void TutorialInputSelector(SceneObject* collider_object);

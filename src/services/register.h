@@ -4,7 +4,8 @@ namespace teatime {
 
 class Engine;
 
-// Makes "analitics" known to scene data.
+// Makes "analitics", the advert controller "ads" and the rewarded-video bridge "billing" known to scene
+// data.
 void RegisterServicesComponents(Engine& engine);
 
 } // namespace teatime

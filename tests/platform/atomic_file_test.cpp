@@ -18,7 +18,7 @@ std::string Text(const std::filesystem::path& path) {
 }
 
 class AtomicFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/teatime-files-XXXXXX";
         dir_ = mkdtemp(pattern);

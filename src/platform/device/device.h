@@ -2,6 +2,7 @@
 
 #include "platform/device/language.h"
 #include "platform/files/environment.h"
+#include "platform/render/draw_list.h" // ScreenSize
 
 #include <chrono>
 #include <cstdint>
@@ -25,10 +26,6 @@ struct LocalDateTime {
     int second = 0;
 };
 
-struct ScreenSize {
-    int width = 0;
-    int height = 0;
-};
 
 // Milliseconds since the machine booted, counting the time it was suspended
 // (clock_gettime(CLOCK_BOOTTIME)). The lives timers credit the time the game was closed with it,

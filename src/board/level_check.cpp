@@ -1,0 +1,231 @@
+#include "board/level_check.h"
+
+#include <array>
+
+namespace teatime {
+
+namespace {
+
+constexpr int32_t kMaxColours = 6;
+
+bool KnownCellType(CellType type) {
+    return static_cast<int32_t>(type) >= static_cast<int32_t>(CellType::open) &&
+           static_cast<int32_t>(type) <= static_cast<int32_t>(CellType::blot);
+}
+
+// Cells that get a random colour at level start when no element is preset there.
+bool TakesRandomColour(CellType type) {
+    return type == CellType::open || type == CellType::ice || type == CellType::wood_box ||
+           type == CellType::wood_ice;
+}
+
+// Preset codes below the custom elements match like colours (three colour bombs make a line).
+bool Matches(int32_t code) {
+    return code > 0 && code < element_code::first_custom;
+}
+
+class ColouringSearch {
+  public:
+    ColouringSearch(const LevelSave& level, long budget)
+        : width_(level.field.width), height_(level.field.height), colours_(level.max_types), budget_(budget),
+          colour_(level.field.cells.size(), 0), order_(level.field.cells.size(), kFixed) {
+        for (int32_t x = 0; x < width_; ++x) {
+            for (int32_t y = 0; y < height_; ++y) {
+                size_t cell = Index(x, y);
+                int32_t preset = level.elements.at(x, y);
+                if (preset != element_code::none) {
+                    colour_[cell] = Matches(preset) ? preset : 0;
+                } else if (TakesRandomColour(level.field.at(x, y))) {
+                    order_[cell] = static_cast<int32_t>(free_.size());
+                    free_.push_back(cell);
+                }
+            }
+        }
+    }
+
+    // The first cell of a line that the preset elements make by themselves, if any.
+    bool PresetLine(int32_t& line_x, int32_t& line_y) const {
+        for (int32_t x = 0; x < width_; ++x) {
+            for (int32_t y = 0; y < height_; ++y) {
+                if (order_[Index(x, y)] == kFixed && LineAt(x, y, Index(x, y))) {
+                    line_x = x;
+                    line_y = y;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Colours the free cells in board order, each time trying every colour that makes no line
+    // with the cells already decided.
+    bool Solve(bool& decided) {
+        size_t depth = 0;
+        std::vector<int32_t> tried(free_.size(), 0);
+        while (depth < free_.size()) {
+            size_t cell = free_[depth];
+            bool placed = false;
+            while (tried[depth] < colours_) {
+                if (--budget_ < 0) {
+                    decided = false;
+                    return false;
+                }
+                colour_[cell] = ++tried[depth];
+                if (!LineAt(static_cast<int32_t>(cell / height_), static_cast<int32_t>(cell % height_),
+                            cell)) {
+                    placed = true;
+                    break;
+                }
+            }
+            if (placed) {
+                ++depth;
+                continue;
+            }
+            colour_[cell] = 0;
+            tried[depth] = 0;
+            if (depth == 0) {
+                decided = true;
+                return false;
+            }
+            --depth;
+        }
+        decided = true;
+        return true;
+    }
+
+  private:
+    static constexpr int32_t kFixed = -1;
+
+    size_t Index(int32_t x, int32_t y) const { return static_cast<size_t>(x) * height_ + y; }
+
+    // The cell's colour if it is decided by the time `cell` is coloured, else 0.
+    int32_t Decided(int32_t x, int32_t y, size_t cell) const {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+            return 0;
+        }
+        size_t other = Index(x, y);
+        int32_t order = order_[other];
+        if (order != kFixed && order_[cell] != kFixed && order > order_[cell]) {
+            return 0;
+        }
+        if (order != kFixed && order_[cell] == kFixed) {
+            return 0;
+        }
+        return colour_[other];
+    }
+
+    // Whether a line of three runs through (x, y) among the cells decided so far.
+    bool LineAt(int32_t x, int32_t y, size_t cell) const {
+        int32_t colour = colour_[cell];
+        if (colour == 0) {
+            return false;
+        }
+        static constexpr std::array<std::array<int32_t, 2>, 2> kDirections = {{{1, 0}, {0, 1}}};
+        for (const auto& d : kDirections) {
+            for (int32_t start = -2; start <= 0; ++start) {
+                bool line = true;
+                for (int32_t k = start; k < start + 3 && line; ++k) {
+                    if (k != 0) {
+                        line = Decided(x + k * d[0], y + k * d[1], cell) == colour;
+                    }
+                }
+                if (line) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    int32_t width_;
+    int32_t height_;
+    int32_t colours_;
+    long budget_;
+    std::vector<int32_t> colour_;
+    std::vector<int32_t> order_; // position among the free cells, or kFixed
+    std::vector<size_t> free_;
+};
+
+} // namespace
+
+bool LineFreeColouringExists(const LevelSave& level, bool* decided, long budget) {
+    bool known = true;
+    bool exists = false;
+    if (level.field.width == level.elements.width && level.field.height == level.elements.height &&
+        level.max_types >= 1) {
+        ColouringSearch search(level, budget);
+        int32_t x = 0, y = 0;
+        exists = !search.PresetLine(x, y) && search.Solve(known);
+    }
+    if (decided != nullptr) {
+        *decided = known;
+    }
+    return exists;
+}
+
+std::vector<std::string> CheckLevel(const LevelSave& level) {
+    std::vector<std::string> problems;
+    auto size = [](const auto& grid) {
+        return std::to_string(grid.width) + " x " + std::to_string(grid.height);
+    };
+    bool same_size = level.field.width == level.elements.width && level.field.height == level.elements.height;
+    if (!same_size) {
+        problems.push_back("field is " + size(level.field) + " but elements is " + size(level.elements));
+    } else if (level.field.width <= 0 || level.field.height <= 0) {
+        problems.push_back("the board is empty (" + size(level.field) + ")");
+    }
+    bool colours_ok = level.max_types >= 1 && level.max_types <= kMaxColours;
+    if (!colours_ok) {
+        problems.push_back("max_types is " + std::to_string(level.max_types) + ", not 1 to 6");
+    }
+    const int32_t goals[] = {level.goal_score, level.goal_ices,   level.goal_cherrys, level.goal_apples,
+                             level.goal_pink,  level.goal_violet, level.goal_red,     level.goal_orange,
+                             level.goal_cyan,  level.goal_blue};
+    bool has_goal = false;
+    for (int32_t goal : goals) {
+        has_goal = has_goal || goal > 0;
+    }
+    if (!has_goal) {
+        problems.push_back("no goal: every goal count is 0");
+    }
+    int unknown = 0;
+    std::string first_unknown;
+    for (int32_t x = 0; x < level.field.width; ++x) {
+        for (int32_t y = 0; y < level.field.height; ++y) {
+            if (!KnownCellType(level.field.at(x, y)) && unknown++ == 0) {
+                first_unknown = std::to_string(static_cast<int32_t>(level.field.at(x, y))) + " at [" +
+                                std::to_string(x) + "][" + std::to_string(y) + "]";
+            }
+        }
+    }
+    if (unknown > 0) {
+        problems.push_back("unknown cell type " + first_unknown +
+                           (unknown > 1 ? " and " + std::to_string(unknown - 1) + " more" : ""));
+    }
+    if (same_size && colours_ok) {
+        ColouringSearch search(level, 1'000'000);
+        int32_t x = 0, y = 0;
+        bool decided = true;
+        if (search.PresetLine(x, y)) {
+            problems.push_back("no line-free colouring: the preset elements make a line at [" +
+                               std::to_string(x) + "][" + std::to_string(y) + "]");
+        } else if (!search.Solve(decided)) {
+            problems.push_back(decided ? "no line-free colouring of the random cells with " +
+                                             std::to_string(level.max_types) + " colour(s)"
+                                       : "no line-free colouring found: the search gave up before deciding");
+        }
+    }
+    return problems;
+}
+
+std::vector<LevelProblem> CheckLevels(const AllLevels& levels) {
+    std::vector<LevelProblem> problems;
+    for (size_t i = 0; i < levels.levels.size(); ++i) {
+        for (std::string& message : CheckLevel(levels.levels[i])) {
+            problems.push_back({i, levels.levels[i].level_name, std::move(message)});
+        }
+    }
+    return problems;
+}
+
+} // namespace teatime

@@ -1,0 +1,34 @@
+#pragma once
+
+// Finds the levels that cannot be played as stored, for the level tool and the editor.
+
+#include "board/level_records.h"
+
+#include <string>
+#include <vector>
+
+namespace teatime {
+
+struct LevelProblem {
+    size_t index = 0;       // position in the collection
+    int32_t level_name = 0; // the level's own number
+    std::string message;
+};
+
+// The problems of one level, in a fixed order; empty when the level can be played:
+// - `field` and `elements` differ in size, or the board is empty;
+// - `max_types` outside 1 to 6;
+// - no goal at all;
+// - a cell type code the board does not know;
+// - no line-free colouring: the cells that get a random colour cannot be coloured with
+//   `max_types` colours, together with the preset elements, so that no three of one colour
+//   stand in a row or a column.
+std::vector<std::string> CheckLevel(const LevelSave& level);
+
+std::vector<LevelProblem> CheckLevels(const AllLevels& levels);
+
+// Whether a line-free colouring of the level's random cells exists. `budget` bounds the
+// backtracking steps; when it runs out `decided` is false and the answer means nothing.
+bool LineFreeColouringExists(const LevelSave& level, bool* decided = nullptr, long budget = 1'000'000);
+
+} // namespace teatime

@@ -1,0 +1,66 @@
+#pragma once
+
+// An animation clip from scene data: keyframed curves on the object playing it or on a child by path,
+// linear between keys and held before the first and after the last; events call operations by name.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/operation.h"
+#include "platform/scene/scene_error.h"
+
+namespace teatime {
+
+class SceneObject;
+
+enum class AnimProperty {
+    position,   // [x, y]: local position (the anchored position on a canvas)
+    position_x, // number
+    position_y, // number
+    scale,      // [x, y]
+    scale_x,    // number
+    scale_y,    // number
+    rotation,   // degrees
+    color,      // [r, g, b, a]: the colour of the sprite, image or text on the target
+    alpha,      // number: the alpha of that colour alone
+    active,     // true / false: the target's active flag, switched at each key (no blend)
+};
+
+struct Keyframe {
+    float time = 0.0f;
+    std::array<float, 4> value{};
+};
+
+struct AnimationCurve {
+    // Child path from the animated object; empty for the object itself.
+    std::string path;
+    AnimProperty property = AnimProperty::position;
+    std::vector<Keyframe> keys; // by increasing time
+
+    // The value at `time`: linear between neighbouring keys, held outside them (stepped for `active`).
+    std::array<float, 4> Evaluate(float time) const;
+};
+
+struct AnimationEvent {
+    float time = 0.0f;
+    std::string operation;
+    OperationArg arg;
+};
+
+struct AnimationClip {
+    std::string name;
+    float length = 0.0f; // seconds; the last key or event time when not set
+    bool loop = false;
+    std::vector<AnimationCurve> curves;
+    std::vector<AnimationEvent> events; // by increasing time
+
+    // Throws SceneDataError naming `file` and the clip.
+    static AnimationClip Parse(const std::string& file, const std::string& name, const nlohmann::json& data);
+    // Puts every curve's value at `time` onto `root` and its children. Missing children are passed over.
+    void Apply(SceneObject& root, float time) const;
+};
+
+} // namespace teatime

@@ -1,0 +1,91 @@
+#include "platform/anim/animator.h"
+
+#include "platform/anim/animation_clip.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/settings_reader.h"
+
+namespace teatime {
+
+void Animator::ReadSettings(SettingsReader& settings) {
+    settings.Get("idle", idle_state);
+    settings.Get("speed", speed);
+    settings.Get("unscaled_time", unscaled_time);
+    for (const SettingsReader& s : settings.Items("states")) {
+        AnimatorState state;
+        s.Require("name", state.name);
+        s.Get("clip", state.clip);
+        state.trigger = state.name;
+        s.Get("trigger", state.trigger);
+        state.next = state.name == idle_state ? std::string() : idle_state;
+        s.Get("next", state.next);
+        states.push_back(std::move(state));
+    }
+    for (size_t i = 0; i < states.size(); ++i) {
+        const std::string field = "states[" + std::to_string(i) + "]";
+        if (!states[i].next.empty() && FindState(states[i].next) == nullptr) {
+            settings.FailField(field + ".next", "no state named \"" + states[i].next + "\"");
+        }
+        for (size_t j = 0; j < i; ++j) {
+            if (states[j].name == states[i].name) {
+                settings.FailField(field + ".name", "two states named \"" + states[i].name + "\"");
+            }
+        }
+    }
+}
+
+void Animator::Start() {
+    if (current_.empty()) {
+        Play(idle_state);
+    }
+}
+
+const AnimatorState* Animator::FindState(std::string_view name) const {
+    for (const AnimatorState& s : states) {
+        if (s.name == name) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+void Animator::Enter(const AnimatorState& state) {
+    current_ = state.name;
+    if (state.clip) {
+        player_.Play(state.clip);
+    } else {
+        player_.Stop();
+    }
+}
+
+void Animator::SetTrigger(std::string_view trigger) {
+    for (const AnimatorState& s : states) {
+        if (s.trigger == trigger) {
+            Enter(s);
+            return;
+        }
+    }
+}
+
+bool Animator::Play(std::string_view state) {
+    if (const AnimatorState* s = FindState(state)) {
+        Enter(*s);
+        return true;
+    }
+    return false;
+}
+
+void Animator::Advance(float dt) {
+    const std::string before = current_;
+    if (!player_.Advance(Object(), dt * speed) || current_ != before) {
+        return;
+    }
+    // The clip has ended without an event moving the controller on: go to the state's next.
+    const AnimatorState* state = FindState(current_);
+    if (state != nullptr && !state->next.empty()) {
+        if (const AnimatorState* next = FindState(state->next)) {
+            Enter(*next);
+        }
+    }
+}
+
+} // namespace teatime

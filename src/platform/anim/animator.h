@@ -1,0 +1,50 @@
+#pragma once
+
+// animator: a small controller of states, each playing one clip. A trigger ("scaleup", "death", "hint")
+// starts its state from any state; when a state's clip (not looping) ends, the controller goes on to the
+// state's `next`, by default the idle state. Unknown triggers are ignored.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/anim/clip_player.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene_data.h"
+
+namespace teatime {
+
+struct AnimatorState {
+    std::string name;
+    ClipRef clip;        // may be empty: a state that holds the pose
+    std::string trigger; // the trigger that starts it; its name by default
+    std::string next;    // where it goes when its clip ends; "idle" by default, empty to stay
+};
+
+class Animator : public Component {
+  public:
+    std::vector<AnimatorState> states;
+    std::string idle_state = "idle";
+    float speed = 1.0f;
+    bool unscaled_time = false;
+
+    void ReadSettings(SettingsReader& settings) override;
+    void Start() override;
+
+    void SetTrigger(std::string_view trigger);
+    // Enters a state by name; false when there is none.
+    bool Play(std::string_view state);
+    const std::string& CurrentState() const { return current_; }
+
+    // The engine's animation step.
+    void Advance(float dt);
+
+  private:
+    const AnimatorState* FindState(std::string_view name) const;
+    void Enter(const AnimatorState& state);
+
+    ClipPlayer player_;
+    std::string current_;
+};
+
+} // namespace teatime

@@ -1,0 +1,81 @@
+#include "platform/anim/clip_player.h"
+
+#include <algorithm>
+
+#include "platform/anim/animation_clip.h"
+#include "platform/scene/scene_object.h"
+
+namespace teatime {
+
+namespace {
+// A looping clip fires the events of at most this many passes in one frame.
+constexpr int kMaxLoopPasses = 8;
+} // namespace
+
+void ClipPlayer::Play(ClipRef clip) {
+    clip_ = std::move(clip);
+    time_ = 0.0f;
+    playing_ = clip_ != nullptr;
+    fresh_ = true;
+}
+
+void ClipPlayer::Stop() {
+    playing_ = false;
+    fresh_ = false;
+}
+
+void ClipPlayer::FireEvents(SceneObject& root, float from, float to, bool include_from) {
+    // A copy of the clip reference: an event may play another clip on this player.
+    const ClipRef clip = clip_;
+    for (const AnimationEvent& e : clip->events) {
+        const bool after_from = include_from ? e.time >= from : e.time > from;
+        if (after_from && e.time <= to) {
+            root.SendMessage(e.operation, e.arg);
+            if (clip_ != clip || !playing_) {
+                return;
+            }
+        }
+    }
+}
+
+bool ClipPlayer::Advance(SceneObject& root, float dt) {
+    if (!playing_ || !clip_) {
+        return false;
+    }
+    const ClipRef clip = clip_;
+    bool include_from = fresh_;
+    fresh_ = false;
+    float from = time_;
+    float remaining = std::max(0.0f, dt);
+    if (clip->loop && clip->length > 0.0f) {
+        // Whole passes beyond the first and the last cannot change what fires, but each fires its events.
+        int passes = 0;
+        while (from + remaining > clip->length && passes++ < kMaxLoopPasses) {
+            FireEvents(root, from, clip->length, include_from);
+            if (clip_ != clip || !playing_) {
+                return false;
+            }
+            remaining -= clip->length - from;
+            from = 0.0f;
+            include_from = true;
+        }
+        time_ = std::min(from + remaining, clip->length);
+        clip->Apply(root, time_);
+        FireEvents(root, from, time_, include_from);
+        return false;
+    }
+    const bool ended = from + remaining >= clip->length;
+    time_ = ended ? clip->length : from + remaining;
+    clip->Apply(root, time_);
+    FireEvents(root, from, time_, include_from);
+    if (clip_ != clip || !playing_) {
+        return false;
+    }
+    if (ended) {
+        playing_ = false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace teatime

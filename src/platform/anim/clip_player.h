@@ -1,0 +1,36 @@
+#pragma once
+
+// Plays one clip at a time on an object: advances its time, applies its curves and fires each event once,
+// including events that a long frame steps over.
+
+#include <functional>
+#include <string>
+
+#include "platform/scene/scene_data.h"
+
+namespace teatime {
+
+class SceneObject;
+
+class ClipPlayer {
+  public:
+    void Play(ClipRef clip);
+    void Stop();
+    bool IsPlaying() const { return playing_; }
+    const ClipRef& Clip() const { return clip_; }
+    float Time() const { return time_; }
+
+    // Advances by `dt` seconds, applies the pose to `root` and sends the events passed to `root`.
+    // Returns true when a clip that does not loop has reached its end in this step.
+    bool Advance(SceneObject& root, float dt);
+
+  private:
+    void FireEvents(SceneObject& root, float from, float to, bool include_from);
+
+    ClipRef clip_;
+    float time_ = 0.0f;
+    bool playing_ = false;
+    bool fresh_ = false;
+};
+
+} // namespace teatime

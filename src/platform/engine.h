@@ -1,0 +1,239 @@
+#pragma once
+
+// Engine: the scene, the frame loop and the services every component reaches through its object.
+//
+// One frame (Step):
+//   1. input: the backend fills the input model; UI presses, clicks and text focus are handled
+//   2. tasks: every started task whose wait is over is resumed, in the order the tasks were started
+//   3. update: Start for components that have not started, then Update of every active, enabled component
+//   4. animation: animation and animator components advance and fire their events
+//   5. disposal: objects given to Destroy are disposed of (their tasks stop, OnDestroy runs, handles empty)
+//   6. scene change: a scene asked for with LoadScene replaces the current one
+//   7. end-of-frame hooks, in the order they were added (the preferences store writes here)
+//   8. drawing: the draw list is built and handed to the backend
+// Delta time is the backend's frame time (a fixed 1/target_frame_rate in the headless backend), at most
+// kMaxFrameDelta seconds, times the time scale.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend/backend.h"
+#include "platform/input/input.h"
+#include "platform/render/draw_list.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene_data.h"
+#include "platform/scene/scene_error.h"
+#include "platform/scene/scene_object.h"
+#include "platform/tasks/task_runner.h"
+
+namespace teatime {
+
+class Camera;
+class Canvas;
+
+// Returns the JSON text of assets/scenes/<name>.json, or nothing when there is no such scene.
+using SceneSource = std::function<std::optional<std::string>(std::string_view scene_name)>;
+using ComponentFactory = std::function<std::unique_ptr<Component>()>;
+
+inline constexpr double kMaxFrameDelta = 1.0 / 3.0;
+
+class Engine {
+  public:
+    explicit Engine(Backend& backend);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Backend& GetBackend() const { return *backend_; }
+
+    // Services handed in by the application (preferences, files, log, random source...), by type.
+    template <class T> void Provide(T* service) { services_[std::type_index(typeid(T))] = service; }
+    template <class T> T* Get() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Runs at the end of every frame after disposal; returns an id for RemoveEndOfFrameHook.
+    int AddEndOfFrameHook(std::function<void()> hook);
+    void RemoveEndOfFrameHook(int id);
+
+    void SetSceneSource(SceneSource source) { scene_source_ = std::move(source); }
+    // Where the engine's own diagnostics go (a scene that failed to load, a task that threw); stderr until
+    // set.
+    void SetLogSink(std::function<void(std::string_view)> sink) { log_sink_ = std::move(sink); }
+    void Log(std::string_view line) const;
+
+    // Component types that scene data can name. The engine's own are registered already: "camera",
+    // "canvas", "rect_transform", "sprite_renderer", "line_renderer", "ui_image", "ui_text", "ui_button",
+    // "ui_toggle", "ui_text_input", "box_collider_2d", "animation", "animator", "audio_source".
+    template <class T> void RegisterComponent(std::string type_name) {
+        RegisterComponentFactory(std::move(type_name), [] { return std::make_unique<T>(); });
+    }
+    void RegisterComponentFactory(std::string type_name, ComponentFactory factory);
+    bool IsComponentRegistered(std::string_view type_name) const;
+
+    // Scenes. LoadScene replaces the current scene at the end of this frame (objects kept alive with
+    // DontDestroyOnLoad stay); a scene that cannot be loaded leaves the current one and logs why.
+    void LoadScene(std::string name);
+    // Loads at once, through the scene source; on failure the current scene stays and `error` says why.
+    // Only between frames (the application's start, tests); components use LoadScene.
+    bool LoadSceneNow(std::string_view name, SceneError* error = nullptr);
+    // Loads the given text as scene `name` at once (tests and tools).
+    bool LoadSceneFromText(std::string_view name, std::string_view json_text, SceneError* error = nullptr);
+    const std::string& SceneName() const { return scene_name_; }
+    // A template of the current scene; empty when it has none of that name.
+    TemplateRef FindTemplate(std::string_view name) const;
+
+    // A new object from a template, under `parent` (null: a root of the current scene), at a world
+    // position (canvas space under a canvas). Awake of its components has run when it returns.
+    // Null (and a log line) when the template's settings cannot be read.
+    SceneObject* Instantiate(const TemplateRef& tmpl, Vec2 world_position, SceneObject* parent = nullptr);
+    // The same, keeping the template's own local position.
+    SceneObject* Instantiate(const TemplateRef& tmpl, SceneObject* parent);
+    // A new empty object.
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Disposes of the object and its children at the end of the frame.
+    void Destroy(SceneObject* object);
+    // Keeps a root object (a non-root is first moved to the roots) alive across scene changes.
+    void DontDestroyOnLoad(SceneObject* object);
+
+    // Finding. Searches cover the current scene and then the kept-alive objects, depth-first in scene
+    // order; objects waiting for disposal are never found. Inactive objects are found only when asked.
+    template <class T> T* FindObjectOfType(bool include_inactive = false) const {
+        T* found = nullptr;
+        ForEachObject(include_inactive, [&](SceneObject& o) {
+            found = o.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T> std::vector<T*> FindObjectsOfType(bool include_inactive = false) const {
+        std::vector<T*> found;
+        ForEachObject(include_inactive, [&](SceneObject& o) {
+            for (T* t : o.GetComponents<T>()) {
+                found.push_back(t);
+            }
+            return true;
+        });
+        return found;
+    }
+    SceneObject* FindWithTag(std::string_view tag, bool include_inactive = false) const;
+    std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag, bool include_inactive = false) const;
+    // "canvas/window": a root by name, then children by name.
+    SceneObject* Find(std::string_view path, bool include_inactive = false) const;
+    // Calls `visit` on objects in scene order until it returns false.
+    void ForEachObject(bool include_inactive, const std::function<bool(SceneObject&)>& visit) const;
+    // Current scene roots, then kept-alive roots.
+    std::vector<SceneObject*> Roots() const;
+
+    // Calls the operation on every component of `object` that has it; false when none has it or there is
+    // no object.
+    bool SendMessage(SceneObject* object, std::string_view name, const OperationArg& arg = {});
+
+    // Tasks end with their object; see tasks/resumable_task.h.
+    TaskHandle StartTask(SceneObject& owner, ResumableTask task);
+    void StopTask(const TaskHandle& task);
+    void StopTasks(SceneObject& owner);
+    size_t RunningTaskCount() const { return tasks_.RunningCount(); }
+
+    // Time.
+    float DeltaTime() const { return static_cast<float>(delta_ * time_scale_); }
+    float UnscaledDeltaTime() const { return static_cast<float>(delta_); }
+    float TimeScale() const { return static_cast<float>(time_scale_); }
+    void SetTimeScale(float scale);
+    // Seconds of game time (scaled) and real time since the engine started.
+    double GameTime() const { return game_time_; }
+    double RealTime() const { return real_time_; }
+    // Frames begun so far; the first frame is frame 1.
+    uint64_t FrameCount() const { return frame_; }
+    int TargetFrameRate() const { return target_frame_rate_; }
+    void SetTargetFrameRate(int frames_per_second);
+
+    // The frame loop.
+    void Step();
+    void RunFrames(int frames);
+    // Runs frames until `done` holds (checked after each frame) or `max_frames` have run; true if it held.
+    bool RunUntil(const std::function<bool()>& done, int max_frames);
+    // Runs until Quit or the backend asks to stop.
+    void Run();
+    void Quit() { quit_ = true; }
+    bool QuitRequested() const;
+
+    const Input& GetInput() const { return input_; }
+    ScreenSize GetScreenSize() const { return backend_->GetScreenSize(); }
+    // The first active camera in scene order.
+    Camera* MainCamera() const;
+
+    // The object of the topmost active collider at a world point (by the sorting order of a sprite on the
+    // same object, then scene order); null when none.
+    SceneObject* OverlapPoint(Vec2 world_point) const;
+    std::vector<SceneObject*> OverlapPointAll(Vec2 world_point) const;
+    // The topmost UI element under a screen point that catches the pointer (a button, toggle, text input,
+    // or an image or text marked as a raycast target); null when none.
+    SceneObject* UiHitTest(Vec2 screen_point) const;
+    bool IsPointerOverUi() const;
+
+    DrawList BuildDrawList() const;
+    // What the last frame drew.
+    const DrawList& LastDrawList() const { return last_draw_; }
+
+  private:
+    struct Scene;
+    // Where an object's owning pointer lives: its parent's children, or a list of roots.
+    std::vector<std::unique_ptr<SceneObject>>& ContainerOf(const SceneObject& object);
+    std::unique_ptr<SceneObject> TakeOut(SceneObject& object);
+    // Under `parent` as its last child; null: the roots of the current scene (or the kept-alive roots).
+    void PutIn(std::unique_ptr<SceneObject> object, SceneObject* parent, bool kept_alive = false);
+    // Active objects under canvases, in the order their UI draws.
+    std::vector<SceneObject*> CanvasObjectsInDrawOrder() const;
+    bool IsKeptAlive(const SceneObject& object) const;
+    void HandleUiInput();
+    void UpdateComponents();
+    void AdvanceAnimations();
+    void DisposeDestroyed();
+    void SwitchScene();
+    bool ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* error);
+    TaskClock Clock() const;
+
+    Backend* backend_;
+    Input input_;
+    TaskRunner tasks_;
+    std::unordered_map<std::type_index, void*> services_;
+    std::vector<std::pair<int, std::function<void()>>> end_of_frame_hooks_;
+    int next_hook_id_ = 1;
+    SceneSource scene_source_;
+    std::function<void(std::string_view)> log_sink_;
+    std::unordered_map<std::string, ComponentFactory> factories_;
+
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::unique_ptr<SceneObject>> kept_alive_;
+    std::string scene_name_;
+    std::optional<std::string> pending_scene_;
+    bool destroy_pending_ = false;
+
+    double delta_ = 0.0;
+    double time_scale_ = 1.0;
+    double game_time_ = 0.0;
+    double real_time_ = 0.0;
+    uint64_t frame_ = 0;
+    int target_frame_rate_ = 30;
+    bool quit_ = false;
+    bool in_frame_ = false;
+
+    ObjectRef ui_pressed_;
+    ObjectRef ui_focused_;
+    DrawList last_draw_;
+
+    friend class SceneObject;
+    friend class Component;
+    friend class SceneBuilder;
+};
+
+} // namespace teatime

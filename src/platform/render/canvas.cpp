@@ -1,0 +1,52 @@
+#include "platform/render/canvas.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/scene/settings_reader.h"
+
+namespace teatime {
+
+CanvasFit CanvasFit::For(ScreenSize screen) {
+    const float w = static_cast<float>(screen.width);
+    const float h = static_cast<float>(screen.height);
+    CanvasFit fit;
+    fit.scale = std::max(0.0f, std::min(w / kCanvasWidth, h / kCanvasHeight));
+    fit.offset = {(w - kCanvasWidth * fit.scale) * 0.5f, (h - kCanvasHeight * fit.scale) * 0.5f};
+    return fit;
+}
+
+Vec2 CanvasFit::CanvasToScreen(Vec2 c) const {
+    return {offset.x + (c.x + kCanvasWidth * 0.5f) * scale, offset.y + (kCanvasHeight * 0.5f - c.y) * scale};
+}
+
+Vec2 CanvasFit::ScreenToCanvas(Vec2 s) const {
+    if (scale <= 0.0f) {
+        return {};
+    }
+    return {(s.x - offset.x) / scale - kCanvasWidth * 0.5f, kCanvasHeight * 0.5f - (s.y - offset.y) / scale};
+}
+
+Canvas::~Canvas() {
+    if (IsAttached() && Object().canvas_ == this) {
+        Object().canvas_ = nullptr;
+    }
+}
+
+void Canvas::ReadSettings(SettingsReader& settings) {
+    settings.Get("sorting_order", sorting_order);
+}
+
+CanvasFit Canvas::Fit() const {
+    return CanvasFit::For(GetEngine().GetScreenSize());
+}
+
+Vec2 Canvas::ScreenToCanvas(Vec2 screen_point) const {
+    return Fit().ScreenToCanvas(screen_point);
+}
+
+Vec2 Canvas::CanvasToScreen(Vec2 canvas_point) const {
+    return Fit().CanvasToScreen(canvas_point);
+}
+
+} // namespace teatime

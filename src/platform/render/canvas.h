@@ -1,0 +1,38 @@
+#pragma once
+
+// canvas: the root of a user interface laid out on the 1080 x 1920 reference canvas, scaled to fit the
+// screen whole and centred (letterboxed). Canvas space: reference pixels, origin at the canvas centre, y up.
+
+#include "platform/render/draw_list.h"
+#include "platform/scene/component.h"
+#include "platform/scene/geometry.h"
+
+namespace teatime {
+
+inline constexpr float kCanvasWidth = 1080.0f;
+inline constexpr float kCanvasHeight = 1920.0f;
+
+// How the reference canvas sits on a screen.
+struct CanvasFit {
+    float scale = 1.0f; // screen pixels per canvas pixel
+    Vec2 offset;        // screen position of the canvas's upper-left corner
+
+    static CanvasFit For(ScreenSize screen);
+    Vec2 CanvasToScreen(Vec2 canvas_point) const;
+    Vec2 ScreenToCanvas(Vec2 screen_point) const;
+};
+
+class Canvas : public Component {
+  public:
+    // Canvases draw in increasing sorting order, all after the world.
+    int sorting_order = 0;
+
+    ~Canvas() override;
+    void ReadSettings(SettingsReader& settings) override;
+
+    CanvasFit Fit() const;
+    Vec2 ScreenToCanvas(Vec2 screen_point) const;
+    Vec2 CanvasToScreen(Vec2 canvas_point) const;
+};
+
+} // namespace teatime

@@ -1,0 +1,73 @@
+#include "platform/scene/component.h"
+
+#include "platform/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/settings_reader.h"
+
+namespace teatime {
+
+Transform& Component::GetTransform() const {
+    return object_->GetTransform();
+}
+
+Engine& Component::GetEngine() const {
+    return object_->GetEngine();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) {
+        return;
+    }
+    enabled_ = enabled;
+    object_->NotifyActivation();
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && object_->ActiveInHierarchy();
+}
+
+void Component::ReadSettings(SettingsReader& settings) {
+    (void)settings;
+}
+
+TaskHandle Component::StartTask(ResumableTask task) {
+    return object_->StartTask(std::move(task));
+}
+
+void Component::RegisterOperation(std::string name, OperationFn operation) {
+    for (auto& [existing, fn] : operations_) {
+        if (existing == name) {
+            fn = std::move(operation);
+            return;
+        }
+    }
+    operations_.emplace_back(std::move(name), std::move(operation));
+}
+
+void Component::RegisterOperation(std::string name, std::function<void()> operation) {
+    RegisterOperation(std::move(name),
+                      OperationFn([op = std::move(operation)](const OperationArg&) { op(); }));
+}
+
+bool Component::HasOperation(std::string_view name) const {
+    for (const auto& entry : operations_) {
+        if (entry.first == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Component::CallOperation(std::string_view name, const OperationArg& arg) {
+    for (const auto& entry : operations_) {
+        if (entry.first == name) {
+            // A copy: the operation may register operations and so move the table.
+            OperationFn fn = entry.second;
+            fn(arg);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace teatime

@@ -1,0 +1,79 @@
+#pragma once
+
+// Component: one piece of behaviour on a scene object. The engine calls, in this order:
+//   ReadSettings (when made from scene data) -> Awake (when made) -> OnEnable (when it becomes active and
+//   enabled) -> Start (before its first Update) -> Update (every frame while active and enabled)
+//   -> OnDisable -> OnDestroy (when its object is disposed of, at the end of the frame).
+// OnSceneLoaded is called on every component, kept-alive ones included, after a scene has been loaded.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/scene/handle.h"
+#include "platform/scene/operation.h"
+#include "platform/tasks/task_runner.h"
+
+namespace teatime {
+
+class Engine;
+class SceneObject;
+class SettingsReader;
+class Transform;
+
+class Component : public Lifetime {
+  public:
+    Component() = default;
+    ~Component() override = default;
+
+    SceneObject& Object() const { return *object_; }
+    // Added to an object (always so for components the engine made).
+    bool IsAttached() const { return object_ != nullptr; }
+    Transform& GetTransform() const;
+    Engine& GetEngine() const;
+    // The name it was registered under ("game_logic"), or the name given to AddComponent.
+    const std::string& TypeName() const { return type_name_; }
+
+    bool IsEnabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, and its object active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    virtual void ReadSettings(SettingsReader& settings);
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnSceneLoaded(std::string_view scene_name) { (void)scene_name; }
+
+    // Starts a task on this component's object; it ends with the object.
+    TaskHandle StartTask(ResumableTask task);
+    // Operations by name, for SendMessage, animation events and button actions. A second registration
+    // under the same name replaces the first.
+    void RegisterOperation(std::string name, OperationFn operation);
+    void RegisterOperation(std::string name, std::function<void()> operation);
+    bool HasOperation(std::string_view name) const;
+    // Calls the operation if this component has it; true if it did.
+    bool CallOperation(std::string_view name, const OperationArg& arg);
+
+    template <class T> T* GetComponent() const;
+
+  private:
+    friend class SceneObject;
+    friend class Engine;
+    friend class SceneBuilder;
+
+    SceneObject* object_ = nullptr;
+    std::string type_name_;
+    bool enabled_ = true;
+    bool awake_done_ = false;
+    bool started_ = false;
+    // OnEnable has been called and OnDisable not since.
+    bool enable_notified_ = false;
+    std::vector<std::pair<std::string, OperationFn>> operations_;
+};
+
+} // namespace teatime

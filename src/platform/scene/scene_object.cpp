@@ -1,0 +1,230 @@
+#include "platform/scene/scene_object.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/render/rect_transform.h"
+
+namespace teatime {
+
+Affine2 Transform::LocalMatrix() const {
+    Vec2 origin = local_position;
+    if (const RectTransform* rect = owner_->GetRectTransform()) {
+        origin += rect->AnchorReference();
+    }
+    return Affine2::Compose(origin, local_rotation, local_scale);
+}
+
+Affine2 Transform::WorldMatrix() const {
+    // A canvas is the origin of canvas space, whatever its own transform says.
+    if (owner_->GetCanvas() != nullptr) {
+        return Affine2{};
+    }
+    Affine2 m = LocalMatrix();
+    for (const SceneObject* p = owner_->Parent(); p != nullptr; p = p->Parent()) {
+        if (p->GetCanvas() != nullptr) {
+            break;
+        }
+        m = p->GetTransform().LocalMatrix() * m;
+    }
+    return m;
+}
+
+Vec2 Transform::WorldPosition() const {
+    return WorldMatrix().Apply({0.0f, 0.0f});
+}
+
+void Transform::SetWorldPosition(Vec2 world) {
+    Vec2 in_parent = world;
+    if (const SceneObject* p = owner_->Parent(); p != nullptr && owner_->GetCanvas() == nullptr) {
+        in_parent = p->GetTransform().WorldMatrix().Inverse().Apply(world);
+    }
+    if (const RectTransform* rect = owner_->GetRectTransform()) {
+        in_parent -= rect->AnchorReference();
+    }
+    local_position = in_parent;
+}
+
+float Transform::WorldRotation() const {
+    return WorldMatrix().RotationDegrees();
+}
+
+Vec2 Transform::WorldScale() const {
+    return WorldMatrix().AxisScale();
+}
+
+Vec2 Transform::TransformPoint(Vec2 local) const {
+    return WorldMatrix().Apply(local);
+}
+
+Vec2 Transform::InverseTransformPoint(Vec2 world) const {
+    return WorldMatrix().Inverse().Apply(world);
+}
+
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() {
+    // Children first, then components in reverse order of addition.
+    children_.clear();
+    while (!components_.empty()) {
+        components_.pop_back();
+    }
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+    for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
+        if (!o->active_self_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (active_self_ == active) {
+        return;
+    }
+    active_self_ = active;
+    NotifyActivation();
+}
+
+bool SceneObject::IsDestroyed() const {
+    for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
+        if (o->destroyed_) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SceneObject::NotifyActivation() {
+    const bool active = ActiveInHierarchy() && !IsDestroyed();
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (!c.awake_done_) {
+            continue;
+        }
+        const bool should = active && c.enabled_;
+        if (should != c.enable_notified_) {
+            c.enable_notified_ = should;
+            if (should) {
+                c.OnEnable();
+            } else {
+                c.OnDisable();
+            }
+        }
+    }
+    for (size_t i = 0; i < children_.size(); ++i) {
+        children_[i]->NotifyActivation();
+    }
+}
+
+void SceneObject::SetParent(SceneObject* parent, bool keep_world_position) {
+    if (parent == parent_) {
+        return;
+    }
+    for (const SceneObject* p = parent; p != nullptr; p = p->parent_) {
+        if (p == this) {
+            engine_->Log("SetParent refused: \"" + Path() + "\" cannot go under its own descendant");
+            return;
+        }
+    }
+    const Affine2 world = transform_.WorldMatrix();
+    const bool kept_alive = engine_->IsKeptAlive(*this);
+    std::unique_ptr<SceneObject> self = engine_->TakeOut(*this);
+    engine_->PutIn(std::move(self), parent, kept_alive);
+    if (keep_world_position) {
+        Affine2 local = world;
+        if (parent != nullptr && canvas_ == nullptr) {
+            local = parent->GetTransform().WorldMatrix().Inverse() * world;
+        }
+        transform_.local_rotation = local.RotationDegrees();
+        transform_.local_scale = local.AxisScale();
+        transform_.local_position = {local.tx, local.ty};
+        if (rect_transform_ != nullptr) {
+            transform_.local_position -= rect_transform_->AnchorReference();
+        }
+    }
+    NotifyActivation();
+}
+
+size_t SceneObject::SiblingIndex() const {
+    const auto& list = engine_->ContainerOf(*this);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == this) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+void SceneObject::SetSiblingIndex(size_t index) {
+    auto& list = engine_->ContainerOf(*this);
+    const size_t from = SiblingIndex();
+    index = std::min(index, list.size() - 1);
+    std::unique_ptr<SceneObject> self = std::move(list[from]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+}
+
+void SceneObject::SetAsLastSibling() {
+    SetSiblingIndex(engine_->ContainerOf(*this).size() - 1);
+}
+
+SceneObject* SceneObject::FindChild(std::string_view path, bool include_inactive) const {
+    const SceneObject* current = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view step = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (step.empty() || step == ".") {
+            continue;
+        }
+        const SceneObject* next = nullptr;
+        for (const auto& child : current->children_) {
+            if (child->name_ == step && !child->IsDestroyed() && (include_inactive || child->active_self_)) {
+                next = child.get();
+                break;
+            }
+        }
+        if (next == nullptr) {
+            return nullptr;
+        }
+        current = next;
+    }
+    return const_cast<SceneObject*>(current);
+}
+
+std::string SceneObject::Path() const {
+    std::string path = name_;
+    for (const SceneObject* p = parent_; p != nullptr; p = p->parent_) {
+        path = p->name_ + "/" + path;
+    }
+    return path;
+}
+
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component, std::string type_name) {
+    Component& c = *component;
+    c.object_ = this;
+    c.type_name_ = std::move(type_name);
+    components_.push_back(std::move(component));
+    c.awake_done_ = true;
+    c.Awake();
+    NotifyActivation();
+    return c;
+}
+
+bool SceneObject::SendMessage(std::string_view name, const OperationArg& arg) {
+    return engine_->SendMessage(this, name, arg);
+}
+
+TaskHandle SceneObject::StartTask(ResumableTask task) {
+    return engine_->StartTask(*this, std::move(task));
+}
+
+void SceneObject::StopAllTasks() {
+    engine_->StopTasks(*this);
+}
+
+} // namespace teatime

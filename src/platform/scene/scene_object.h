@@ -1,0 +1,187 @@
+#pragma once
+
+// SceneObject: a named node of the scene tree with a transform, an active flag, a tag, ordered children
+// and the components it owns. Objects are made by scene loading, by Engine::Instantiate from a template
+// or by Engine::CreateObject, and disposed of with Engine::Destroy at the end of the frame.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/geometry.h"
+#include "platform/scene/handle.h"
+
+namespace teatime {
+
+class Canvas;
+class Engine;
+class RectTransform;
+
+// Position, scale and rotation relative to the parent. Objects under a canvas live in canvas space
+// (reference pixels, origin at the canvas centre, y up); their local position is the anchored position of
+// their RectTransform. All other objects live in world units, y up.
+class Transform {
+  public:
+    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    Vec2 local_position;
+    Vec2 local_scale{1.0f, 1.0f};
+    // Degrees counter-clockwise about the z axis.
+    float local_rotation = 0.0f;
+
+    Affine2 LocalMatrix() const;
+    Affine2 WorldMatrix() const;
+    Vec2 WorldPosition() const;
+    void SetWorldPosition(Vec2 world);
+    float WorldRotation() const;
+    Vec2 WorldScale() const;
+    Vec2 TransformPoint(Vec2 local) const;
+    Vec2 InverseTransformPoint(Vec2 world) const;
+
+    SceneObject& Object() const { return *owner_; }
+
+  private:
+    SceneObject* owner_;
+};
+
+class SceneObject : public Lifetime {
+  public:
+    SceneObject(Engine& engine, std::string name);
+    ~SceneObject() override;
+
+    Engine& GetEngine() const { return *engine_; }
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+
+    bool ActiveSelf() const { return active_self_; }
+    // Active itself and every parent active.
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+    // Destroy was called on it or on a parent; it goes at the end of the frame.
+    bool IsDestroyed() const;
+
+    Transform& GetTransform() { return transform_; }
+    const Transform& GetTransform() const { return transform_; }
+    RectTransform* GetRectTransform() const { return rect_transform_; }
+    Canvas* GetCanvas() const { return canvas_; }
+
+    SceneObject* Parent() const { return parent_; }
+    // Moves this object under `parent` (null: to the roots of the scene it is in), as the last child.
+    // With `keep_world_position` the world position, rotation and scale stay what they were.
+    void SetParent(SceneObject* parent, bool keep_world_position = true);
+    size_t ChildCount() const { return children_.size(); }
+    SceneObject* Child(size_t index) const { return children_[index].get(); }
+    size_t SiblingIndex() const;
+    void SetSiblingIndex(size_t index);
+    // Last among its siblings: drawn over them on a canvas.
+    void SetAsLastSibling();
+
+    // The descendant at `path` ("window/stars/1"), each step the first child of that name. Inactive
+    // children are passed over unless `include_inactive`. Null when there is none.
+    SceneObject* FindChild(std::string_view path, bool include_inactive = false) const;
+    // "canvas/window/stars/1": the names from the root down, for messages.
+    std::string Path() const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    // On this object or a descendant, depth-first; inactive descendants are passed over unless asked for.
+    template <class T> T* GetComponentInChildren(bool include_inactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+    // Adds a component; Awake runs at once (and OnEnable, if the object is active).
+    template <class T, class... Args> T& AddComponent(Args&&... args);
+    Component& AddComponent(std::unique_ptr<Component> component, std::string type_name);
+    size_t ComponentCount() const { return components_.size(); }
+    Component& ComponentAt(size_t index) const { return *components_[index]; }
+
+    // Calls the operation `name` on every component of this object that has it; false if none had it.
+    bool SendMessage(std::string_view name, const OperationArg& arg = {});
+    TaskHandle StartTask(ResumableTask task);
+    void StopAllTasks();
+
+  private:
+    friend class Engine;
+    friend class Component;
+    friend class SceneBuilder;
+    friend class RectTransform;
+    friend class Canvas;
+
+    // Brings OnEnable / OnDisable of this subtree's components in line with their activity.
+    void NotifyActivation();
+
+    Engine* engine_;
+    std::string name_;
+    std::string tag_;
+    bool active_self_ = true;
+    bool destroyed_ = false;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    RectTransform* rect_transform_ = nullptr;
+    Canvas* canvas_ = nullptr;
+    Transform transform_;
+};
+
+template <class T> T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
+
+template <class T> T* SceneObject::GetComponent() const {
+    for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+template <class T> std::vector<T*> SceneObject::GetComponents() const {
+    std::vector<T*> found;
+    for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+            found.push_back(t);
+        }
+    }
+    return found;
+}
+
+template <class T> T* SceneObject::GetComponentInChildren(bool include_inactive) const {
+    if (!include_inactive && !ActiveInHierarchy()) {
+        return nullptr;
+    }
+    if (T* own = GetComponent<T>()) {
+        return own;
+    }
+    for (const auto& child : children_) {
+        if (!include_inactive && !child->ActiveSelf()) {
+            continue;
+        }
+        if (T* found = child->GetComponentInChildren<T>(include_inactive)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+template <class T> T* SceneObject::GetComponentInParent() const {
+    for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
+        if (T* found = o->GetComponent<T>()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+template <class T, class... Args> T& SceneObject::AddComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    AddComponent(std::move(component), std::string());
+    return ref;
+}
+
+} // namespace teatime

@@ -1,0 +1,179 @@
+// Animation clips, the animation and animator components, and their events.
+
+#include <gtest/gtest.h>
+
+#include "platform/anim/animation.h"
+#include "platform/anim/animator.h"
+#include "platform/render/sprite_renderer.h"
+#include "support/headless_world.h"
+
+namespace teatime {
+namespace {
+
+using testing::HeadlessWorld;
+
+// Writes the frame of every event it receives.
+struct EventSink : Component {
+    std::vector<std::pair<std::string, uint64_t>> received;
+    void Awake() override {
+        for (const char* name : {"Hit", "End", "Begin", "Tick"}) {
+            RegisterOperation(name, [this, name](const OperationArg& arg) {
+                received.emplace_back(std::string(name) +
+                                          (arg.IsInt() ? " " + std::to_string(arg.Int()) : ""),
+                                      GetEngine().FrameCount());
+            });
+        }
+    }
+};
+
+constexpr const char* kScene = R"({
+  "objects": [
+    {"name": "element", "components": [
+      {"type": "sprite_renderer", "sprite": "elements/pink"},
+      {"type": "event_sink"},
+      {"type": "animation", "clips": ["scaleup", "pulse", "instant"]},
+      {"type": "animator", "idle": "idle", "states": [
+        {"name": "idle", "clip": "breathe"},
+        {"name": "death", "clip": "die", "next": ""},
+        {"name": "hint", "clip": "wiggle", "trigger": "hint"}
+      ]}
+    ], "children": [{"name": "glow", "active": false}]}
+  ],
+  "clips": {
+    "scaleup": {
+      "curves": [
+        {"property": "scale", "keys": [[0, [1, 1]], [0.5, [2, 2]]]},
+        {"property": "alpha", "keys": [[0, 1], [0.5, 0]]},
+        {"path": "glow", "property": "active", "keys": [[0, true], [0.4, false]]}
+      ],
+      "events": [{"time": 0, "operation": "Begin"}, {"time": 0.3, "operation": "Hit", "arg": 7},
+                 {"time": 0.5, "operation": "End"}]
+    },
+    "pulse": {"length": 0.2, "loop": true, "events": [{"time": 0.1, "operation": "Tick"}]},
+    "instant": {"events": [{"time": 0, "operation": "End"}]},
+    "breathe": {"length": 1, "loop": true, "curves": [{"property": "rotation", "keys": [[0, 0], [1, 10]]}]},
+    "die": {"curves": [{"property": "scale", "keys": [[0, [1, 1]], [0.2, [0, 0]]]}],
+            "events": [{"time": 0.2, "operation": "End"}]},
+    "wiggle": {"curves": [{"property": "rotation", "keys": [[0, 0], [0.1, 20], [0.2, 0]]}]}
+  }
+})";
+
+class AnimationTest : public ::testing::Test {
+  protected:
+    AnimationTest() {
+        w.engine.RegisterComponent<EventSink>("event_sink");
+        w.LoadSceneText("game", kScene);
+        element = w.engine.Find("element");
+        sink = element->GetComponent<EventSink>();
+        animation = element->GetComponent<Animation>();
+        animator = element->GetComponent<Animator>();
+        // Only the animation component moves the element in these tests, unless a test wants the animator.
+        animator->SetEnabled(false);
+    }
+    HeadlessWorld w;
+    SceneObject* element = nullptr;
+    EventSink* sink = nullptr;
+    Animation* animation = nullptr;
+    Animator* animator = nullptr;
+};
+
+TEST_F(AnimationTest, CurvesInterpolateLinearlyAndHoldAtTheEnd) {
+    w.RunFrames(1);
+    ASSERT_TRUE(animation->Play("scaleup"));
+    w.RunFrames(1); // from 0 to 1/30 s at the first step
+    w.RunFrames(6); // 7/30 s
+    EXPECT_NEAR(element->GetTransform().local_scale.x, 1.0f + (7.0f / 30.0f) / 0.5f, 1e-4f);
+    EXPECT_NEAR(element->GetComponent<SpriteRenderer>()->color.a, 1.0f - (7.0f / 30.0f) / 0.5f, 1e-4f);
+    EXPECT_TRUE(element->FindChild("glow", true)->ActiveSelf());
+    w.RunFrames(30);
+    EXPECT_FALSE(animation->IsPlaying());
+    EXPECT_FLOAT_EQ(element->GetTransform().local_scale.x, 2.0f);
+    EXPECT_FALSE(element->FindChild("glow", true)->ActiveSelf());
+    EXPECT_FALSE(animation->Play("no_such_clip"));
+}
+
+TEST_F(AnimationTest, EventsFireOnceInTheFrameThatReachesTheirTime) {
+    w.RunFrames(1);
+    animation->Play("scaleup");
+    const uint64_t start = w.engine.FrameCount();
+    w.RunFrames(40);
+    // At 30 frames a second: 0 s in the first frame after Play, 0.3 s in the 9th, 0.5 s in the 15th.
+    const std::vector<std::pair<std::string, uint64_t>> expected = {
+        {"Begin", start + 1}, {"Hit 7", start + 9}, {"End", start + 15}};
+    EXPECT_EQ(sink->received, expected);
+}
+
+TEST_F(AnimationTest, EventsSteppedOverByALongFrameStillFireOnceEach) {
+    w.RunFrames(1);
+    w.engine.SetTargetFrameRate(4); // 0.25 s a frame
+    w.engine.SetTimeScale(3.0f);    // 0.75 s of game time a frame: the whole clip in one step
+    animation->Play("scaleup");
+    w.RunFrames(3);
+    ASSERT_EQ(sink->received.size(), 3u);
+    EXPECT_EQ(sink->received[0].first, "Begin");
+    EXPECT_EQ(sink->received[1].first, "Hit 7");
+    EXPECT_EQ(sink->received[2].first, "End");
+    EXPECT_EQ(sink->received[0].second, sink->received[2].second);
+}
+
+TEST_F(AnimationTest, ALoopingClipFiresItsEventOncePerPass) {
+    w.RunFrames(1);
+    animation->Play("pulse");
+    w.RunFrames(30); // one second: five passes of 0.2 s
+    EXPECT_EQ(sink->received.size(), 5u);
+    w.engine.SetTargetFrameRate(4); // with double speed, 0.5 s a frame: two and a half passes a frame
+    w.engine.SetTimeScale(2.0f);
+    w.RunFrames(2);
+    EXPECT_EQ(sink->received.size(), 10u);
+}
+
+TEST_F(AnimationTest, AClipOfNoLengthFiresItsEventAndEnds) {
+    w.RunFrames(1);
+    animation->Play("instant");
+    w.RunFrames(3);
+    ASSERT_EQ(sink->received.size(), 1u);
+    EXPECT_FALSE(animation->IsPlaying());
+}
+
+TEST_F(AnimationTest, AnimatorTriggersReturnToIdleOrStay) {
+    animator->SetEnabled(true);
+    w.RunFrames(1);
+    EXPECT_EQ(animator->CurrentState(), "idle");
+    animator->SetTrigger("hint");
+    EXPECT_EQ(animator->CurrentState(), "hint");
+    w.RunFrames(3);
+    EXPECT_NEAR(element->GetTransform().local_rotation, 20.0f * 3.0f / 3.0f, 1e-3f);
+    w.RunFrames(4); // the 0.2 s clip has ended: back to the idle state, which loops
+    EXPECT_EQ(animator->CurrentState(), "idle");
+    animator->SetTrigger("unknown trigger");
+    EXPECT_EQ(animator->CurrentState(), "idle");
+
+    animator->SetTrigger("death");
+    w.RunFrames(10);
+    EXPECT_EQ(animator->CurrentState(), "death"); // no next state: it stays on the last pose
+    EXPECT_FLOAT_EQ(element->GetTransform().local_scale.x, 0.0f);
+    EXPECT_EQ(sink->received.size(), 1u);
+}
+
+TEST_F(AnimationTest, AnEventThatDisposesOfItsObjectEndsThePlayback) {
+    w.RunFrames(1);
+    element->GetComponent<EventSink>()->RegisterOperation("Begin", [this] { w.engine.Destroy(element); });
+    ObjectRef ref(element);
+    animation->Play("scaleup");
+    w.RunFrames(20);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(AnimationTest, AnimationFollowsGameTimeOrRealTime) {
+    w.RunFrames(1);
+    w.engine.SetTimeScale(0.0f);
+    animation->Play("scaleup");
+    w.RunFrames(30);
+    EXPECT_FLOAT_EQ(element->GetTransform().local_scale.x, 1.0f);
+    animation->unscaled_time = true; // a pause window animates while the game stands still
+    w.RunFrames(30);
+    EXPECT_FLOAT_EQ(element->GetTransform().local_scale.x, 2.0f);
+}
+
+} // namespace
+} // namespace teatime

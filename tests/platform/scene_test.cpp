@@ -1,0 +1,236 @@
+// Scene objects: lifecycle, finding, disposal, parenting and scene changes.
+
+#include <gtest/gtest.h>
+
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/box_collider_2d.h"
+#include "probe.h"
+#include "support/headless_world.h"
+
+namespace teatime {
+namespace {
+
+using testing::EventLog;
+using testing::HeadlessWorld;
+using testing::Probe;
+
+class SceneTest : public ::testing::Test {
+  protected:
+    SceneTest() {
+        world.engine.Provide(&log);
+        world.engine.RegisterComponent<Probe>("probe");
+    }
+    EventLog log; // outlives the engine, whose disposal still writes to it
+    HeadlessWorld world;
+};
+
+constexpr const char* kLobby = R"({
+  "objects": [
+    {"name": "loading_manager", "tag": "manager", "components": [{"type": "probe", "label": "manager"}]},
+    {"name": "canvas", "children": [
+      {"name": "window", "active": false, "children": [
+        {"name": "stars", "children": [{"name": "1", "tag": "star"}, {"name": "2", "tag": "star"}]}
+      ]},
+      {"name": "hidden_probe", "active": false, "components": [{"type": "probe", "label": "hidden"}]}
+    ]}
+  ]
+})";
+
+constexpr const char* kMap = R"({
+  "objects": [{"name": "map_main", "components": [{"type": "probe", "label": "map"}]}]
+})";
+
+TEST_F(SceneTest, LifecycleRunsInOrderAndStartWaitsForTheFirstFrame) {
+    world.LoadSceneText("map", kMap);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"map Awake", "map OnEnable", "map OnSceneLoaded map"}));
+    world.RunFrames(1);
+    EXPECT_EQ(log.lines.back(), "map Start");
+    auto* probe = world.engine.FindObjectOfType<Probe>();
+    ASSERT_NE(probe, nullptr);
+    world.RunFrames(2);
+    EXPECT_EQ(probe->updates, 3);
+
+    probe->Object().SetActive(false);
+    EXPECT_EQ(log.lines.back(), "map OnDisable");
+    world.RunFrames(2);
+    EXPECT_EQ(probe->updates, 3);
+    probe->Object().SetActive(true);
+    EXPECT_EQ(log.lines.back(), "map OnEnable");
+    probe->SetEnabled(false);
+    world.RunFrames(1);
+    EXPECT_EQ(probe->updates, 3);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "map Start"), 1);
+}
+
+TEST_F(SceneTest, FindSkipsInactiveObjectsUnlessAskedAndNeverFailsLoudly) {
+    world.LoadSceneText("lobby", kLobby);
+    Engine& e = world.engine;
+
+    EXPECT_EQ(e.Find("canvas/window/stars/1"), nullptr);
+    SceneObject* star = e.Find("canvas/window/stars/1", true);
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->Path(), "canvas/window/stars/1");
+    SceneObject* canvas = e.Find("canvas");
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->FindChild("window/stars/2"), nullptr);
+    EXPECT_EQ(canvas->FindChild("window/stars/2", true), e.Find("canvas/window/stars/2", true));
+    EXPECT_EQ(canvas->FindChild("window/moon", true), nullptr);
+    EXPECT_EQ(e.Find("nowhere/at/all", true), nullptr);
+
+    EXPECT_EQ(e.FindWithTag("star"), nullptr);
+    EXPECT_EQ(e.FindObjectsWithTag("star", true).size(), 2u);
+    EXPECT_EQ(e.FindWithTag("manager")->Name(), "loading_manager");
+
+    ASSERT_NE(e.FindObjectOfType<Probe>(), nullptr);
+    EXPECT_EQ(e.FindObjectOfType<Probe>()->label, "manager");
+    EXPECT_EQ(e.FindObjectsOfType<Probe>().size(), 1u);
+    EXPECT_EQ(e.FindObjectsOfType<Probe>(true).size(), 2u);
+    EXPECT_EQ(e.FindObjectOfType<SpriteRenderer>(true), nullptr);
+}
+
+TEST_F(SceneTest, KeptAliveObjectsSurviveSceneChangesAndAreFoundAfterTheScene) {
+    world.AddSceneText("map", kMap);
+    world.LoadSceneText("lobby", kLobby);
+    Engine& e = world.engine;
+    SceneObject* manager = e.Find("loading_manager");
+    e.DontDestroyOnLoad(manager);
+    ObjectRef manager_ref(manager);
+    ObjectRef canvas_ref(e.Find("canvas"));
+    log.lines.clear();
+
+    e.LoadScene("map");
+    EXPECT_EQ(e.SceneName(), "lobby"); // the change waits for the end of the frame
+    world.RunFrames(1);
+    EXPECT_EQ(e.SceneName(), "map");
+    EXPECT_FALSE(canvas_ref);
+    ASSERT_TRUE(manager_ref);
+    EXPECT_EQ(e.Find("loading_manager"), manager_ref.get());
+    // The scene's objects come first in every search; the kept-alive ones after them.
+    std::vector<Probe*> probes = e.FindObjectsOfType<Probe>();
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_EQ(probes[0]->label, "map");
+    EXPECT_EQ(probes[1]->label, "manager");
+    // The kept-alive manager hears of the new scene; the old scene's objects, inactive ones too, are gone.
+    EXPECT_TRUE(log.Contains("manager OnSceneLoaded map"));
+    EXPECT_TRUE(log.Contains("hidden OnDestroy"));
+    EXPECT_FALSE(log.Contains("hidden OnSceneLoaded map"));
+    EXPECT_FALSE(log.Contains("manager OnDestroy"));
+}
+
+TEST_F(SceneTest, DisposalWaitsForTheEndOfTheFrameAndEmptiesHandles) {
+    world.LoadSceneText("lobby", kLobby);
+    Engine& e = world.engine;
+    SceneObject* window = e.Find("canvas/window", true);
+    ObjectRef window_ref(window);
+    ObjectRef star_ref(e.Find("canvas/window/stars/1", true));
+    Handle<Probe> hidden(e.Find("canvas/hidden_probe", true)->GetComponent<Probe>());
+
+    e.Destroy(window);
+    e.Destroy(e.Find("canvas/hidden_probe", true));
+    // Still there until the frame ends, but no longer found.
+    EXPECT_TRUE(window_ref);
+    EXPECT_TRUE(window->IsDestroyed());
+    EXPECT_TRUE(star_ref->IsDestroyed());
+    EXPECT_EQ(e.Find("canvas/window", true), nullptr);
+    EXPECT_TRUE(e.FindObjectsWithTag("star", true).empty());
+    EXPECT_EQ(e.FindObjectsOfType<Probe>(true).size(), 1u);
+
+    world.RunFrames(1);
+    EXPECT_FALSE(window_ref);
+    EXPECT_FALSE(star_ref);
+    EXPECT_FALSE(hidden);
+    EXPECT_EQ(e.Find("canvas")->ChildCount(), 0u);
+    EXPECT_TRUE(log.Contains("hidden OnDestroy"));
+}
+
+TEST_F(SceneTest, SetParentKeepsTheWorldPlacementOrTheLocalOne) {
+    Engine& e = world.engine;
+    SceneObject& board = e.CreateObject("board");
+    board.GetTransform().local_position = {2.0f, 1.0f};
+    board.GetTransform().local_scale = {2.0f, 2.0f};
+    board.GetTransform().local_rotation = 90.0f;
+    SceneObject& element = e.CreateObject("element");
+    element.GetTransform().local_position = {4.0f, 3.0f};
+
+    element.SetParent(&board);
+    EXPECT_EQ(element.Parent(), &board);
+    EXPECT_NEAR(element.GetTransform().WorldPosition().x, 4.0f, 1e-5f);
+    EXPECT_NEAR(element.GetTransform().WorldPosition().y, 3.0f, 1e-5f);
+    EXPECT_NEAR(element.GetTransform().WorldScale().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(element.GetTransform().WorldRotation(), 0.0f, 1e-4f);
+    // Local (1, 0) under a parent turned by 90 degrees and scaled 2 lies 2 units above the parent.
+    element.SetParent(nullptr);
+    element.GetTransform().local_position = {1.0f, 0.0f};
+    element.SetParent(&board, false);
+    EXPECT_NEAR(element.GetTransform().WorldPosition().x, 2.0f, 1e-5f);
+    EXPECT_NEAR(element.GetTransform().WorldPosition().y, 3.0f, 1e-5f);
+
+    // An object cannot go under its own child.
+    SceneObject& child = e.CreateObject("child", &element);
+    board.SetParent(&child);
+    EXPECT_EQ(board.Parent(), nullptr);
+}
+
+TEST_F(SceneTest, SiblingOrderCanBeChanged) {
+    Engine& e = world.engine;
+    SceneObject& parent = e.CreateObject("window");
+    SceneObject& a = e.CreateObject("a", &parent);
+    e.CreateObject("b", &parent);
+    e.CreateObject("c", &parent);
+    a.SetAsLastSibling();
+    EXPECT_EQ(parent.Child(0)->Name(), "b");
+    EXPECT_EQ(parent.Child(2)->Name(), "a");
+    a.SetSiblingIndex(1);
+    EXPECT_EQ(parent.Child(1)->Name(), "a");
+    EXPECT_EQ(a.SiblingIndex(), 1u);
+}
+
+TEST_F(SceneTest, OverlapPointFindsTheTopmostActiveCollider) {
+    world.LoadSceneText("game", R"({"objects": [
+      {"name": "cell", "position": [1, 1], "components": [
+        {"type": "sprite_renderer", "sprite": "cells/open", "sorting_order": 0},
+        {"type": "box_collider_2d", "size": [1, 1]}]},
+      {"name": "element", "position": [1, 1], "components": [
+        {"type": "sprite_renderer", "sprite": "elements/pink", "sorting_order": 5},
+        {"type": "box_collider_2d", "size": [0.5, 0.5]}]},
+      {"name": "turned", "position": [5, 0], "rotation": 45, "components": [
+        {"type": "box_collider_2d", "size": [2, 2]}]}
+    ]})");
+    Engine& e = world.engine;
+    EXPECT_EQ(e.OverlapPoint({1.0f, 1.0f})->Name(), "element");
+    EXPECT_EQ(e.OverlapPoint({1.4f, 1.4f})->Name(), "cell");
+    EXPECT_EQ(e.OverlapPointAll({1.0f, 1.0f}).size(), 2u);
+    EXPECT_EQ(e.OverlapPoint({3.0f, 3.0f}), nullptr);
+    // The box turns with its object: a corner of the upright box lies outside the turned one.
+    EXPECT_EQ(e.OverlapPoint({5.9f, 0.9f}), nullptr);
+    EXPECT_EQ(e.OverlapPoint({5.0f, 1.3f})->Name(), "turned");
+
+    e.Find("element")->SetActive(false);
+    EXPECT_EQ(e.OverlapPoint({1.0f, 1.0f})->Name(), "cell");
+    e.Find("cell")->GetComponent<BoxCollider2D>()->SetEnabled(false);
+    EXPECT_EQ(e.OverlapPoint({1.0f, 1.0f}), nullptr);
+}
+
+TEST_F(SceneTest, ServicesAndEndOfFrameHooks) {
+    Engine& e = world.engine;
+    EXPECT_EQ(e.Get<int>(), nullptr);
+    int service = 7;
+    e.Provide(&service);
+    EXPECT_EQ(e.Get<int>(), &service);
+
+    std::vector<std::string> order;
+    SceneObject& o = e.CreateObject("doomed");
+    o.AddComponent<Probe>().label = "doomed";
+    const int id = e.AddEndOfFrameHook([&] {
+        // Disposal has already happened when the hooks run.
+        order.push_back(e.Find("doomed") == nullptr ? "hook after disposal" : "hook before disposal");
+    });
+    e.Destroy(&o);
+    world.RunFrames(1);
+    e.RemoveEndOfFrameHook(id);
+    world.RunFrames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"hook after disposal"}));
+}
+
+} // namespace
+} // namespace teatime

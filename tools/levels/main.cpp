@@ -1,0 +1,187 @@
+// teatime-levels: the level collection and the map progress file on the command line.
+//
+//   teatime-levels dump [--save] FILE         prints the file as JSON
+//   teatime-levels build [--save] JSON OUT    writes the file from JSON (atomic replace)
+//   teatime-levels check FILE                 lists every level that cannot be played
+//
+// Exit codes: 0 success, 1 a bad file (message on standard error), 2 bad usage.
+
+#include "board/level_check.h"
+#include "board/level_file.h"
+#include "board/level_json.h"
+#include "platform/files/atomic_file.h"
+#include "progress/map_file.h"
+#include "progress/map_json.h"
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace teatime;
+using Json = nlohmann::ordered_json;
+
+constexpr int kOk = 0;
+constexpr int kBadFile = 1;
+constexpr int kBadUsage = 2;
+
+int Usage() {
+    std::cerr << "usage: teatime-levels dump [--save] FILE\n"
+                 "       teatime-levels build [--save] JSON OUT\n"
+                 "       teatime-levels check FILE\n";
+    return kBadUsage;
+}
+
+std::optional<std::vector<std::byte>> Read(const std::filesystem::path& path) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        std::cerr << path.string() << ": cannot read: " << ec.message() << "\n";
+        return std::nullopt;
+    }
+    if (size > nrbf::kMaxStreamBytes) {
+        std::cerr << path.string() << ": " << size << " bytes is larger than any level or progress file\n";
+        return std::nullopt;
+    }
+    auto bytes = files::ReadAll(path);
+    if (!bytes) {
+        std::cerr << path.string() << ": cannot read\n";
+    }
+    return bytes;
+}
+
+// One array entry per line keeps large collections readable and their diffs small.
+void Print(const Json& json) {
+    std::cout << "{";
+    bool first_member = true;
+    for (const auto& [key, value] : json.items()) {
+        std::cout << (first_member ? "" : ",\n") << Json(key).dump() << ":";
+        first_member = false;
+        if (!value.is_array() || value.empty()) {
+            std::cout << value.dump();
+            continue;
+        }
+        std::cout << "[\n";
+        for (size_t i = 0; i < value.size(); ++i) {
+            std::cout << value[i].dump() << (i + 1 < value.size() ? ",\n" : "\n");
+        }
+        std::cout << "]";
+    }
+    std::cout << "}\n";
+}
+
+int Dump(const std::filesystem::path& path, bool save) {
+    auto bytes = Read(path);
+    if (!bytes) {
+        return kBadFile;
+    }
+    if (save) {
+        auto map = DecodeMap(*bytes);
+        if (!map) {
+            std::cerr << path.string() << ": not a map progress file: " << map.error().Describe() << "\n";
+            return kBadFile;
+        }
+        Print(MapToJson(*map));
+        return kOk;
+    }
+    auto levels = DecodeLevels(*bytes);
+    if (!levels) {
+        std::cerr << path.string() << ": not a level collection: " << levels.error().Describe() << "\n";
+        return kBadFile;
+    }
+    Print(LevelsToJson(*levels));
+    return kOk;
+}
+
+int Build(const std::filesystem::path& json_path, const std::filesystem::path& out, bool save) {
+    auto text = Read(json_path);
+    if (!text) {
+        return kBadFile;
+    }
+    Json json = Json::parse(reinterpret_cast<const char*>(text->data()),
+                            reinterpret_cast<const char*>(text->data() + text->size()), nullptr, false);
+    if (json.is_discarded()) {
+        std::cerr << json_path.string() << ": not valid JSON\n";
+        return kBadFile;
+    }
+    std::string error;
+    std::vector<std::byte> bytes;
+    if (save) {
+        Map map;
+        if (!MapFromJson(json, map, error)) {
+            std::cerr << json_path.string() << ": " << error << "\n";
+            return kBadFile;
+        }
+        bytes = EncodeMap(map);
+    } else {
+        AllLevels levels;
+        if (!LevelsFromJson(json, levels, error)) {
+            std::cerr << json_path.string() << ": " << error << "\n";
+            return kBadFile;
+        }
+        bytes = EncodeLevels(levels);
+    }
+    if (!files::AtomicReplace(out, bytes, true, &error)) {
+        std::cerr << out.string() << ": " << error << "\n";
+        return kBadFile;
+    }
+    return kOk;
+}
+
+int Check(const std::filesystem::path& path) {
+    auto bytes = Read(path);
+    if (!bytes) {
+        return kBadFile;
+    }
+    auto levels = DecodeLevels(*bytes);
+    if (!levels) {
+        std::cerr << path.string() << ": not a level collection: " << levels.error().Describe() << "\n";
+        return kBadFile;
+    }
+    std::vector<LevelProblem> problems = CheckLevels(*levels);
+    for (const LevelProblem& problem : problems) {
+        std::cout << "level " << problem.index << " (level_name " << problem.level_name
+                  << "): " << problem.message << "\n";
+    }
+    if (!problems.empty()) {
+        std::cerr << path.string() << ": " << problems.size() << " problem(s) in " << levels->levels.size()
+                  << " levels\n";
+        return kBadFile;
+    }
+    std::cout << levels->levels.size() << " levels, all playable\n";
+    return kOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        return Usage();
+    }
+    std::string_view command = args[0];
+    args.erase(args.begin());
+    bool save = !args.empty() && args[0] == "--save";
+    if (save) {
+        args.erase(args.begin());
+    }
+    for (std::string_view arg : args) {
+        if (arg.size() > 1 && arg[0] == '-') {
+            return Usage();
+        }
+    }
+    if (command == "dump" && args.size() == 1) {
+        return Dump(args[0], save);
+    }
+    if (command == "build" && args.size() == 2) {
+        return Build(args[0], args[1], save);
+    }
+    if (command == "check" && args.size() == 1 && !save) {
+        return Check(args[0]);
+    }
+    return Usage();
+}

@@ -25,7 +25,7 @@ void element_visual::Awake() {
 }
 
 void element_visual::Update() {
-    if (pause || is_landing) {
+    if (pause || is_landing || Object().IsDestroyed()) {
         return;
     }
     step_timer += GetEngine().DeltaTime();
@@ -104,6 +104,7 @@ void element_visual::ReleaseCells(const FieldElement* element) {
     }
     from_cell = nullptr;
     to_cell_ = nullptr;
+    escape_cell = nullptr;
 }
 
 } // namespace teatime

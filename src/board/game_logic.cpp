@@ -149,6 +149,10 @@ SceneObject* game_logic::ElementObject(const FieldElement& e) {
 
 LevelSave& game_logic::ReadLevel(LevelSave& l) {
     Bind();
+    // A second level replaces the first; the old views refer to cells about to go.
+    if (max_x > 0) {
+        RemoveLevel();
+    }
     if (l.steps == 0) {
         l.steps = 30;
     }
@@ -395,6 +399,9 @@ std::optional<GridPos> game_logic::GetPosForLevelBooster() {
 
 // Leaving the level takes the whole board away: every element and every cell view.
 void game_logic::RemoveLevel() {
+    state = "wait";
+    turn_first_grid_element.reset();
+    turn_second_grid_element.reset();
     Engine& engine = GetEngine();
     for (int32_t x = 0; x < max_x; ++x) {
         for (int32_t y = 0; y < max_y; ++y) {
@@ -733,11 +740,15 @@ void game_logic::MakeEffect(ClearEffect effect, GridPos at) {
 }
 
 void game_logic::PlaySound(AudioType sound) {
-    (void)sound;
+    if (audio_manager* aud = GetEngine().FindObjectOfType<audio_manager>()) {
+        aud->PlaySound(sound);
+    }
 }
 
 void game_logic::PlayTurnSound(int32_t combo) {
-    (void)combo;
+    if (audio_manager* aud = GetEngine().FindObjectOfType<audio_manager>()) {
+        aud->PlayTurnSound(combo);
+    }
 }
 
 void game_logic::SetGoal(GoalType goal, int32_t count, SceneObject* from) {

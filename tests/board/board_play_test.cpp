@@ -123,6 +123,20 @@ TEST(BoardSetup, LeavingTheLevelTakesTheBoardAway) {
     EXPECT_EQ(w.world.engine.FindObjectOfType<element_visual>(), nullptr);
 }
 
+TEST(BoardSetup, ASecondLevelReplacesTheFirstEvenWhileItFalls) {
+    BoardWorld w;
+    w.Play(MakeLevel({"4 5 6", "1 2 3", "2 1 1"}));
+    ASSERT_TRUE(w.Settle());
+    w.Drag({0, 0}, {0, 1});
+    ASSERT_TRUE(w.world.RunUntil([&] { return w.logic().state == "filling"; }, 60));
+    w.world.RunFrames(2); // elements on their way down
+
+    w.Play(MakeLevel({"1 2", "3 4"}));
+    ASSERT_TRUE(w.Settle());
+    EXPECT_EQ(w.Rows(), (std::vector<std::string>{"o1 o2", "o3 o4"}));
+    EXPECT_EQ(w.world.engine.FindObjectsOfType<grid_element>().size(), 4u);
+}
+
 // A 3 by 3 board on which swapping the two left cells of the bottom row makes no line.
 const std::vector<std::string> kNoLineBoard{"b. 2 3", "4 5 6", "1 2 3"};
 
@@ -142,6 +156,9 @@ TEST(BoardTurn, ASwapWithoutALineGoesBackAndCostsNothing) {
     EXPECT_TRUE(w.reports().goals.empty());
     EXPECT_EQ(moved->GetTransform().WorldPosition(), w.logic().CellPosition(0, 0));
     EXPECT_FALSE(w.logic().turn_first_grid_element) << "the selection is forgotten after a swap";
+    const std::vector<std::string> clips = w.world.backend.PlayedClips();
+    EXPECT_EQ(std::count(clips.begin(), clips.end(), "sounds/empty_turn"), 1);
+    EXPECT_EQ(std::count(clips.begin(), clips.end(), "sounds/turn"), 0);
 }
 
 TEST(BoardTurn, AFreeSwapStaysAndTheNextSwapIsOrdinary) {
@@ -198,7 +215,33 @@ TEST(BoardTurn, ALineSpendsOneStepAndScoresSixtyPerGroup) {
     EXPECT_EQ(r.goals[1].count, 60);
     EXPECT_GE(r.Total(GoalType::pink), 3);
     EXPECT_EQ(r.Total(GoalType::score) % 60, 0) << "score comes in sixties, whatever the line's length";
+    const std::vector<PlayedSound>& sounds = w.world.backend.PlayedSounds();
+    const auto turn = std::find_if(sounds.begin(), sounds.end(),
+                                   [](const PlayedSound& p) { return p.clip == "sounds/turn"; });
+    ASSERT_NE(turn, sounds.end());
+    EXPECT_FLOAT_EQ(turn->pitch, 1.0f) << "the first wave of a turn plays at the base pitch";
     EXPECT_FALSE(HasLines(w.logic().Cells()));
+}
+
+TEST(BoardTurn, TwoLinesOfOneSwapScoreOnceEach) {
+    BoardWorld w;
+    w.Play(MakeLevel({"1 1 2 5 6", "2 2 1 6 5"}));
+    ASSERT_TRUE(w.Settle());
+
+    w.Drag({2, 0}, {2, 1});
+    // Both lines are cleared in the frame in which the swap ends; refilling waits a little longer.
+    ASSERT_TRUE(w.world.RunUntil([&] { return w.reports().steps_spent > 0; }, 30));
+
+    std::vector<int32_t> scores;
+    for (const auto& g : w.reports().goals) {
+        if (g.goal == GoalType::score) {
+            scores.push_back(g.count);
+        }
+    }
+    EXPECT_EQ(scores, (std::vector<int32_t>{60, 60}));
+    EXPECT_EQ(w.reports().Total(GoalType::violet), 3);
+    EXPECT_EQ(w.reports().Total(GoalType::pink), 3);
+    EXPECT_EQ(w.logic().state, "wait");
 }
 
 TEST(BoardTurn, ADragAlsoWorksWithTouch) {
@@ -284,6 +327,31 @@ TEST(BoardFall, AnElementFallsOverAHoleInOneMove) {
         900));
     EXPECT_EQ(moving_frames, faller->steps) << "one move of one step per frame, as long as a one-cell fall";
     EXPECT_EQ(faller->GetTransform().WorldPosition(), w.logic().CellPosition(0, 0));
+}
+
+TEST(BoardFall, TheColumnUnderAWoodBoxIsFilledFromTheSide) {
+    BoardWorld w;
+    w.Play(MakeLevel({"4 w5 6 2", "5 3 4 1", "3 1 3 2"}));
+    ASSERT_TRUE(w.Settle());
+
+    w.Drag({1, 0}, {1, 1});
+    bool slid = false;
+    ASSERT_TRUE(w.world.RunUntil(
+        [&] {
+            for (const FieldCell& c : w.logic().Cells().cells) {
+                const element_visual* v = c.element ? c.element->trs.get() : nullptr;
+                slid = slid || (v != nullptr && !v->is_landing && v->directon.x != 0);
+            }
+            return w.logic().state == "wait_turn";
+        },
+        900));
+
+    EXPECT_TRUE(slid) << "the cell under the wood can only be reached diagonally";
+    EXPECT_TRUE(w.logic().Cell(1, 1).element);
+    EXPECT_EQ(w.logic().Cell(1, 2).element->type, 5) << "the locked element stays in its box";
+    for (const FieldCell& c : w.logic().Cells().cells) {
+        EXPECT_TRUE(c.element) << c.x << "," << c.y;
+    }
 }
 
 int CountOnBoard(const game_logic& g, int32_t type) {

@@ -1,5 +1,6 @@
 #include "board/board_world.h"
 
+#include "audio/audio_manager.h"
 #include "board/register.h"
 #include "platform/scene/scene_object.h"
 
@@ -28,6 +29,7 @@ constexpr const char* kBoardScene = R"({
     {"name": "camera", "tag": "MainCamera", "components": [{"type": "camera", "orthographic_size": 45}]},
     {"name": "selection", "tag": "select", "components": [{"type": "sprite_renderer", "sprite": "ui/selection"}]},
     {"name": "gui", "components": [{"type": "recording_reports"}]},
+    {"name": "audio", "components": [{"type": "audio_manager"}]},
     {"name": "board", "children": [{"name": "grid"}], "components": [{"type": "game_logic",
       "grid_elem": "cell", "grid_root": "board/grid", "element_template": "element",
       "element_textures": ["elements/pink", "elements/violet", "elements/red", "elements/orange",
@@ -75,6 +77,7 @@ std::vector<GoalType> recording_reports::NonScoreGoals() const {
 BoardWorld::BoardWorld(uint64_t seed) : random(seed) {
     RegisterBoardComponents(world.engine);
     world.engine.RegisterComponent<recording_reports>("recording_reports");
+    world.engine.RegisterComponent<audio_manager>("audio_manager");
     world.engine.Provide<Random>(&random);
     world.engine.Provide<Device>(&device);
     world.engine.Provide<PrefsStore>(&prefs);

@@ -2,7 +2,7 @@
 
 #include "platform/device/language.h"
 #include "platform/files/environment.h"
-#include "platform/render/draw_list.h" // ScreenSize
+#include "platform/render/draw_list.h" // ScreenSize, shared with the engine
 
 #include <chrono>
 #include <cstdint>
@@ -25,7 +25,6 @@ struct LocalDateTime {
     int minute = 0;
     int second = 0;
 };
-
 
 // Milliseconds since the machine booted, counting the time it was suspended
 // (clock_gettime(CLOCK_BOOTTIME)). The lives timers credit the time the game was closed with it,

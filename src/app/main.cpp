@@ -1,0 +1,311 @@
+// teatime: the game in a real window. Parses the settings, opens the player's data folder, the
+// window and the engine, registers the game's components, shows the "lobby" scene and runs the
+// frame loop until the player closes the window.
+//
+//   teatime [--dev] [--seed N] [--data-dir DIR] [--lang CODE] [--fullscreen] [--window WxH]
+//           [--font PATTERN] [--assets DIR] [--scene NAME] [--frames N]
+//           [--screenshot FILE [--screenshot-frame N]] [--screenshot-on-signal FILE] [--timings]
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/device/device.h"
+#include "platform/engine.h"
+#include "platform/files/data_directories.h"
+#include "platform/files/resource_loader.h"
+#include "platform/log/debug_log.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/random/random.h"
+#include "platform/render/ui_click_feedback.h"
+#include "platform/settings/settings.h"
+
+#if __has_include("board/register.h")
+#include "board/register.h"
+#define TEATIME_HAS_BOARD 1
+#endif
+#if __has_include("level_screen/register.h")
+#include "level_screen/register.h"
+#define TEATIME_HAS_LEVEL_SCREEN 1
+#endif
+#if __has_include("tutorial/register.h")
+#include "tutorial/register.h"
+#define TEATIME_HAS_TUTORIAL 1
+#endif
+#if __has_include("progress/register.h")
+#include "progress/register.h"
+#define TEATIME_HAS_PROGRESS 1
+#endif
+#if __has_include("map/register.h")
+#include "map/register.h"
+#define TEATIME_HAS_MAP 1
+#endif
+#if __has_include("audio/register.h")
+#include "audio/register.h"
+#define TEATIME_HAS_AUDIO 1
+#endif
+#if __has_include("localisation/register.h")
+#include "localisation/register.h"
+#define TEATIME_HAS_LOCALISATION 1
+#endif
+#if __has_include("shop/register.h")
+#include "shop/register.h"
+#define TEATIME_HAS_SHOP 1
+#endif
+#if __has_include("services/register.h")
+#include "services/register.h"
+#define TEATIME_HAS_SERVICES 1
+#endif
+#if __has_include("editor/register.h")
+#include "editor/register.h"
+#define TEATIME_HAS_EDITOR 1
+#endif
+
+namespace {
+
+volatile std::sig_atomic_t g_screenshot_wanted = 0;
+
+void OnScreenshotSignal(int) {
+    g_screenshot_wanted = 1;
+}
+
+void RegisterGame(teatime::Engine& engine) {
+    engine.RegisterComponent<teatime::UiClickFeedback>("ui_click_feedback");
+#ifdef TEATIME_HAS_BOARD
+    teatime::RegisterBoardComponents(engine);
+#endif
+#ifdef TEATIME_HAS_LEVEL_SCREEN
+    teatime::RegisterLevelScreenComponents(engine);
+#endif
+#ifdef TEATIME_HAS_TUTORIAL
+    teatime::RegisterTutorialComponents(engine);
+#endif
+#ifdef TEATIME_HAS_PROGRESS
+    teatime::RegisterProgressComponents(engine);
+#endif
+#ifdef TEATIME_HAS_MAP
+    teatime::RegisterMapComponents(engine);
+#endif
+#ifdef TEATIME_HAS_AUDIO
+    teatime::RegisterAudioComponents(engine);
+#endif
+#ifdef TEATIME_HAS_LOCALISATION
+    teatime::RegisterLocalisationComponents(engine);
+#endif
+#ifdef TEATIME_HAS_SHOP
+    teatime::RegisterShopComponents(engine);
+#endif
+#ifdef TEATIME_HAS_SERVICES
+    teatime::RegisterServicesComponents(engine);
+#endif
+#ifdef TEATIME_HAS_EDITOR
+    teatime::RegisterEditorComponents(engine);
+#endif
+}
+
+std::optional<long> WholeNumber(const std::string& text, long low, long high) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+int Refuse(const std::string& message) {
+    std::fprintf(stderr, "teatime: %s\n", message.c_str());
+    return 2;
+}
+
+double CpuMilliseconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+std::int64_t UnixNanoseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace teatime;
+    std::string error;
+    SettingsParseOptions parse;
+    parse.switches = {"dev", "fullscreen", "timings"};
+    const std::optional<Settings> settings = ParseSettings(argc, argv, &error, parse);
+    if (!settings) {
+        return Refuse(error);
+    }
+
+    sdl::SdlBackendOptions window;
+    if (auto size = settings->Value("window")) {
+        const auto x = size->find('x');
+        const auto w = x == std::string::npos ? std::nullopt : WholeNumber(size->substr(0, x), 100, 16384);
+        const auto h = x == std::string::npos ? std::nullopt : WholeNumber(size->substr(x + 1), 100, 16384);
+        if (!w || !h) {
+            return Refuse("--window needs a size such as 540x960, not \"" + *size + "\"");
+        }
+        window.window_width = static_cast<int>(*w);
+        window.window_height = static_cast<int>(*h);
+    }
+    window.fullscreen = settings->Has("fullscreen");
+    if (auto font = settings->Value("font")) {
+        window.font = *font;
+    }
+    std::optional<long> last_frame;
+    if (auto frames = settings->Value("frames")) {
+        last_frame = WholeNumber(*frames, 1, 100000000);
+        if (!last_frame) {
+            return Refuse("--frames needs a whole number of frames, not \"" + *frames + "\"");
+        }
+    }
+    const std::optional<std::string> screenshot = settings->Value("screenshot");
+    std::optional<long> screenshot_frame;
+    if (auto frame = settings->Value("screenshot-frame")) {
+        screenshot_frame = WholeNumber(*frame, 1, 100000000);
+        if (!screenshot_frame || !screenshot) {
+            return Refuse("--screenshot-frame needs a frame number and --screenshot FILE");
+        }
+    }
+    if (screenshot && !screenshot_frame) {
+        screenshot_frame = 1;
+    }
+    const std::optional<std::string> signal_screenshot = settings->Value("screenshot-on-signal");
+    const bool timings = settings->Has("timings");
+
+    // The player's folder and the log file in it.
+    const std::optional<std::filesystem::path> data_dir =
+        files::PreparePersistentDir(settings->data_dir, ProcessEnvironment(), &error);
+    if (!data_dir) {
+        return Refuse("no data folder: " + error);
+    }
+    DebugLog::Default().AddSink(std::make_shared<FileSink>(*data_dir / "teatime.log"));
+
+    // The game's own files: a folder given on the command line, else the assets of the build.
+    files::ResourceLoader resources;
+    if (auto assets = settings->Value("assets")) {
+        resources.AddRoot(*assets);
+    }
+    resources.AddRoot(TEATIME_ASSETS_DIR);
+    resources.AddRoot(TEATIME_GENERATED_ASSETS_DIR);
+
+    window.sprites = [&resources](const std::string& name) {
+        return resources.Load("sprites/" + name + ".svg");
+    };
+    window.sounds = [&resources](const std::string& clip) { return resources.Load(clip + ".wav"); };
+    window.log = [](const std::string& line) { Log(line); };
+    const std::int64_t window_asked_ns = UnixNanoseconds();
+    std::unique_ptr<sdl::SdlBackend> backend = sdl::SdlBackend::Create(window, &error);
+    const std::int64_t window_open_ns = UnixNanoseconds();
+    if (!backend) {
+        Log("teatime cannot open its window: " + error);
+        return 1;
+    }
+
+    PrefsStore prefs(*data_dir / "prefs.txt");
+    Device device;
+    device.SetDevelopmentEnvironment(settings->dev);
+    if (settings->lang) {
+        device.SetLanguageOverride(*settings->lang);
+    }
+    Random random(settings->seed ? *settings->seed : static_cast<std::uint64_t>(UnixNanoseconds()));
+    files::DataDirectories directories{*data_dir, resources.roots().front()};
+
+    Engine engine(*backend);
+    engine.Provide(&prefs);
+    engine.Provide(&device);
+    engine.Provide(&resources);
+    engine.Provide(&directories);
+    engine.Provide(&random);
+    engine.Provide(&DebugLog::Default());
+    engine.SetLogSink([](std::string_view line) { Log(line); });
+    engine.SetSceneSource(
+        [&resources](std::string_view name) { return resources.LoadText("scenes/" + std::string(name)); });
+    RegisterGame(engine);
+
+    std::string scene = engine.SceneName();
+    engine.AddEndOfFrameHook([&] {
+        prefs.Flush();
+        const teatime::ScreenSize screen = engine.GetScreenSize();
+        device.SetScreenSize({screen.width, screen.height});
+        if (engine.SceneName() != scene) {
+            scene = engine.SceneName();
+            backend->SceneChanged();
+        }
+    });
+
+    const std::string first_scene = settings->Value("scene").value_or("lobby");
+    SceneError scene_error;
+    const bool loaded = engine.LoadSceneNow(first_scene, &scene_error);
+    const std::int64_t scene_loaded_ns = UnixNanoseconds();
+    if (!loaded) {
+        Log("teatime cannot load the scene \"" + first_scene + "\": " + scene_error.What());
+        return 1;
+    }
+    scene = engine.SceneName();
+
+    if (signal_screenshot) {
+        std::signal(SIGUSR1, OnScreenshotSignal);
+    }
+    auto save_screenshot = [&](const std::string& path) {
+        std::string why;
+        if (!backend->SaveScreenshot(path, &why)) {
+            Log("screenshot " + path + " failed: " + why);
+            return false;
+        }
+        return true;
+    };
+
+    int status = 0;
+    // Per frame: CPU time of the whole process (with a software renderer this includes the drawing
+    // that a graphics card would do) and of the main thread alone.
+    std::vector<std::pair<double, double>> frame_cpu_ms;
+    std::int64_t first_frame_ns = 0;
+    while (!engine.QuitRequested()) {
+        const double process_before = CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double thread_before = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+        engine.Step();
+        const double process_after = CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double thread_after = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+        if (first_frame_ns == 0) {
+            first_frame_ns = UnixNanoseconds();
+        }
+        if (timings) {
+            frame_cpu_ms.emplace_back(process_after - process_before, thread_after - thread_before);
+        }
+        const auto frame = static_cast<long>(engine.FrameCount());
+        if (g_screenshot_wanted != 0) {
+            g_screenshot_wanted = 0;
+            save_screenshot(*signal_screenshot);
+        }
+        if (screenshot && frame == *screenshot_frame) {
+            status = save_screenshot(*screenshot) ? 0 : 1;
+            break;
+        }
+        if (last_frame && frame >= *last_frame) {
+            break;
+        }
+    }
+    prefs.Flush();
+
+    if (timings) {
+        std::printf("window_asked_unix_ns=%lld\nwindow_open_unix_ns=%lld\nscene_loaded_unix_ns=%lld\n"
+                    "first_frame_unix_ns=%lld\n",
+                    static_cast<long long>(window_asked_ns), static_cast<long long>(window_open_ns),
+                    static_cast<long long>(scene_loaded_ns), static_cast<long long>(first_frame_ns));
+        for (const auto& [process, thread] : frame_cpu_ms) {
+            std::printf("frame_cpu_ms=%.3f\nframe_main_thread_ms=%.3f\n", process, thread);
+        }
+        std::printf("frames_drawn=%llu\n", static_cast<unsigned long long>(backend->frames_drawn()));
+    }
+    return status;
+}

@@ -1,0 +1,684 @@
+#include "platform/backend/sdl/sdl_backend.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/backend/sdl/font_finder.h"
+#include "platform/backend/sdl/still_layer.h"
+
+namespace teatime::sdl {
+
+namespace {
+
+// A frame never advances the game by more than this, so an animation does not leap after the
+// window was dragged or the machine was busy; the engine clamps further to its own limit.
+constexpr double kMaxDelta = 0.25;
+// Smallest window: half the default, still big enough to hit the buttons.
+constexpr int kMinWindowWidth = 270;
+constexpr int kMinWindowHeight = 480;
+
+Key KeyFromSdl(SDL_Keycode code) {
+    if (code >= SDLK_a && code <= SDLK_z) {
+        return static_cast<Key>(static_cast<int>(Key::a) + (code - SDLK_a));
+    }
+    if (code >= SDLK_0 && code <= SDLK_9) {
+        return static_cast<Key>(static_cast<int>(Key::num0) + (code - SDLK_0));
+    }
+    if (code >= SDLK_F1 && code <= SDLK_F12) {
+        return static_cast<Key>(static_cast<int>(Key::f1) + (code - SDLK_F1));
+    }
+    switch (code) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: // the phone's back button
+        return Key::escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Key::enter;
+    case SDLK_SPACE:
+        return Key::space;
+    case SDLK_BACKSPACE:
+        return Key::backspace;
+    case SDLK_TAB:
+        return Key::tab;
+    case SDLK_DELETE:
+        return Key::delete_key;
+    case SDLK_LEFT:
+        return Key::left;
+    case SDLK_RIGHT:
+        return Key::right;
+    case SDLK_UP:
+        return Key::up;
+    case SDLK_DOWN:
+        return Key::down;
+    case SDLK_HOME:
+        return Key::home;
+    case SDLK_END:
+        return Key::end;
+    case SDLK_PAGEUP:
+        return Key::page_up;
+    case SDLK_PAGEDOWN:
+        return Key::page_down;
+    case SDLK_LSHIFT:
+        return Key::left_shift;
+    case SDLK_RSHIFT:
+        return Key::right_shift;
+    case SDLK_LCTRL:
+        return Key::left_ctrl;
+    case SDLK_RCTRL:
+        return Key::right_ctrl;
+    case SDLK_LALT:
+        return Key::left_alt;
+    case SDLK_RALT:
+        return Key::right_alt;
+    default:
+        return Key::unknown;
+    }
+}
+
+std::optional<MouseButton> ButtonFromSdl(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return MouseButton::left;
+    case SDL_BUTTON_RIGHT:
+        return MouseButton::right;
+    case SDL_BUTTON_MIDDLE:
+        return MouseButton::middle;
+    default:
+        return std::nullopt;
+    }
+}
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color ToSdl(const Color& c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+// The corners of `rect` turned `degrees` clockwise about its centre, in the order
+// upper-left, upper-right, lower-right, lower-left.
+std::array<SDL_FPoint, 4> Corners(const Rect& rect, float degrees) {
+    const float cx = rect.x + rect.w * 0.5f;
+    const float cy = rect.y + rect.h * 0.5f;
+    const float radians = degrees * static_cast<float>(M_PI) / 180.0f;
+    const float cs = std::cos(radians);
+    const float sn = std::sin(radians);
+    const std::array<SDL_FPoint, 4> local{{{-rect.w * 0.5f, -rect.h * 0.5f},
+                                           {rect.w * 0.5f, -rect.h * 0.5f},
+                                           {rect.w * 0.5f, rect.h * 0.5f},
+                                           {-rect.w * 0.5f, rect.h * 0.5f}}};
+    std::array<SDL_FPoint, 4> out{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        // y grows downwards on the screen, so this turns clockwise as seen.
+        out[i] = {cx + local[i].x * cs - local[i].y * sn, cy + local[i].x * sn + local[i].y * cs};
+    }
+    return out;
+}
+
+void FillQuad(SDL_Renderer* renderer, const std::array<SDL_FPoint, 4>& corners, SDL_Color colour) {
+    std::array<SDL_Vertex, 4> vertices{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        vertices[i].position = corners[i];
+        vertices[i].color = colour;
+    }
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, nullptr, vertices.data(), 4, kIndices, 6);
+}
+
+} // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(SdlBackendOptions options, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::unique_ptr<SdlBackend> {
+        if (error != nullptr) {
+            *error = what;
+        }
+        return nullptr;
+    };
+    // Touches arrive as finger events of their own; the copies SDL would make as mouse events
+    // would press every button twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The game is played with quick taps: the first click into an unfocused window counts.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // Full-screen windows stay when focus goes to another screen or program.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        return fail(std::string("no video: ") + SDL_GetError());
+    }
+    if (TTF_Init() != 0) {
+        return fail(std::string("no text: ") + TTF_GetError());
+    }
+    IMG_Init(IMG_INIT_PNG);
+
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    backend->options_ = std::move(options);
+    const SdlBackendOptions& o = backend->options_;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    backend->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        o.window_width, o.window_height, flags);
+    if (backend->window_ == nullptr) {
+        return fail(std::string("no window: ") + SDL_GetError());
+    }
+    SDL_SetWindowMinimumSize(backend->window_, kMinWindowWidth, kMinWindowHeight);
+    backend->windowed_width_ = o.window_width;
+    backend->windowed_height_ = o.window_height;
+    backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (backend->renderer_ == nullptr) {
+        backend->Log(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+        backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (backend->renderer_ == nullptr) {
+        return fail(std::string("no renderer: ") + SDL_GetError());
+    }
+    SDL_SetRenderDrawBlendMode(backend->renderer_, SDL_BLENDMODE_BLEND);
+
+    auto log = [raw = backend.get()](const std::string& line) { raw->Log(line); };
+    backend->sprites_ = std::make_unique<SpriteCache>(backend->renderer_, o.sprites, log);
+    std::string font_file = FindFontFile(o.font);
+    if (font_file.empty()) {
+        backend->Log("no font matches \"" + o.font + "\": texts are not drawn");
+    }
+    backend->texts_ = std::make_unique<TextCache>(backend->renderer_, font_file, log);
+    std::string bold_file = FindFontFile(o.font + ":bold");
+    backend->bold_texts_ =
+        std::make_unique<TextCache>(backend->renderer_, bold_file.empty() ? font_file : bold_file, log);
+    backend->audio_ = std::make_unique<SdlAudio>(o.sounds, log);
+    return backend;
+}
+
+SdlBackend::~SdlBackend() {
+    if (still_picture_ != nullptr) {
+        SDL_DestroyTexture(still_picture_);
+    }
+    audio_.reset();
+    bold_texts_.reset();
+    texts_.reset();
+    sprites_.reset();
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    IMG_Quit();
+    TTF_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlBackend::Log(const std::string& line) const {
+    if (options_.log) {
+        options_.log(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+double SdlBackend::BeginFrame(int target_frame_rate) {
+    WaitWhileMinimised();
+    pacer_.SetRate(target_frame_rate);
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double sleep =
+        pacer_.SleepBeforeFrame(static_cast<double>(SDL_GetPerformanceCounter()) / frequency);
+    if (sleep > 0.0) {
+        SDL_Delay(static_cast<Uint32>(std::lround(sleep * 1000.0)));
+    }
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    double delta = pacer_.period() > 0.0 ? pacer_.period() : 1.0 / 60.0;
+    if (!first_frame_) {
+        delta = std::min(static_cast<double>(now - frame_start_) / frequency, kMaxDelta);
+    }
+    first_frame_ = false;
+    frame_start_ = now;
+    return delta;
+}
+
+void SdlBackend::WaitWhileMinimised() {
+    bool waited = false;
+    while (!quit_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0) {
+        // Nothing is drawn or updated while nobody can see the game; input is dropped.
+        waited = true;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 250) != 0) {
+            if (event.type == SDL_QUIT) {
+                quit_ = true;
+            } else if (event.type == SDL_WINDOWEVENT) {
+                HandleWindowEvent(event);
+            }
+        }
+    }
+    if (waited) {
+        // The time spent minimised is not game time: the next frame is an ordinary one.
+        pacer_.Restart();
+        first_frame_ = true;
+    }
+}
+
+Vec2 SdlBackend::ToPixels(float x, float y) const {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    const float sx = ww > 0 ? static_cast<float>(pw) / ww : 1.0f;
+    const float sy = wh > 0 ? static_cast<float>(ph) / wh : 1.0f;
+    return {x * sx, y * sy};
+}
+
+bool SdlBackend::HandleWindowEvent(const SDL_Event& event) {
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        quit_ = true;
+        return true;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+        // The window system may have lost what was on screen: the next frame is drawn whole.
+        exposed_ = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SdlBackend::PollInput(Input& input) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // Keys and buttons released in another window never reach us.
+                input.ReleaseAll();
+            } else {
+                HandleWindowEvent(event);
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // Switching full screen may lose every texture; they are made again as they are drawn.
+            sprites_->DropTextures();
+            texts_->DropTextures();
+            bold_texts_->DropTextures();
+            still_lost_ = true;
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                input.FeedMouseMove(
+                    ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID) {
+                if (auto button = ButtonFromSdl(event.button.button)) {
+                    input.FeedMouseMove(
+                        ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                    input.FeedMouseButton(*button, event.type == SDL_MOUSEBUTTONDOWN);
+                }
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                const float dy = event.wheel.preciseY;
+                input.FeedWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -dy : dy);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = event.type == SDL_KEYDOWN;
+            const SDL_Keycode code = event.key.keysym.sym;
+            const bool enter = code == SDLK_RETURN || code == SDLK_KP_ENTER;
+            if (down && (code == SDLK_F11 || (enter && (event.key.keysym.mod & KMOD_ALT) != 0))) {
+                if (event.key.repeat == 0) {
+                    ToggleFullscreen();
+                }
+                swallow_enter_up_ = swallow_enter_up_ || enter;
+                break;
+            }
+            if (code == SDLK_F11) {
+                break;
+            }
+            if (!down && enter && swallow_enter_up_) {
+                swallow_enter_up_ = false;
+                break;
+            }
+            if (event.key.repeat != 0) {
+                break;
+            }
+            const Key key = KeyFromSdl(code);
+            if (key != Key::unknown) {
+                input.FeedKey(key, down);
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            input.FeedText(event.text.text);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are fractions of the window; the input model wants pixels.
+            int pw = 0, ph = 0;
+            SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+            const Vec2 point{event.tfinger.x * static_cast<float>(pw),
+                             event.tfinger.y * static_cast<float>(ph)};
+            const auto id = static_cast<std::int64_t>(event.tfinger.fingerId);
+            if (event.type == SDL_FINGERDOWN) {
+                input.FeedTouchDown(id, point);
+            } else if (event.type == SDL_FINGERMOTION) {
+                input.FeedTouchMove(id, point);
+            } else {
+                input.FeedTouchUp(id, point);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+ScreenSize SdlBackend::GetScreenSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {w, h};
+}
+
+void SdlBackend::ToggleFullscreen() {
+    const bool full = IsFullscreen();
+    if (!full) {
+        SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+    }
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log(std::string("full screen switch failed: ") + SDL_GetError());
+        return;
+    }
+    if (full && windowed_width_ > 0) {
+        // Without a window manager (or with a forgetful one) the window would keep the size of the
+        // screen; give it back the size it had.
+        SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+    }
+    Log(full ? "window: windowed" : "window: full screen");
+}
+
+bool SdlBackend::IsFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlBackend::DrawFilledRect(const DrawItem& item) {
+    const SDL_Color colour = ToSdl(item.tint);
+    if (colour.a == 0) {
+        return;
+    }
+    if (item.rotation == 0.0f) {
+        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+        const SDL_FRect rect{item.dest.x, item.dest.y, item.dest.w, item.dest.h};
+        SDL_RenderFillRectF(renderer_, &rect);
+        return;
+    }
+    FillQuad(renderer_, Corners(item.dest, item.rotation), colour);
+}
+
+void SdlBackend::DrawSprite(const DrawItem& item) {
+    if (item.sprite.empty()) {
+        DrawFilledRect(item);
+        return;
+    }
+    const SDL_Color colour = ToSdl(item.tint);
+    if (colour.a == 0 || item.dest.w <= 0.0f || item.dest.h <= 0.0f) {
+        return;
+    }
+    SDL_Texture* texture = sprites_->Get(item.sprite, item.dest.w, item.dest.h);
+    if (texture == nullptr) {
+        return;
+    }
+    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(texture, colour.a);
+    const SDL_FRect dest{item.dest.x, item.dest.y, item.dest.w, item.dest.h};
+    int flip = SDL_FLIP_NONE;
+    if (item.flip_x) {
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (item.flip_y) {
+        flip |= SDL_FLIP_VERTICAL;
+    }
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dest, item.rotation, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlBackend::DrawText(const DrawItem& item) {
+    const SDL_Color colour = ToSdl(item.tint);
+    if (colour.a == 0 || item.text.empty()) {
+        return;
+    }
+    const int column = static_cast<int>(item.align) % 3; // left, centre, right
+    const int row = static_cast<int>(item.align) / 3;    // upper, middle, lower
+    const LineAlign line_align = column == 0   ? LineAlign::left
+                                 : column == 1 ? LineAlign::center
+                                               : LineAlign::right;
+    const int pixel_size = std::max(1, static_cast<int>(std::lround(item.font_px)));
+    const int wrap_width = item.wrap ? std::max(1, static_cast<int>(std::floor(item.dest.w))) : 0;
+    TextCache& cache = item.style == FontStyle::bold ? *bold_texts_ : *texts_;
+    const RenderedText* text = cache.Get(item.text, pixel_size, wrap_width, line_align);
+    if (text == nullptr) {
+        return;
+    }
+    const float w = static_cast<float>(text->width);
+    const float h = static_cast<float>(text->height);
+    // The text block is placed in its rectangle by the alignment; a block larger than the
+    // rectangle overflows it evenly around the aligned edge, as the layout designer expects.
+    const float x = column == 0   ? item.dest.x
+                    : column == 1 ? item.dest.x + (item.dest.w - w) * 0.5f
+                                  : item.dest.x + item.dest.w - w;
+    const float y = row == 0   ? item.dest.y
+                    : row == 1 ? item.dest.y + (item.dest.h - h) * 0.5f
+                               : item.dest.y + item.dest.h - h;
+    const SDL_FRect dest{std::round(x), std::round(y), w, h};
+    SDL_SetTextureColorMod(text->texture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(text->texture, colour.a);
+    if (item.rotation == 0.0f) {
+        SDL_RenderCopyF(renderer_, text->texture, nullptr, &dest);
+        return;
+    }
+    // Turned with its rectangle, about the rectangle's centre.
+    const SDL_FPoint centre{item.dest.x + item.dest.w * 0.5f - dest.x,
+                            item.dest.y + item.dest.h * 0.5f - dest.y};
+    SDL_RenderCopyExF(renderer_, text->texture, nullptr, &dest, item.rotation, &centre, SDL_FLIP_NONE);
+}
+
+void SdlBackend::DrawLine(const DrawItem& item) {
+    const SDL_Color colour = ToSdl(item.tint);
+    if (colour.a == 0 || item.points.size() < 2) {
+        return;
+    }
+    const float half = std::max(item.line_width, 1.0f) * 0.5f;
+    for (std::size_t i = 0; i + 1 < item.points.size(); ++i) {
+        const Vec2 a = item.points[i];
+        const Vec2 b = item.points[i + 1];
+        const Vec2 d = b - a;
+        const float length = d.Length();
+        if (length <= 0.0f) {
+            continue;
+        }
+        // Each segment is a quad; it reaches half a width past its end so that bends show no notch.
+        const Vec2 along = d * (half / length);
+        const Vec2 across{-along.y, along.x};
+        const bool last = i + 2 == item.points.size();
+        const Vec2 start = i == 0 ? a : a - along;
+        const Vec2 end = last ? b : b + along;
+        FillQuad(renderer_,
+                 {{{start.x + across.x, start.y + across.y},
+                   {end.x + across.x, end.y + across.y},
+                   {end.x - across.x, end.y - across.y},
+                   {start.x - across.x, start.y - across.y}}},
+                 colour);
+    }
+}
+
+void SdlBackend::Render(const DrawList& list, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end && i < list.items.size(); ++i) {
+        const DrawItem& item = list.items[i];
+        switch (item.kind) {
+        case DrawKind::sprite:
+            DrawSprite(item);
+            break;
+        case DrawKind::text:
+            DrawText(item);
+            break;
+        case DrawKind::line:
+            DrawLine(item);
+            break;
+        }
+    }
+}
+
+void SdlBackend::Clear(const Color& colour) {
+    const SDL_Color clear = ToSdl(colour);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlBackend::RenderWhole(const DrawList& list) {
+    Clear(list.clear_color);
+    Render(list, 0, list.items.size());
+}
+
+bool SdlBackend::PrepareStillPicture() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (still_picture_ != nullptr && still_width_ == w && still_height_ == h) {
+        return true;
+    }
+    if (still_picture_ != nullptr) {
+        SDL_DestroyTexture(still_picture_);
+    }
+    still_picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    still_width_ = w;
+    still_height_ = h;
+    if (still_picture_ == nullptr) {
+        return false;
+    }
+    SDL_SetTextureBlendMode(still_picture_, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+void SdlBackend::Draw(const DrawList& list) {
+    // After a scene change every item is drawn, so the sprites still in use are known to be.
+    const bool same_setup = !still_lost_ && !sweep_sprites_after_draw_ && list.screen == last_list_.screen &&
+                            list.clear_color == last_list_.clear_color;
+    still_lost_ = false;
+    const std::size_t common = CommonPrefix(list.items, last_list_.items);
+    if (same_setup && !exposed_ && drawn_once_ && common == list.items.size() &&
+        common == last_list_.items.size()) {
+        // Nothing moved: the window already shows this frame. A game waiting for the player's
+        // move costs next to nothing.
+        return;
+    }
+    if (!drawn_once_ || sweep_sprites_after_draw_) {
+        // A new scene: its pictures are rasterised together before its first frame.
+        std::vector<SpriteRequest> wanted;
+        for (const DrawItem& item : list.items) {
+            if (item.kind == DrawKind::sprite && !item.sprite.empty()) {
+                wanted.push_back({item.sprite, item.dest.w, item.dest.h});
+            }
+        }
+        sprites_->Warm(wanted);
+    }
+    exposed_ = false;
+    drawn_once_ = true;
+    StillLayerPlan::Step step = still_.Plan(common, same_setup);
+    if (step.from_picture > 0 && !PrepareStillPicture()) {
+        still_.Invalidate();
+        step = {};
+    }
+    if (step.redraw_picture) {
+        SDL_SetRenderTarget(renderer_, still_picture_);
+        Clear(list.clear_color);
+        Render(list, 0, step.from_picture);
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    if (step.from_picture > 0) {
+        SDL_RenderCopy(renderer_, still_picture_, nullptr, nullptr);
+        Render(list, step.from_picture, list.items.size());
+    } else {
+        RenderWhole(list);
+    }
+    SDL_RenderPresent(renderer_);
+    sprites_->EndFrame(sweep_sprites_after_draw_);
+    sweep_sprites_after_draw_ = false;
+    texts_->EndFrame();
+    bold_texts_->EndFrame();
+    last_list_ = list;
+    ++frames_drawn_;
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error != nullptr) {
+            *error = what;
+        }
+        return false;
+    };
+    // After a present the back buffer holds nothing reliable, so the last frame is drawn again,
+    // the same way it was drawn for the screen, and read before it is ever shown.
+    if (still_.covered() > 0 && still_picture_ != nullptr && !still_lost_) {
+        SDL_RenderCopy(renderer_, still_picture_, nullptr, nullptr);
+        Render(last_list_, still_.covered(), last_list_.items.size());
+    } else {
+        RenderWhole(last_list_);
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) {
+        return fail(SDL_GetError());
+    }
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) !=
+        0) {
+        SDL_FreeSurface(surface);
+        return fail(SDL_GetError());
+    }
+    // Written beside and renamed over, so whoever waits for the file never reads half of it.
+    const std::string partial = path + ".part";
+    const bool saved = IMG_SavePNG(surface, partial.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!saved) {
+        return fail(IMG_GetError());
+    }
+    std::error_code ec;
+    std::filesystem::rename(partial, path, ec);
+    if (ec) {
+        std::filesystem::remove(partial, ec);
+        return fail("cannot write " + path);
+    }
+    return true;
+}
+
+VoiceId SdlBackend::PlaySound(const AudioRequest& request) {
+    return audio_->Play(request.clip, request.volume, request.pitch, request.loop);
+}
+
+void SdlBackend::StopSound(VoiceId voice) {
+    audio_->Stop(voice);
+}
+
+void SdlBackend::SetSoundVolume(VoiceId voice, float volume) {
+    audio_->SetVolume(voice, volume);
+}
+
+bool SdlBackend::IsSoundPlaying(VoiceId voice) const {
+    return audio_->IsPlaying(voice);
+}
+
+} // namespace teatime::sdl

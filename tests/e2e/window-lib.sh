@@ -1,0 +1,143 @@
+# Shared by the tests that drive the real game window: a private X display (Xvfb), the game
+# started in it with its own data folder, screenshots taken by the game itself, clicks with
+# xdotool in the coordinates of the 1080 x 1920 canvas. Needs only bash, coreutils, Xvfb and xdotool.
+#
+# The including script sets TEATIME_BIN (the game) and SHOT_CHECK (teatime-shot-check), and
+# SHOTS_DIR (where the screenshots are kept for a person to look at).
+
+set -euo pipefail
+
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "window test skipped: $tool is not installed (scripts/install-deps installs it)" >&2
+        exit 77
+    fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/teatime-window.XXXXXX")
+mkdir -p "$SHOTS_DIR"
+xvfb_pid=""
+game_pid=""
+window=""
+
+cleanup() {
+    local status=$?
+    if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
+        kill -KILL "$game_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    if [ "$status" -ne 0 ] && [ -f "$work/game.log" ]; then
+        echo "---- game output" >&2
+        tail -n 40 "$work/game.log" >&2
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+# Starts Xvfb on a display number it picks itself, so parallel tests never collide.
+start_display() {
+    Xvfb -displayfd 3 -screen 0 "${1:-1080x1920x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local tries=0
+    until [ -s "$work/display" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+        sleep 0.1
+    done
+    DISPLAY=":$(head -n 1 "$work/display")"
+    export DISPLAY
+}
+
+# Starts the game with a fresh data folder, sound going to a file, and waits for its window.
+start_game() {
+    mkdir -p "$work/data"
+    TEATIME_DATA_DIR="$work/data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
+        "$TEATIME_BIN" --screenshot-on-signal "$work/shot.png" "$@" >"$work/game.log" 2>&1 &
+    game_pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Teatime$' | head -n 1) ||
+        fail "the game window did not appear"
+    [ -n "$window" ] || fail "the game window did not appear"
+}
+
+# Asks the game for a screenshot of its next frame and keeps it as $SHOTS_DIR/NAME.png.
+shot() {
+    local name=$1 tries=0
+    rm -f "$work/shot.png"
+    kill -USR1 "$game_pid" || fail "the game is not running"
+    until [ -f "$work/shot.png" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || fail "no screenshot within 10 seconds"
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while taking a screenshot"
+        sleep 0.1
+    done
+    cp "$work/shot.png" "$SHOTS_DIR/$name.png"
+}
+
+# Checks a kept screenshot: check NAME CHECK... (see teatime-shot-check).
+check() {
+    local name=$1
+    shift
+    "$SHOT_CHECK" "$SHOTS_DIR/$name.png" "$@" || fail "screenshot $name"
+}
+
+# The window's size in its own pixels, as "W H".
+window_size() {
+    local WIDTH="" HEIGHT="" X Y SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    echo "$WIDTH $HEIGHT"
+}
+
+# Converts a point of the 1080 x 1920 canvas into window pixels, through the letterbox.
+canvas_to_window() {
+    local cx=$1 cy=$2 w h
+    read -r w h < <(window_size)
+    if [ $((w * 1920)) -le $((h * 1080)) ]; then
+        # Bars above and below: the width decides the scale.
+        echo "$((cx * w / 1080)) $(((h - 1920 * w / 1080) / 2 + cy * w / 1080))"
+    else
+        echo "$(((w - 1080 * h / 1920) / 2 + cx * h / 1920)) $((cy * h / 1920))"
+    fi
+}
+
+# Presses and releases the left button at a canvas point, holding it for a moment like a finger.
+click_canvas() {
+    local x y
+    read -r x y < <(canvas_to_window "$1" "$2")
+    xdotool mousemove --window "$window" "$x" "$y"
+    sleep 0.1
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
+}
+
+press_canvas() {
+    local x y
+    read -r x y < <(canvas_to_window "$1" "$2")
+    xdotool mousemove --window "$window" "$x" "$y"
+    sleep 0.1
+    xdotool mousedown 1
+}
+
+release() { xdotool mouseup 1; }
+
+# True when the game has written any sound that is not silence.
+sound_was_heard() {
+    [ -f "$work/audio.raw" ] && [ "$(tr -d '\000' <"$work/audio.raw" | head -c 16 | wc -c)" -gt 0 ]
+}
+
+# Asks the game to quit as the desktop does and expects a clean exit.
+quit_game() {
+    kill -TERM "$game_pid"
+    local status=0
+    wait "$game_pid" || status=$?
+    game_pid=""
+    [ "$status" -eq 0 ] || fail "the game exited with status $status"
+}

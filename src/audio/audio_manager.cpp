@@ -202,8 +202,9 @@ ResumableTask audio_manager::WaitToLoop() {
         co_await Wait(static_cast<float>(*seconds));
     } else {
         // Without the file's length, the player itself tells when the opening has finished.
-        Handle<AudioSource> player = aud3;
-        co_await WaitUntil([player] { return !player || !player->IsPlaying(); });
+        do {
+            co_await NextFrame();
+        } while (aud3 && aud3->IsPlaying());
     }
     if (can_loop_coocie && aud3) {
         aud3->Stop();

@@ -146,6 +146,24 @@ TEST_F(AudioManagerTest, EveryCodePlaysItsClipOnceOnTheEffectsPlayer) {
     }
 }
 
+TEST_F(AudioManagerTest, EveryClipItPlaysByDefaultIsMadeByTheBuild) {
+    std::vector<std::string> clips = {
+        manager->turn,      manager->coockie_exp_start, manager->coockie_exp_loop, manager->coockie_exp_end,
+        manager->map_music, manager->level_music};
+    for (int32_t code = 0; code <= 26; ++code) {
+        if (const std::string* clip = manager->ClipFor(static_cast<AudioType>(code))) {
+            clips.push_back(*clip);
+        }
+    }
+    EXPECT_EQ(clips.size(), 32u);
+    for (const std::string& clip : clips) {
+        const auto bytes =
+            teatime::files::ReadAll(std::string(TEATIME_GENERATED_ASSETS_DIR) + "/" + clip + ".wav");
+        ASSERT_TRUE(bytes.has_value()) << clip << ".wav was not generated";
+        EXPECT_TRUE(teatime::WavSeconds(*bytes).has_value()) << clip;
+    }
+}
+
 TEST_F(AudioManagerTest, EffectsOverlapInsteadOfCuttingEachOther) {
     manager->PlaySound(AudioType::coin);
     manager->PlaySound(AudioType::coin);

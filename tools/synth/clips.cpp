@@ -88,12 +88,14 @@ Sound ButtonSound() {
     return FinishEffect(std::move(b.samples), 0.16, -8.0, 0.2, 0.08f);
 }
 
+// A coin dropped on a saucer: a quick rising chime with a little china ring on top.
 Sound Coin() {
     Bus b;
-    b.Add(0.00, Bell(Note(B6), 0.25), 0.5f);
-    b.Add(0.075, Bell(Note(E7), 0.6), 0.7f);
-    b.Add(0.075, Clink(Note(E7) * 1.5, 41, 0.3), 0.15f);
-    return FinishEffect(std::move(b.samples), 0.65, -5.0);
+    b.Add(0.00, Bell(Note(G6), 0.25), 0.4f);
+    b.Add(0.045, Bell(Note(C7), 0.3), 0.45f);
+    b.Add(0.09, Bell(Note(E7), 0.6), 0.6f);
+    b.Add(0.09, Clink(Note(E7) * 1.5, 41, 0.3), 0.15f);
+    return FinishEffect(std::move(b.samples), 0.7, -5.0);
 }
 
 Sound LevelStart() {

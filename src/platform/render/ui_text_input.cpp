@@ -32,6 +32,10 @@ void UiTextInput::ReadSettings(SettingsReader& settings) {
     settings.Get("text_view", text_view);
 }
 
+void UiTextInput::Awake() {
+    Show();
+}
+
 void UiTextInput::Update() {
     if (!focused_) {
         return;

@@ -26,6 +26,7 @@ class UiTextInput : public Component {
     std::function<void(const std::string&)> on_end_edit;
 
     void ReadSettings(SettingsReader& settings) override;
+    void Awake() override;
     void Update() override;
 
     const std::string& Text() const { return text_; }

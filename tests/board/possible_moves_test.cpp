@@ -69,19 +69,15 @@ TEST_P(LinePatterns, AreFoundAloneAndNotThroughWood) {
 
 INSTANTIATE_TEST_SUITE_P(
     Board, LinePatterns,
-    ::testing::Values(LinePatternCase{1, {1, 0}, {2, 0}, {3, 0}}, LinePatternCase{2, {1, 0}, {1, -1}, {1, -2}},
-                      LinePatternCase{3, {1, 0}, {1, 1}, {1, -1}}, LinePatternCase{4, {1, 0}, {1, 1}, {1, 2}},
-                      LinePatternCase{5, {-1, 0}, {-2, 0}, {-3, 0}},
-                      LinePatternCase{6, {-1, 0}, {-1, -1}, {-1, -2}},
-                      LinePatternCase{7, {-1, 0}, {-1, 1}, {-1, -1}},
-                      LinePatternCase{8, {-1, 0}, {-1, 1}, {-1, 2}},
-                      LinePatternCase{9, {0, -1}, {0, -2}, {0, -3}},
-                      LinePatternCase{10, {0, -1}, {1, -1}, {2, -1}},
-                      LinePatternCase{11, {0, -1}, {-1, -1}, {1, -1}},
-                      LinePatternCase{12, {0, -1}, {-1, -1}, {-2, -1}},
-                      LinePatternCase{13, {0, 1}, {0, 2}, {0, 3}}, LinePatternCase{14, {0, 1}, {1, 1}, {2, 1}},
-                      LinePatternCase{15, {0, 1}, {-1, 1}, {1, 1}},
-                      LinePatternCase{16, {0, 1}, {-1, 1}, {-2, 1}}),
+    ::testing::Values(
+        LinePatternCase{1, {1, 0}, {2, 0}, {3, 0}}, LinePatternCase{2, {1, 0}, {1, -1}, {1, -2}},
+        LinePatternCase{3, {1, 0}, {1, 1}, {1, -1}}, LinePatternCase{4, {1, 0}, {1, 1}, {1, 2}},
+        LinePatternCase{5, {-1, 0}, {-2, 0}, {-3, 0}}, LinePatternCase{6, {-1, 0}, {-1, -1}, {-1, -2}},
+        LinePatternCase{7, {-1, 0}, {-1, 1}, {-1, -1}}, LinePatternCase{8, {-1, 0}, {-1, 1}, {-1, 2}},
+        LinePatternCase{9, {0, -1}, {0, -2}, {0, -3}}, LinePatternCase{10, {0, -1}, {1, -1}, {2, -1}},
+        LinePatternCase{11, {0, -1}, {-1, -1}, {1, -1}}, LinePatternCase{12, {0, -1}, {-1, -1}, {-2, -1}},
+        LinePatternCase{13, {0, 1}, {0, 2}, {0, 3}}, LinePatternCase{14, {0, 1}, {1, 1}, {2, 1}},
+        LinePatternCase{15, {0, 1}, {-1, 1}, {1, 1}}, LinePatternCase{16, {0, 1}, {-1, 1}, {-2, 1}}),
     [](const auto& info) { return "pattern_" + std::to_string(info.param.number); });
 
 TEST(PossibleMoves, ALineNeedsAMovableTargetAndStandingElementsOfTheColour) {
@@ -135,8 +131,8 @@ TEST_P(BonusRules, PairUpByTheirOwnRules) {
 INSTANTIATE_TEST_SUITE_P(
     Board, BonusRules,
     ::testing::Values(
-        BonusRuleCase{"colour_bomb_next_to_a_box", 4, CellType::open, element_code::carton_box, 0, CellType::open,
-                      true},
+        BonusRuleCase{"colour_bomb_next_to_a_box", 4, CellType::open, element_code::carton_box, 0,
+                      CellType::open, true},
         BonusRuleCase{"colour_bomb_next_to_a_fruit_on_ice", 4, CellType::open, element_code::apple, 0,
                       CellType::ice, true},
         BonusRuleCase{"colour_bomb_in_wood_still_counts", 4, CellType::wood_box, 1, 0, CellType::open, true},

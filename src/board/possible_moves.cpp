@@ -45,11 +45,44 @@ GridPos Offset(GridPos p, GridPos d) {
     return GridPos{p.x + d.x, p.y + d.y};
 }
 
-PossibleMove Record(GridPos p, int32_t et) {
-    PossibleMove move;
+// Fills `move` for the element at `p`, reusing its list's storage; false when there is no move.
+bool FindMove(const BoardCells& cells, GridPos p, int32_t et, PossibleMove& move) {
     move.type = et;
     move.moved_els = p;
-    return move;
+    move.static_els.clear();
+    const int32_t bonus = cells.at(p.x, p.y).element ? cells.at(p.x, p.y).element->bonus_type : 0;
+    if (bonus == bonus_code::colour_bomb) {
+        for (const GridPos d : kNeighbours) {
+            const GridPos n = Offset(p, d);
+            if (MovePossible(cells, n, kNothing, true, kNothing)) {
+                move.static_els.push_back(n);
+                return true;
+            }
+        }
+    }
+    if (bonus >= 1) {
+        for (const GridPos d : kNeighbours) {
+            const GridPos n = Offset(p, d);
+            if (MovePossible(cells, n, kNothing, false, bonus)) {
+                move.static_els.push_back(n);
+                return true;
+            }
+        }
+    }
+    if (!MovePossible(cells, p, et, false, kNothing)) {
+        return false;
+    }
+    for (const LinePattern& pattern : kLinePatterns) {
+        const GridPos s1 = Offset(p, pattern.static1);
+        const GridPos s2 = Offset(p, pattern.static2);
+        if (MovePossible(cells, Offset(p, pattern.target), kNothing, true, kNothing) &&
+            MovePossible(cells, s1, et, false, kNothing) && MovePossible(cells, s2, et, false, kNothing)) {
+            move.static_els.push_back(s1);
+            move.static_els.push_back(s2);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -66,58 +99,32 @@ bool MovePossible(const BoardCells& cells, GridPos pos, int32_t et, bool move, i
 }
 
 std::optional<PossibleMove> CheckPosibleTurn(const BoardCells& cells, GridPos p, int32_t et) {
-    const int32_t bonus = cells.at(p.x, p.y).element ? cells.at(p.x, p.y).element->bonus_type : 0;
-    if (bonus == bonus_code::colour_bomb) {
-        for (const GridPos d : kNeighbours) {
-            const GridPos n = Offset(p, d);
-            if (MovePossible(cells, n, kNothing, true, kNothing)) {
-                PossibleMove move = Record(p, et);
-                move.static_els.push_back(n);
-                return move;
-            }
-        }
-    }
-    if (bonus >= 1) {
-        for (const GridPos d : kNeighbours) {
-            const GridPos n = Offset(p, d);
-            if (MovePossible(cells, n, kNothing, false, bonus)) {
-                PossibleMove move = Record(p, et);
-                move.static_els.push_back(n);
-                return move;
-            }
-        }
-    }
-    if (!MovePossible(cells, p, et, false, kNothing)) {
+    PossibleMove move;
+    if (!FindMove(cells, p, et, move)) {
         return std::nullopt;
     }
-    for (const LinePattern& pattern : kLinePatterns) {
-        const GridPos s1 = Offset(p, pattern.static1);
-        const GridPos s2 = Offset(p, pattern.static2);
-        if (MovePossible(cells, Offset(p, pattern.target), kNothing, true, kNothing) &&
-            MovePossible(cells, s1, et, false, kNothing) && MovePossible(cells, s2, et, false, kNothing)) {
-            PossibleMove move = Record(p, et);
-            move.static_els.push_back(s1);
-            move.static_els.push_back(s2);
-            return move;
-        }
-    }
-    return std::nullopt;
+    return move;
 }
 
 void FindPossibleMoves(const BoardCells& cells, std::vector<PossibleMove>& found) {
-    found.clear();
+    // Records beyond the count are kept with their storage, so a search on a board of the same kind
+    // allocates nothing; they are trimmed at the end.
+    size_t count = 0;
     for (int32_t x = 0; x < cells.width; ++x) {
         for (int32_t y = 0; y < cells.height; ++y) {
             const FieldCell& cell = cells.at(x, y);
             if (!cell.element || cell.element->type >= element_code::first_custom) {
                 continue;
             }
-            if (std::optional<PossibleMove> move =
-                    CheckPosibleTurn(cells, GridPos{x, y}, cell.element->type)) {
-                found.push_back(std::move(*move));
+            if (count == found.size()) {
+                found.emplace_back();
+            }
+            if (FindMove(cells, GridPos{x, y}, cell.element->type, found[count])) {
+                ++count;
             }
         }
     }
+    found.resize(count);
 }
 
 } // namespace teatime

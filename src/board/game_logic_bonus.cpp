@@ -244,6 +244,31 @@ ResumableTask game_logic::ColourTask(bool all, GridPos at, std::shared_ptr<Field
         }
     }
     std::vector<ObjectRef> bolts;
+    const auto remove_bolts = [&] {
+        for (const ObjectRef& bolt : bolts) {
+            if (bolt) {
+                GetEngine().Destroy(bolt.get());
+            }
+        }
+        bolts.clear();
+    };
+    // The last bomb at work ends the sound loop that they share.
+    const auto stop_sound = [&] {
+        if (colour_tasks_ == 1) {
+            if (audio_manager* aud = GetEngine().FindObjectOfType<audio_manager>()) {
+                aud->StopCoockieSound();
+            }
+        }
+    };
+    // A board taken away under the lightning takes the bolts with it.
+    const auto board_gone = [&] {
+        if (serial == board_serial_) {
+            return false;
+        }
+        remove_bolts();
+        stop_sound();
+        return true;
+    };
     const Vec2 from = CellPosition(at.x, at.y);
     for (const BonusTarget& target : targets) {
         if (SceneObject* bolt = MakeEffectObject(lighting_effect, Vec2{}, 0.0f)) {
@@ -253,12 +278,12 @@ ResumableTask game_logic::ColourTask(bool all, GridPos at, std::shared_ptr<Field
             bolts.emplace_back(bolt);
         }
         co_await Wait(kBoltInterval);
-        if (serial != board_serial_) {
+        if (board_gone()) {
             co_return;
         }
     }
     co_await Wait(kBoltsLinger);
-    if (serial != board_serial_) {
+    if (board_gone()) {
         co_return;
     }
     for (const BonusTarget& target : targets) {
@@ -268,25 +293,16 @@ ResumableTask game_logic::ColourTask(bool all, GridPos at, std::shared_ptr<Field
             DestroyElement(cells_.at(target.at.x, target.at.y));
         }
     }
-    for (const ObjectRef& bolt : bolts) {
-        if (bolt) {
-            GetEngine().Destroy(bolt.get());
-        }
-    }
+    remove_bolts();
     if (StillHolds(BonusTarget{at, bomb})) {
         DestroyElement(cells_.at(at.x, at.y));
     }
     state = "wait";
     co_await Wait(kTaskEndWait);
-    if (serial != board_serial_) {
+    if (board_gone()) {
         co_return;
     }
-    // The sound loop is shared by every bomb at work; the last to finish ends it.
-    if (colour_tasks_ == 1) {
-        if (audio_manager* aud = GetEngine().FindObjectOfType<audio_manager>()) {
-            aud->StopCoockieSound();
-        }
-    }
+    stop_sound();
     StartTask(WaitForFilling());
 }
 

@@ -199,6 +199,27 @@ TEST(ColourBomb, ThreeInALineRunTogetherAndTheTurnWaitsForAll) {
     }
 }
 
+TEST(ColourBomb, ANewLevelReadUnderTheLightningEndsItCleanly) {
+    BoardWorld w;
+    w.Play(MakeLevel(kBoard));
+    ASSERT_TRUE(w.Settle());
+    game_logic& g = w.logic();
+    g.GenerateBonusElements(Bonuse{2, 2, element_code::colour_bomb, bonus_code::colour_bomb}, false, false);
+    g.GenerateBonusElements(Bonuse{0, 0, 3, bonus_code::line_row}, false, false);
+    w.Drag({2, 2}, {3, 2}); // lightning towards the 5s
+    w.Drag({2, 2}, {1, 2}); // ignored: the board is busy
+    w.world.RunFrames(4);
+    ASSERT_FALSE(Bolts(w).empty());
+
+    w.Play(MakeLevel(kConversionBoard)); // a smaller board: the old cells are gone
+    w.world.RunFrames(2);
+    EXPECT_TRUE(Bolts(w).empty());
+    ASSERT_TRUE(w.Settle());
+    w.world.RunSeconds(1.0);
+    EXPECT_EQ(g.state, "wait_turn");
+    EXPECT_EQ(test::ElementRows(g.Cells()), (std::vector<std::string>{"1311", "3242", "4323", "3234"}));
+}
+
 TEST(BonusEffects, AnElementInMotionIsNotTouched) {
     BoardWorld w;
     w.Play(MakeLevel(kBoard));

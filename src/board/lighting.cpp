@@ -50,13 +50,13 @@ void lighting::Draw() {
 }
 
 Vec2 lighting::Jitter() {
-    Random* random = GetEngine().Get<Random>();
-    if (random == nullptr) {
-        if (!own_random_) {
-            own_random_.emplace(Random::SeedFromClock());
-        }
-        random = &*own_random_;
+    // The flicker has a stream of its own: drawing it from the game's source would tie the game's later
+    // draws to how many frames the bolts were shown, and a replay on another frame rate would differ.
+    if (!own_random_) {
+        const Random* game = GetEngine().Get<Random>();
+        own_random_.emplace(game != nullptr ? game->seed() : 0, kFlickerStream);
     }
+    Random* random = &*own_random_;
     // Uniform over the disc: the square root spreads the radius so the centre is not favoured.
     const float angle = random->Range(0.0f, 6.2831853f);
     const float radius = kJitter * std::sqrt(random->Value());

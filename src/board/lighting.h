@@ -35,7 +35,8 @@ class lighting : public Component {
     void Draw();
     Vec2 Jitter();
 
-    std::optional<Random> own_random_; // when the game provides no shared random source
+    static constexpr uint64_t kFlickerStream = 0x626f6c74; // the bolts' own stream of the game's seed
+    std::optional<Random> own_random_;
 };
 
 } // namespace teatime

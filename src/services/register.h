@@ -1,0 +1,10 @@
+#pragma once
+
+namespace teatime {
+
+class Engine;
+
+// Makes "analitics" known to scene data.
+void RegisterServicesComponents(Engine& engine);
+
+} // namespace teatime

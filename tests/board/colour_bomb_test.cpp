@@ -164,6 +164,31 @@ TEST(ColourBomb, WithALineBonusTurnsItsColourIntoLineBonusesThenFiresThem) {
     EXPECT_TRUE(w.Settle());
 }
 
+TEST(ColourBomb, TwoSwappedTogetherSendABoltToEveryCellAndClearTheBoard) {
+    BoardWorld w;
+    w.Play(MakeLevel(kConversionBoard));
+    ASSERT_TRUE(w.Settle());
+    game_logic& g = w.logic();
+    g.GenerateBonusElements(Bonuse{1, 1, element_code::colour_bomb, bonus_code::colour_bomb}, false, false);
+    g.GenerateBonusElements(Bonuse{2, 1, element_code::colour_bomb, bonus_code::colour_bomb}, false, false);
+
+    w.Drag({1, 1}, {2, 1});
+    EXPECT_EQ(w.reports().Total(GoalType::score), 1000);
+    size_t most_bolts = 0;
+    const auto empty_cells = [&] {
+        return std::count_if(g.Cells().cells.begin(), g.Cells().cells.end(),
+                             [](const FieldCell& c) { return !c.element; });
+    };
+    while (empty_cells() == 0 && most_bolts < 100) {
+        most_bolts = std::max(most_bolts, Bolts(w).size());
+        w.world.RunFrames(1);
+        ASSERT_EQ(g.state, empty_cells() == 0 ? "bonus" : "wait");
+    }
+    EXPECT_EQ(most_bolts, 16u) << "one bolt for each cell of the 4 by 4 board";
+    EXPECT_EQ(empty_cells(), 16) << "the whole board goes at once, both bombs with it";
+    EXPECT_TRUE(w.Settle());
+}
+
 // Three colour bombs in a line each go off with a colour of their own; their tasks overlap, and the turn
 // comes back only once every one has finished.
 TEST(ColourBomb, ThreeInALineRunTogetherAndTheTurnWaitsForAll) {

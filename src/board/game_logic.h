@@ -203,7 +203,6 @@ class game_logic : public Component, private clear_events {
     ResumableTask ConversionTask(std::vector<BonusTarget> targets, int32_t et, int32_t bt);
     bool StillHolds(const BonusTarget& target) const;
     ResumableTask RenewTask();
-    void ActivatePair(FieldCell& cell, FieldCell& second_cell, int32_t t);
 
     LevelSave own_level_; // the record of a level read from `level_resource`
     BoardCells cells_;

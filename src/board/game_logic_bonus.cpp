@@ -54,51 +54,45 @@ bool game_logic::CheckBonusTurn(FieldCell& fe, FieldCell& se) {
     using namespace effect_kind;
     if (fb == bonus_code::colour_bomb || sb == bonus_code::colour_bomb) {
         if (fb == bonus_code::colour_bomb && sb == bonus_code::colour_bomb) {
-            ActivatePair(se, fe, two_colour_bombs);
+            ActivateBonus(se, &fe, two_colour_bombs);
             return true;
         }
         FieldCell& bomb = fb == bonus_code::colour_bomb ? fe : se;
         FieldCell& other = fb == bonus_code::colour_bomb ? se : fe;
         if (other.element->bonus_type != 0) {
-            ActivatePair(bomb, other, colour_bomb_with_bonus);
+            ActivateBonus(bomb, &other, colour_bomb_with_bonus);
             return true;
         }
         // A box or a fruit has no colour to take: that swap is an ordinary one.
         if (other.element->type >= element_code::first_custom) {
             return false;
         }
-        ActivatePair(bomb, other, colour_bomb);
+        ActivateBonus(bomb, &other, colour_bomb);
         return true;
     }
     if (fb == 0 || sb == 0) {
         return false;
     }
     if (IsLineBonus(fb) && IsLineBonus(sb)) {
-        // The row bonus leads; with two of the same kind, the cell the player moved onto.
-        if (fb == bonus_code::line_row && sb == bonus_code::line_column) {
-            ActivatePair(fe, se, two_lines);
-        } else if (fb == bonus_code::line_row && sb == bonus_code::line_row) {
-            ActivatePair(fe, se, two_lines);
+        // The row bonus leads: the first cell when it is one, else the second.
+        if (fb == bonus_code::line_row) {
+            ActivateBonus(fe, &se, two_lines);
         } else {
-            ActivatePair(se, fe, two_lines);
+            ActivateBonus(se, &fe, two_lines);
         }
         return true;
     }
     if (fb == bonus_code::bomb && sb == bonus_code::bomb) {
-        ActivatePair(se, fe, two_bombs);
+        ActivateBonus(se, &fe, two_bombs);
         return true;
     }
     // A line bonus with a bomb: the line bonus's cell is the centre.
     if (IsLineBonus(fb)) {
-        ActivatePair(fe, se, line_with_bomb);
+        ActivateBonus(fe, &se, line_with_bomb);
     } else {
-        ActivatePair(se, fe, line_with_bomb);
+        ActivateBonus(se, &fe, line_with_bomb);
     }
     return true;
-}
-
-void game_logic::ActivatePair(FieldCell& cell, FieldCell& second_cell, int32_t t) {
-    ActivateBonus(cell, &second_cell, t);
 }
 
 void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t t) {
@@ -156,7 +150,7 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
         SetGoal(GoalType::score, kPairScore, from);
         StartTask(WaitForFilling());
         break;
-    case effect_kind::two_lines:
+    case two_lines:
         MakeEffectObject(line_effect, at, 90.0f);
         MakeEffectObject(line_effect, at, 0.0f);
         for (int32_t x = 0; x < max_x; ++x) {

@@ -150,7 +150,7 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
         SetGoal(GoalType::score, kPairScore, from);
         StartTask(WaitForFilling());
         break;
-    case two_lines:
+    case effect_kind::two_lines:
         MakeEffectObject(line_effect, at, 90.0f);
         MakeEffectObject(line_effect, at, 0.0f);
         for (int32_t x = 0; x < max_x; ++x) {

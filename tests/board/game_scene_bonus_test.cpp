@@ -4,6 +4,8 @@
 #include "board/game_logic.h"
 #include "board/lighting.h"
 #include "board/register.h"
+#include "level_screen/register.h"
+#include "localisation/register.h"
 #include "platform/files/resource_loader.h"
 #include "platform/random/random.h"
 #include "platform/render/draw_list.h"
@@ -26,6 +28,8 @@ TEST(GameSceneBonus, AColourBombDrawsItsBoltsWithTheScenesTemplates) {
     world.engine.Provide<files::ResourceLoader>(&resources);
     world.engine.Provide<Random>(&random);
     RegisterBoardComponents(world.engine);
+    RegisterLevelScreenComponents(world.engine);
+    RegisterLocalisationComponents(world.engine);
     world.SetSceneFolder(assets / "scenes");
     world.LoadScene("game");
     game_logic* board = world.engine.FindObjectOfType<game_logic>();

@@ -53,16 +53,31 @@ TEST_F(LevelEnd, TheStepsLeftBecomeLineBonusesOneEveryFifthOfASecondAndFireBefor
 }
 
 TEST_F(LevelEnd, PicksOnHolesSpendTheirStepsAndAddNothing) {
-    LevelSave level = OpenLevel(4, 4, 3);
+    // Holes everywhere but one strip along the bottom that still holds a move (1 1 _ 1), so the
+    // board is playable and nearly every pick lands on a hole.
+    LevelSave level = OpenLevel(9, 9, 3);
     for (CellType& c : level.field.cells) {
         c = CellType::hole;
     }
+    const int32_t strip[] = {1, 1, 2, 1};
+    for (int32_t x = 0; x < 4; ++x) {
+        level.field.at(x, 0) = CellType::open;
+        level.elements.at(x, 0) = strip[x];
+    }
+    level.max_types = 3;
     level.goal_pink = 1;
     StartLevel(level);
     Board().LevelEnd();
     world.RunSeconds(0.7);
     EXPECT_EQ(Gui().steps, 0);
-    EXPECT_EQ(BonusesOnBoard(Board()), 0);
+    EXPECT_LE(BonusesOnBoard(Board()), 3);
+    for (int32_t x = 0; x < Board().max_x; ++x) {
+        for (int32_t y = 0; y < Board().max_y; ++y) {
+            if (Board().Cell(x, y).type == CellType::hole) {
+                EXPECT_EQ(Board().Cell(x, y).element, nullptr) << "a pick filled the hole at " << x << "," << y;
+            }
+        }
+    }
     EXPECT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 300));
 }
 

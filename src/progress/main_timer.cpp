@@ -165,10 +165,10 @@ void main_timer::UnlockReward(Timer& t) {
 }
 
 void main_timer::UseReward(TimerType type) {
-    Log("use reward" + std::string(TimerTypeName(type)));
+    Log("use reward " + std::string(TimerTypeName(type)));
     for (Timer& t : timers) {
         if (t.unlocked && t.type == type) {
-            Log("Lock" + std::string(TimerTypeName(type)));
+            Log("Lock " + std::string(TimerTypeName(type)));
             if (PrefsStore* prefs = Prefs()) {
                 prefs->Delete(UnlockKey(t));
             }

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "platform/files/atomic_file.h"
 #include "platform/files/file_system.h"
 #include "platform/log/debug_log.h"
 #include "progress/map_file.h"
@@ -14,12 +13,8 @@ namespace fs = std::filesystem;
 
 // Decodes one copy; the reason for a refusal goes into `why`.
 std::optional<Map> Decode(const fs::path& file, std::string& why) {
-    const auto bytes = files::ReadAll(file);
-    if (!bytes) {
-        why = "cannot be read";
-        return std::nullopt;
-    }
-    auto decoded = DecodeMap(*bytes);
+    // Read with the stream size limit, so an oversized file is refused before it fills memory.
+    auto decoded = ReadMapFile(file);
     if (!decoded) {
         why = decoded.error().Describe();
         return std::nullopt;
@@ -83,8 +78,7 @@ Map LoadMapProgress(const fs::path& file) {
 }
 
 bool SaveMapProgress(const fs::path& file, const Map& map, std::string* error) {
-    const auto bytes = EncodeMap(map);
-    return files::AtomicReplace(file, bytes, true, error);
+    return WriteMapFile(file, map, error);
 }
 
 } // namespace teatime

@@ -5,8 +5,8 @@
 
 #include "localisation/get_my_text.h"
 #include "localisation/level_textures.h"
-#include "localisation/register.h"
 #include "localisation/localizator.h"
+#include "localisation/register.h"
 #include "platform/device/device.h"
 #include "platform/files/resource_loader.h"
 #include "platform/render/ui_image.h"

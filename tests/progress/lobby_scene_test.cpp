@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "audio/register.h"
-#include "platform/anim/animation.h"
 #include "localisation/localizator.h"
 #include "localisation/register.h"
+#include "platform/anim/animation.h"
 #include "platform/files/resource_loader.h"
 #include "platform/render/ui_click_feedback.h"
 #include "platform/render/ui_text.h"
@@ -16,7 +16,7 @@ namespace {
 // The shipped lobby, headless: every object and clip it names exists, the intro ends with the
 // buttons shown in the device's language, and play leads to the first level.
 class ShippedLobby : public ::testing::Test {
-protected:
+  protected:
     void Start() {
         game.before_load = [this](Engine& engine) {
             engine.Provide(&resources);

@@ -1,0 +1,87 @@
+#pragma once
+
+// The board's rules that depend only on the cells: what can be touched, how far an element falls,
+// where it slides, when a fruit leaves, where a blot grows. Scans go column by column, bottom to top.
+
+#include "board/board_records.h"
+
+#include <optional>
+
+namespace teatime {
+
+// Area effects take the cells whose distance from a centre lies below a radius.
+namespace board_radius {
+inline constexpr double neighbours = 1.1; // the cell and its four orthogonal neighbours
+inline constexpr double square = 1.5;     // the 3 by 3 square
+inline constexpr double wide = 2.5;       // the 5 by 5 square without its corners
+} // namespace board_radius
+
+inline bool WithinRadius(GridPos a, GridPos b, double radius) {
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    return dx * dx + dy * dy < radius * radius;
+}
+
+// Calls f(FieldCell&) for every cell within `radius` of `centre`, column by column.
+template <typename Cells, typename F>
+void ForEachCellWithin(Cells& cells, GridPos centre, double radius, F&& f) {
+    for (int32_t x = 0; x < cells.width; ++x) {
+        for (int32_t y = 0; y < cells.height; ++y) {
+            if (WithinRadius(centre, GridPos{x, y}, radius)) {
+                f(cells.at(x, y));
+            }
+        }
+    }
+}
+
+inline bool IsFruit(int32_t type) {
+    return type == element_code::cherry || type == element_code::apple;
+}
+
+// `CheckCellOpen`: elements in open and ice cells can be swapped, and only these cells take new elements.
+inline bool CheckCellOpen(const FieldCell& cell) {
+    return cell.type == CellType::open || cell.type == CellType::ice;
+}
+
+// `CellNotEmptyAndTochable`: the cell's element may be selected for a swap.
+inline bool CellNotEmptyAndTochable(const FieldCell& cell) {
+    return cell.element && CheckCellOpen(cell);
+}
+
+// Same row and neighbouring columns, or same column and neighbouring rows; diagonals are not neighbours.
+inline bool IsCellNeighbor(GridPos a, GridPos b) {
+    const int32_t dx = a.x > b.x ? a.x - b.x : b.x - a.x;
+    const int32_t dy = a.y > b.y ? a.y - b.y : b.y - a.y;
+    return (dy == 0 && dx == 1) || (dx == 0 && dy == 1);
+}
+
+// Locked cells keep their element where it is.
+inline bool HoldsStill(CellType type) {
+    return type == CellType::wood_box || type == CellType::wood_ice || type == CellType::blot;
+}
+
+// `CanColapseTo`: how many cells an element standing right above `below` falls when it moves into it,
+// 0 when it cannot. A run of holes (and blots among them) is jumped over in one move.
+int32_t CanColapseTo(const BoardCells& cells, GridPos below);
+
+// `CanFillAnother`: the empty cell will be filled from its own column, so no element should slide
+// into it diagonally. A top-row cell is always fed from above.
+bool CanFillAnother(const BoardCells& cells, GridPos cell);
+
+// The move an element at rest at `from` makes now (`MoveElementDown`): straight down first, then
+// diagonally to the right, then to the left. Empty when it cannot move.
+std::optional<GridPos> FallDirection(const BoardCells& cells, GridPos from);
+
+// `FruitCanDrop`: a fruit in the bottom row, or above nothing but holes, may leave the board.
+bool FruitCanDrop(const BoardCells& cells, GridPos at);
+
+// A blot takes an open or ice cell that holds an element other than a fruit.
+inline bool IsCapturable(const FieldCell& cell) {
+    return CheckCellOpen(cell) && cell.element && !IsFruit(cell.element->type);
+}
+
+// The neighbour a blot at `blot` grows into: the first capturable neighbour in a column-by-column
+// scan, so left, below, above, right. Empty when it cannot grow (`CanBlotCapture` false).
+std::optional<GridPos> BlotCaptureTarget(const BoardCells& cells, GridPos blot);
+
+} // namespace teatime

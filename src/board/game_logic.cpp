@@ -1,0 +1,1078 @@
+#include "board/game_logic.h"
+
+#include "audio/audio_manager.h"
+#include "board/board_reports.h"
+#include "board/board_rules.h"
+#include "board/element_visual.h"
+#include "board/grid_element.h"
+#include "board/level_json.h"
+#include "platform/anim/animation.h"
+#include "platform/anim/animator.h"
+#include "platform/device/device.h"
+#include "platform/engine.h"
+#include "platform/files/resource_loader.h"
+#include "platform/log/debug_log.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/random/random.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/settings_reader.h"
+
+#include <algorithm>
+#include <string>
+
+namespace teatime {
+
+namespace {
+
+// A board that has no line-free colouring (one colour in play, or a preset layout that forces a line)
+// would be re-coloured for ever; past this many passes it starts with its lines, which the first
+// settling then clears.
+constexpr int kMaxLineFreePasses = 1000;
+
+constexpr int32_t kScorePerLine = 60;
+constexpr int32_t kLineBonusScore = 200;
+constexpr int32_t kBombScore = 200;
+
+} // namespace
+
+void game_logic::ReadSettings(SettingsReader& s) {
+    s.Get("cells_offcet", cells_offcet);
+    s.Get("hint_time", hint_time);
+    s.Require("grid_elem", grid_elem);
+    s.Get("grid_root", grid_root);
+    s.Require("element_template", element_template);
+    s.Get("element_textures", element_textures);
+    s.Get("custom_icos", custom_icos);
+    s.Get("linear_bonuses_textures", linear_bonuses_textures);
+    s.Get("bomb_bonuses_textures", bomb_bonuses_textures);
+    s.Get("jely_bomb_texture", jely_bomb_texture);
+    s.Get("linear_vertical_lines", linear_vertical_lines);
+    s.Get("linear_horizontal_lines", linear_horizontal_lines);
+    s.Get("cells_icos", cells_icos);
+    s.Get("destroy_effect", destroy_effect);
+    s.Get("line_effect", line_effect);
+    s.Get("big_line_effect", big_line_effect);
+    s.Get("bomb_effect", bomb_effect);
+    s.Get("lighting_effect", lighting_effect);
+    s.Get("wood_effect", wood_effect);
+    s.Get("ice_effect", ice_effect);
+    s.Get("cookie_effect", cookie_effect);
+    s.Get("cartoon_box_effect", cartoon_box_effect);
+    s.Get("cake_box_effect", cake_box_effect);
+    s.Get("blot_effect", blot_effect);
+    s.Get("tutorial_fog", tutorial_fog);
+    s.Get("fireworcks", fireworcks);
+    s.Get("level_resource", level_resource);
+    if (cells_offcet <= 0.0f) {
+        s.Fail("cells_offcet", "must be greater than 0");
+    }
+}
+
+void game_logic::Awake() {
+    RegisterOperation("FastCollapse", [this] { FastCollapse(); });
+}
+
+void game_logic::Start() {
+    Bind();
+    if (!level_resource.empty() && max_x == 0) {
+        ReadLevelResource();
+    }
+}
+
+void game_logic::ReadLevelResource() {
+    const files::ResourceLoader* loader = GetEngine().Get<files::ResourceLoader>();
+    const std::optional<std::string> text =
+        loader != nullptr ? loader->LoadText(level_resource) : std::nullopt;
+    if (!text) {
+        Log("game_logic: level " + level_resource + " not found");
+        return;
+    }
+    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(*text, nullptr, false);
+    std::string error;
+    if (json.is_discarded() || !LevelFromJson(json, own_level_, error)) {
+        Log("game_logic: level " + level_resource +
+            " cannot be read: " + (error.empty() ? "not JSON" : error));
+        return;
+    }
+    ReadLevel(own_level_);
+}
+
+// The scene's camera, selection marker and level screen; looked up once, when the board first needs them.
+void game_logic::Bind() {
+    if (bound_) {
+        return;
+    }
+    bound_ = true;
+    Engine& engine = GetEngine();
+    if (SceneObject* camera = engine.FindWithTag("MainCamera")) {
+        cam = Handle<Camera>(camera->GetComponent<Camera>());
+    }
+    if (!cam) {
+        cam = Handle<Camera>(engine.MainCamera());
+    }
+    selector = ObjectRef(engine.FindWithTag("select", true));
+    if (selector) {
+        selector->SetActive(false);
+    }
+    main_gui = Handle<board_reports>(engine.FindObjectOfType<board_reports>());
+}
+
+Random& game_logic::Rng() {
+    if (Random* shared = GetEngine().Get<Random>()) {
+        return *shared;
+    }
+    if (!own_random_) {
+        own_random_.emplace(0);
+    }
+    return *own_random_;
+}
+
+bool game_logic::DevelopmentEnvironment() const {
+    const Device* device = GetEngine().Get<Device>();
+    return device != nullptr && device->development_environment();
+}
+
+Vec2 game_logic::CellPosition(int32_t x, int32_t y) const {
+    const float c = cells_offcet;
+    return Vec2{(static_cast<float>(x) + 0.5f) * c - c * static_cast<float>(max_x) / 2.0f,
+                (static_cast<float>(y) + 0.5f) * c - c * static_cast<float>(max_y) / 2.0f};
+}
+
+SceneObject* game_logic::ElementObject(const FieldElement& e) {
+    element_visual* visual = e.trs.get();
+    return visual != nullptr ? &visual->Object() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Setup
+
+LevelSave& game_logic::ReadLevel(LevelSave& l) {
+    Bind();
+    // A second level replaces the first; the old views refer to cells about to go.
+    if (max_x > 0) {
+        RemoveLevel();
+    }
+    if (l.steps == 0) {
+        l.steps = 30;
+    }
+    level = l;
+    max_x = l.field.width;
+    max_y = l.field.height;
+    apples_goal = l.goal_apples;
+    cherys_goal = l.goal_cherrys;
+    cells_ = BoardCells(max_x, max_y);
+    field = Grid2D<Handle<grid_element>>(max_x, max_y);
+    cleared_ = Grid2D<uint8_t>(max_x, max_y);
+    Engine& engine = GetEngine();
+    for (int32_t y = 0; y < max_y; ++y) {
+        for (int32_t x = 0; x < max_x; ++x) {
+            SceneObject* view = engine.Instantiate(grid_elem, CellPosition(x, y), grid_root.get());
+            if (view == nullptr) {
+                Log("game_logic: the cell template could not be made");
+                continue;
+            }
+            grid_element* ge = view->GetComponent<grid_element>();
+            if (ge == nullptr) {
+                ge = &view->AddComponent<grid_element>();
+            }
+            FieldCell& cell = cells_.at(x, y);
+            cell.x = x;
+            cell.y = y;
+            cell.type = l.field.at(x, y);
+            ge->x = x;
+            ge->y = y;
+            ge->cell = &cell;
+            field.at(x, y) = Handle<grid_element>(ge);
+            PaintObjToType(*ge, cell.type);
+        }
+    }
+    GenerateLevel(level);
+    return l;
+}
+
+void game_logic::PaintObjToType(grid_element& o, CellType t) {
+    int32_t ico_index = -1;
+    switch (t) {
+    case CellType::open:
+        if (o.Picture() != nullptr) {
+            o.Picture()->SetEnabled(true);
+        }
+        return;
+    case CellType::hole:
+        if (o.Picture() != nullptr) {
+            o.Picture()->SetEnabled(false);
+        }
+        return;
+    case CellType::ice:
+        ico_index = 0;
+        break;
+    case CellType::cookie:
+        ico_index = 1;
+        break;
+    case CellType::wood_box:
+        ico_index = 2;
+        break;
+    case CellType::wood_ice:
+        ico_index = 3;
+        break;
+    case CellType::blot:
+        ico_index = 4;
+        break;
+    }
+    if (o.Ico() != nullptr) {
+        o.Ico()->SetActive(true);
+        SetSprite(*o.Ico(), cells_icos, ico_index);
+    }
+}
+
+void game_logic::GenerateLevel(const LevelSave& ls) {
+    for (int32_t x = 0; x < max_x; ++x) {
+        for (int32_t y = 0; y < max_y; ++y) {
+            FieldCell& cell = cells_.at(x, y);
+            if (cell.element) {
+                continue;
+            }
+            const int32_t p = ls.elements.contains(x, y) ? ls.elements.at(x, y) : 0;
+            if (p == 0) {
+                if (CheckCellOpen(cell) || cell.type == CellType::wood_box ||
+                    cell.type == CellType::wood_ice) {
+                    GenerateElement(cell, false, false, 0);
+                }
+            } else if (p >= element_code::first_custom) {
+                GenerateCustomElement(cell, p, false, false);
+                // A preset fruit is one of the level's fruits: the next is released only after it has left.
+                if (IsFruit(p)) {
+                    ++fruits_in_level;
+                }
+            } else {
+                GenerateElement(cell, false, false, p);
+            }
+        }
+    }
+    ClearLevelFormDoubles();
+    StartTask(WaitForFilling());
+}
+
+void game_logic::ClearLevelFormDoubles() {
+    for (int pass = 0;; ++pass) {
+        const LineGroups& lines = CheckDoubles(false);
+        if (lines.empty()) {
+            return;
+        }
+        if (pass == kMaxLineFreePasses) {
+            Log("ClearLevelFormDoubles: no board without lines found; the level starts with lines");
+            return;
+        }
+        for (const LineGroup& line : lines) {
+            FieldCell& cell = cells_.at(line[1].x, line[1].y);
+            DisposeElement(cell);
+            GenerateElement(cell, false, false, 0);
+        }
+    }
+}
+
+SceneObject* game_logic::CreateElementObject(FieldCell& cell, const std::shared_ptr<FieldElement>& element,
+                                             bool animate) {
+    Vec2 at = CellPosition(cell.x, cell.y);
+    if (animate) {
+        at.y += cells_offcet;
+    }
+    SceneObject* o = GetEngine().Instantiate(element_template, at, grid_root.get());
+    if (o == nullptr) {
+        Log("game_logic: the element template could not be made");
+        return nullptr;
+    }
+    element_visual* visual = o->GetComponent<element_visual>();
+    if (visual == nullptr) {
+        visual = &o->AddComponent<element_visual>();
+    }
+    visual->SetCell(&cell);
+    element->trs = Handle<element_visual>(visual);
+    if (animate) {
+        visual->StartAnimation(GridPos{0, -1}, nullptr, &cell, element, fast_colapse);
+    }
+    return o;
+}
+
+void game_logic::GenerateElement(FieldCell& cell, bool animate, bool scaleup, int32_t t) {
+    auto element = std::make_shared<FieldElement>();
+    element->type = t == 0 ? GenElementType() : t;
+    cell.element = element;
+    SceneObject* o = CreateElementObject(cell, element, animate);
+    if (o == nullptr) {
+        return;
+    }
+    InitElement(*o, element->type);
+    if (scaleup) {
+        if (Animator* animator = o->GetComponent<Animator>()) {
+            animator->SetTrigger("scaleup");
+        }
+    }
+}
+
+void game_logic::GenerateCustomElement(FieldCell& cell, int32_t t, bool animate, bool scaleup) {
+    auto element = std::make_shared<FieldElement>();
+    element->type = t;
+    cell.element = element;
+    SceneObject* o = CreateElementObject(cell, element, animate);
+    if (o == nullptr) {
+        return;
+    }
+    InitCustomElement(*o, t);
+    if (scaleup) {
+        if (Animator* animator = o->GetComponent<Animator>()) {
+            animator->SetTrigger("scaleup");
+        }
+    }
+}
+
+void game_logic::SetSprite(SceneObject& o, const std::vector<std::string>& pictures, int32_t index) {
+    SpriteRenderer* renderer = o.GetComponentInChildren<SpriteRenderer>(true);
+    if (renderer == nullptr || index < 0 || index >= static_cast<int32_t>(pictures.size())) {
+        return;
+    }
+    renderer->sprite = pictures[static_cast<size_t>(index)];
+}
+
+void game_logic::InitElement(SceneObject& o, int32_t t) {
+    SetSprite(o, element_textures, t - 1);
+}
+
+void game_logic::InitCustomElement(SceneObject& o, int32_t t) {
+    SetSprite(o, custom_icos, t - element_code::first_custom);
+}
+
+int32_t game_logic::GenElementType() {
+    return Rng().Range(1, level.max_types + 1);
+}
+
+void game_logic::CheckForLevelBoosters() {
+    PrefsStore* prefs = GetEngine().Get<PrefsStore>();
+    if (prefs == nullptr) {
+        return;
+    }
+    const auto place = [&](int32_t colour_or_zero, int32_t bonus_type_or_zero) {
+        const std::optional<GridPos> at = GetPosForLevelBooster();
+        if (!at) {
+            Log("CheckForLevelBoosters: no cell to place a start booster on");
+            return;
+        }
+        DisposeElement(cells_.at(at->x, at->y));
+        Bonuse bonus{at->x, at->y, colour_or_zero, bonus_type_or_zero};
+        if (bonus.element_type == 0) {
+            bonus.element_type = GenElementType();
+        }
+        if (bonus.bonus_type == 0) {
+            bonus.bonus_type = Rng().Range(bonus_code::line_row, bonus_code::line_column + 1);
+        }
+        GenerateBonusElements(bonus, false, true);
+    };
+    if (prefs->Has("GameLevelCup")) {
+        prefs->Delete("GameLevelCup");
+        place(0, 0);
+    }
+    if (prefs->Has("GameLevelTeapot")) {
+        prefs->Delete("GameLevelTeapot");
+        place(0, bonus_code::bomb);
+    }
+    if (prefs->Has("GameLevelCookie")) {
+        prefs->Delete("GameLevelCookie");
+        place(element_code::colour_bomb, bonus_code::colour_bomb);
+    }
+}
+
+std::optional<GridPos> game_logic::GetPosForLevelBooster() {
+    std::vector<GridPos> candidates;
+    for (int32_t x = 0; x < max_x; ++x) {
+        for (int32_t y = 0; y < max_y; ++y) {
+            if (CellNotEmptyAndTochable(cells_.at(x, y))) {
+                candidates.push_back(GridPos{x, y});
+            }
+        }
+    }
+    if (candidates.empty()) {
+        return std::nullopt;
+    }
+    return candidates[static_cast<size_t>(Rng().Range(0, static_cast<int>(candidates.size())))];
+}
+
+// Leaving the level takes the whole board away: every element and every cell view.
+void game_logic::RemoveLevel() {
+    state = "wait";
+    turn_first_grid_element.reset();
+    turn_second_grid_element.reset();
+    Engine& engine = GetEngine();
+    for (int32_t x = 0; x < max_x; ++x) {
+        for (int32_t y = 0; y < max_y; ++y) {
+            FieldCell& cell = cells_.at(x, y);
+            if (cell.element) {
+                DisposeElement(cell);
+            }
+            if (grid_element* view = field.at(x, y).get()) {
+                view->cell = nullptr;
+                engine.Destroy(&view->Object());
+            }
+        }
+    }
+}
+
+void game_logic::DisposeElement(FieldCell& cell) {
+    const std::shared_ptr<FieldElement> element = std::move(cell.element);
+    cell.element.reset();
+    if (element) {
+        RemoveElementNow(*element);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The per-frame step, input and the swap
+
+void game_logic::Update() {
+    if (pause) {
+        return;
+    }
+    // The booster target input comes with the in-level boosters; these states wait for it.
+    if (state == "wait_turn") {
+        hint_timer += GetEngine().DeltaTime();
+        PCInput();
+        MobileInput();
+        Cheat();
+    } else {
+        hint_timer = 0.0f;
+    }
+    if (state == "filling") {
+        GenerateElements();
+        ColapseElements();
+    }
+}
+
+FieldCell* game_logic::CellUnderPointer(Vec2 screen_point) const {
+    if (!cam) {
+        return nullptr;
+    }
+    SceneObject* hit = GetEngine().OverlapPoint(cam->ScreenToWorld(screen_point));
+    grid_element* ge = hit != nullptr ? hit->GetComponent<grid_element>() : nullptr;
+    return ge != nullptr ? ge->cell : nullptr;
+}
+
+void game_logic::PCInput() {
+    const Input& input = GetEngine().GetInput();
+    if (!input.GetMouseButton(MouseButton::left) || !cam) {
+        return;
+    }
+    SceneObject* hit = GetEngine().OverlapPoint(cam->ScreenToWorld(input.MousePosition()));
+    if (is_tutorial) {
+        TutorialInputSelector(hit);
+    } else {
+        SelectItem(hit);
+    }
+}
+
+void game_logic::MobileInput() {
+    const Input& input = GetEngine().GetInput();
+    if (input.TouchCount() == 0 || !cam) {
+        return;
+    }
+    SceneObject* hit = GetEngine().OverlapPoint(cam->ScreenToWorld(input.GetTouch(0).position));
+    if (is_tutorial) {
+        TutorialInputSelector(hit);
+    } else {
+        SelectItem(hit);
+    }
+}
+
+void game_logic::SelectItem(SceneObject* collider_object) {
+    // A press held over several frames reaches here once per frame; only a change of cell does anything.
+    if (collider_object == nullptr || state != "wait_turn") {
+        return;
+    }
+    grid_element* ge = collider_object->GetComponent<grid_element>();
+    if (ge == nullptr || ge->cell == nullptr || !CellNotEmptyAndTochable(*ge->cell)) {
+        return;
+    }
+    grid_element* first = turn_first_grid_element.get();
+    const auto mark = [&] {
+        if (selector) {
+            selector->GetTransform().SetWorldPosition(ge->GetTransform().WorldPosition());
+            selector->SetActive(true);
+        }
+    };
+    if (first == nullptr) {
+        mark();
+        turn_first_grid_element = Handle<grid_element>(ge);
+        return;
+    }
+    if (first == ge) {
+        return;
+    }
+    if (!IsCellNeighbor(GridPos{first->x, first->y}, GridPos{ge->x, ge->y})) {
+        turn_first_grid_element = Handle<grid_element>(ge);
+        mark();
+        return;
+    }
+    turn_second_grid_element = Handle<grid_element>(ge);
+    if (selector) {
+        selector->SetActive(false);
+    }
+    state = "wait";
+    if (use_step) {
+        StartTask(ElementChangeAnimation(first->cell, ge->cell, true));
+    } else {
+        StartTask(ElementChangeAnimation(first->cell, ge->cell, false));
+        use_step = true;
+        if (main_gui) {
+            main_gui->CancelWithoutStep(false, true);
+        }
+    }
+}
+
+ResumableTask game_logic::ElementChangeAnimation(FieldCell* fe, FieldCell* se, bool check) {
+    if (!CheckBonusTurn(*fe, *se)) {
+        const GridPos d{se->x - fe->x, se->y - fe->y};
+        const Vec2 slide{static_cast<float>(d.x) * cells_offcet / 5.0f,
+                         static_cast<float>(d.y) * cells_offcet / 5.0f};
+        for (int i = 0; i < 5; ++i) {
+            co_await Wait(0.01f);
+            if (fe->element) {
+                if (SceneObject* o = ElementObject(*fe->element)) {
+                    o->GetTransform().SetWorldPosition(o->GetTransform().WorldPosition() + slide);
+                }
+            }
+            if (se->element) {
+                if (SceneObject* o = ElementObject(*se->element)) {
+                    o->GetTransform().SetWorldPosition(o->GetTransform().WorldPosition() - slide);
+                }
+            }
+        }
+        std::swap(fe->element, se->element);
+        for (FieldCell* cell : {fe, se}) {
+            if (cell->element) {
+                if (element_visual* visual = cell->element->trs.get()) {
+                    visual->SetCell(cell);
+                    visual->GetTransform().SetWorldPosition(CellPosition(cell->x, cell->y));
+                }
+            }
+        }
+        if (check) {
+            blot_removed = false;
+            if (!CheckDoubles(true).empty()) {
+                CheckCombo();
+                if (main_gui) {
+                    main_gui->SetStep();
+                }
+            } else {
+                StartTask(ElementChangeAnimation(se, fe, false));
+                PlaySound(AudioType::empty_turn);
+            }
+        } else {
+            blot_removed = true;
+            state = "filling";
+        }
+    }
+    if (is_tutorial) {
+        ClearTutorialFog();
+        TutorialStep();
+    }
+    turn_first_grid_element.reset();
+    turn_second_grid_element.reset();
+}
+
+void game_logic::Cheat() {
+    if (!DevelopmentEnvironment() || state != "wait_turn") {
+        return;
+    }
+    const Input& input = GetEngine().GetInput();
+    const bool right = input.GetMouseButtonDown(MouseButton::right);
+    const bool q = input.GetKeyDown(Key::q);
+    const bool middle = input.GetMouseButtonDown(MouseButton::middle);
+    if (!right && !q && !middle) {
+        return;
+    }
+    FieldCell* cell = CellUnderPointer(input.MousePosition());
+    if (cell == nullptr || !CellNotEmptyAndTochable(*cell)) {
+        return;
+    }
+    if (right) {
+        Log(std::to_string(cell->element->type));
+    }
+    if (q) {
+        GenerateBonusElements(Bonuse{cell->x, cell->y, element_code::colour_bomb, bonus_code::colour_bomb},
+                              false, true);
+    }
+    if (middle) {
+        FieldElement& e = *cell->element;
+        if (e.type >= element_code::pink && e.type <= element_code::blue) {
+            e.type = e.type + 1 > level.max_types ? 1 : e.type + 1;
+            if (SceneObject* o = ElementObject(e)) {
+                InitElement(*o, e.type);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Lines and clearing
+
+const LineGroups& game_logic::CheckDoubles(bool r) {
+    search_.Find(cells_, groups_);
+    if (r && !groups_.empty()) {
+        RemoveDoubles(groups_);
+    }
+    return groups_;
+}
+
+void game_logic::RemoveDoubles(const LineGroups& c) {
+    PlayTurnSound(combo_count);
+    SwapCells swap;
+    if (const grid_element* first = turn_first_grid_element.get()) {
+        swap.first = GridPos{first->x, first->y};
+    }
+    if (const grid_element* second = turn_second_grid_element.get()) {
+        swap.second = GridPos{second->x, second->y};
+    }
+    CheckHaveBonuses(c, cells_, swap, planned_);
+    // A cell that two crossing lines share is cleared once.
+    std::fill(cleared_.cells.begin(), cleared_.cells.end(), uint8_t{0});
+    for (const LineGroup& group : c) {
+        for (size_t i = 0; i < group.size(); ++i) {
+            const GridPos p = group[i];
+            if (i == 1) {
+                SetGoal(GoalType::score, kScorePerLine,
+                        field.at(p.x, p.y) ? &field.at(p.x, p.y)->Object() : nullptr);
+            }
+            if (cleared_.at(p.x, p.y) != 0) {
+                continue;
+            }
+            cleared_.at(p.x, p.y) = 1;
+            if (cells_.at(p.x, p.y).element) {
+                DestroyElement(cells_.at(p.x, p.y));
+            }
+        }
+    }
+    for (const Bonuse& bonus : planned_) {
+        GenerateBonusElements(bonus, false, true);
+    }
+    StartTask(WaitForFilling());
+}
+
+void game_logic::DestroyElement(FieldCell& cell) {
+    teatime::DestroyElement(cells_, GridPos{cell.x, cell.y}, *this);
+}
+
+void game_logic::TestBlotCapture() {
+    blots_.clear();
+    for (int32_t x = 0; x < max_x; ++x) {
+        for (int32_t y = 0; y < max_y; ++y) {
+            if (cells_.at(x, y).type == CellType::blot) {
+                blots_.push_back(&cells_.at(x, y));
+            }
+        }
+    }
+    for (size_t i = blots_.size(); i-- > 0;) {
+        if (!BlotCaptureTarget(cells_, GridPos{blots_[i]->x, blots_[i]->y})) {
+            blots_.erase(blots_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    if (blots_.empty()) {
+        return;
+    }
+    const FieldCell& blot = *blots_[static_cast<size_t>(Rng().Range(0, static_cast<int>(blots_.size())))];
+    const GridPos at = *BlotCaptureTarget(cells_, GridPos{blot.x, blot.y});
+    FieldCell& captured = cells_.at(at.x, at.y);
+    // The element goes without a trace: a bonus does not go off, nothing is counted.
+    DisposeElement(captured);
+    captured.type = CellType::blot;
+    if (grid_element* view = field.at(at.x, at.y).get()) {
+        PaintObjToType(*view, CellType::blot);
+        if (view->Ico() != nullptr) {
+            if (Animation* animation = view->Ico()->GetComponent<Animation>()) {
+                animation->Play("scaleup");
+            }
+        }
+    }
+}
+
+// clear_events
+
+bool game_logic::IsAtRest(const FieldElement& element) const {
+    const element_visual* visual = element.trs.get();
+    return visual == nullptr || visual->is_landing;
+}
+
+SceneObject* game_logic::MakeEffectObject(const TemplateRef& tmpl, Vec2 at, float rotation) {
+    if (!tmpl) {
+        return nullptr;
+    }
+    SceneObject* effect = GetEngine().Instantiate(tmpl, at, grid_root.get());
+    if (effect != nullptr) {
+        effect->GetTransform().local_rotation = rotation;
+    }
+    return effect;
+}
+
+void game_logic::MakeEffect(ClearEffect effect, GridPos at) {
+    const TemplateRef* tmpl = nullptr;
+    switch (effect) {
+    case ClearEffect::destroy:
+        tmpl = &destroy_effect;
+        break;
+    case ClearEffect::ice:
+        tmpl = &ice_effect;
+        break;
+    case ClearEffect::wood:
+        tmpl = &wood_effect;
+        break;
+    case ClearEffect::cookie:
+        tmpl = &cookie_effect;
+        break;
+    case ClearEffect::carton_box:
+        tmpl = &cartoon_box_effect;
+        break;
+    case ClearEffect::cake_box:
+        tmpl = &cake_box_effect;
+        break;
+    case ClearEffect::blot:
+        tmpl = &blot_effect;
+        break;
+    }
+    MakeEffectObject(*tmpl, CellPosition(at.x, at.y), 0.0f);
+}
+
+void game_logic::PlaySound(AudioType sound) {
+    if (audio_manager* aud = GetEngine().FindObjectOfType<audio_manager>()) {
+        aud->PlaySound(sound);
+    }
+}
+
+void game_logic::PlayTurnSound(int32_t combo) {
+    if (audio_manager* aud = GetEngine().FindObjectOfType<audio_manager>()) {
+        aud->PlayTurnSound(combo);
+    }
+}
+
+void game_logic::SetGoal(GoalType goal, int32_t count, SceneObject* from) {
+    if (main_gui) {
+        main_gui->SetGoal(goal, count, from);
+    }
+}
+
+void game_logic::ReportGoal(GoalType goal, int32_t count, GridPos at) {
+    grid_element* view = field.at(at.x, at.y).get();
+    SetGoal(goal, count, view != nullptr ? &view->Object() : nullptr);
+}
+
+void game_logic::CellBecame(GridPos at, CellType type) {
+    grid_element* view = field.at(at.x, at.y).get();
+    if (view == nullptr || view->Ico() == nullptr) {
+        return;
+    }
+    if (type == CellType::ice) {
+        view->Ico()->SetActive(true);
+        SetSprite(*view->Ico(), cells_icos, 0);
+    } else {
+        view->Ico()->SetActive(false);
+    }
+}
+
+void game_logic::RemoveElementNow(FieldElement& element) {
+    if (element_visual* visual = element.trs.get()) {
+        // A box removed in the middle of a move leaves both the cell it left and the one it was entering.
+        visual->ReleaseCells(&element);
+        GetEngine().Destroy(&visual->Object());
+    }
+}
+
+void game_logic::KillElement(FieldElement& element) {
+    SceneObject* o = ElementObject(element);
+    if (o == nullptr) {
+        return;
+    }
+    Animator* animator = o->GetComponent<Animator>();
+    if (animator != nullptr && animator->Play("death")) {
+        return;
+    }
+    // Without a death animation nothing would ever dispose of the object.
+    GetEngine().Destroy(o);
+}
+
+void game_logic::ActivateBonus(GridPos at, int32_t bonus_type) {
+    ActivateBonus(cells_.at(at.x, at.y), nullptr, bonus_type);
+}
+
+void game_logic::BlotRemoved() {
+    blot_removed = true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Bonuses
+
+void game_logic::GenerateBonusElements(Bonuse bon, bool animate, bool scaleup) {
+    FieldCell& cell = cells_.at(bon.x, bon.y);
+    if (cell.element) {
+        DisposeElement(cell);
+    }
+    if (bon.element_type != element_code::colour_bomb && bon.element_type > level.max_types + 1) {
+        bon.element_type = GenElementType();
+    }
+    auto element = std::make_shared<FieldElement>();
+    element->type = bon.element_type;
+    element->bonus_type = bon.bonus_type;
+    cell.element = element;
+    SceneObject* o = CreateElementObject(cell, element, animate);
+    if (o == nullptr) {
+        return;
+    }
+    InitBonusElement(*o, bon.bonus_type, bon.element_type);
+    if (scaleup) {
+        if (Animator* animator = o->GetComponent<Animator>()) {
+            animator->SetTrigger("scaleup");
+        }
+    }
+}
+
+void game_logic::InitBonusElement(SceneObject& o, int32_t t, int32_t et) {
+    if (t == bonus_code::line_row || t == bonus_code::line_column) {
+        SetSprite(o, linear_bonuses_textures, et - 1);
+        SceneObject* ico = o.FindChild("ico", true);
+        SceneObject& lines = GetEngine().CreateObject("lines", ico != nullptr ? ico : &o);
+        SpriteRenderer& overlay = lines.AddComponent<SpriteRenderer>();
+        overlay.sprite = t == bonus_code::line_row ? linear_horizontal_lines : linear_vertical_lines;
+        overlay.sorting_order = 1;
+        if (const SpriteRenderer* picture = o.GetComponentInChildren<SpriteRenderer>(true)) {
+            overlay.size = picture->size;
+        }
+    } else if (t == bonus_code::bomb) {
+        SetSprite(o, bomb_bonuses_textures, et - 1);
+    } else if (t == bonus_code::colour_bomb) {
+        if (SpriteRenderer* picture = o.GetComponentInChildren<SpriteRenderer>(true)) {
+            picture->sprite = jely_bomb_texture;
+        }
+    }
+    MakeBonusSound(t);
+}
+
+void game_logic::MakeBonusSound(int32_t bt) {
+    switch (bt) {
+    case bonus_code::line_row:
+    case bonus_code::line_column:
+        PlaySound(AudioType::make_line_b);
+        break;
+    case bonus_code::bomb:
+        PlaySound(AudioType::make_teapot);
+        break;
+    case bonus_code::colour_bomb:
+        PlaySound(AudioType::make_cookie);
+        break;
+    default:
+        break;
+    }
+}
+
+// Two bonuses swapped together fire at once; until their combinations are in, every pair is an
+// ordinary swap and a bonus goes off only when its line is cleared.
+bool game_logic::CheckBonusTurn(FieldCell& fe, FieldCell& se) {
+    (void)fe;
+    (void)se;
+    return false;
+}
+
+void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t t) {
+    // Used up first, so that the clears below do not set it off again.
+    if (cell.element) {
+        cell.element->bonus_type = 0;
+    }
+    if (second_cell != nullptr && second_cell->element) {
+        second_cell->element->bonus_type = 0;
+    }
+    grid_element* view = field.at(cell.x, cell.y).get();
+    SceneObject* from = view != nullptr ? &view->Object() : nullptr;
+    const Vec2 at = CellPosition(cell.x, cell.y);
+    switch (t) {
+    case bonus_code::line_row:
+        for (int32_t x = 0; x < max_x; ++x) {
+            MakeEffectObject(line_effect, at, 0.0f);
+            DestroyElement(cells_.at(x, cell.y));
+        }
+        SetGoal(GoalType::score, kLineBonusScore, from);
+        PlaySound(AudioType::line_exp);
+        break;
+    case bonus_code::line_column:
+        for (int32_t y = 0; y < max_y; ++y) {
+            MakeEffectObject(line_effect, at, 90.0f);
+            DestroyElement(cells_.at(cell.x, y));
+        }
+        SetGoal(GoalType::score, kLineBonusScore, from);
+        PlaySound(AudioType::line_exp);
+        break;
+    case bonus_code::bomb:
+        MakeEffectObject(bomb_effect, at, 0.0f);
+        ForEachCellWithin(cells_, GridPos{cell.x, cell.y}, board_radius::square,
+                          [&](FieldCell& target) { DestroyElement(target); });
+        SetGoal(GoalType::score, kBombScore, from);
+        PlaySound(AudioType::teapot_exp);
+        break;
+    default:
+        // The colour bomb and the swapped pairs have effects of their own; without them the turn settles.
+        StartTask(WaitForFilling());
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Gravity and refill
+
+void game_logic::GenerateElements() {
+    for (int32_t x = 0; x < max_x; ++x) {
+        FieldCell& top = cells_.at(x, max_y - 1);
+        if (top.element || !CheckCellOpen(top)) {
+            continue;
+        }
+        if (fruits_in_level != 0) {
+            GenerateElement(top, true, false, 0);
+        } else if (apples_goal > 0) {
+            GenerateCustomElement(top, element_code::apple, true, false);
+            ++fruits_in_level;
+        } else if (cherys_goal > 0) {
+            GenerateCustomElement(top, element_code::cherry, true, false);
+            ++fruits_in_level;
+        } else {
+            GenerateElement(top, true, false, 0);
+        }
+    }
+}
+
+void game_logic::ColapseElements() {
+    bool settled = true;
+    for (int32_t x = 0; x < max_x; ++x) {
+        for (int32_t y = 0; y < max_y; ++y) {
+            FieldCell& cell = cells_.at(x, y);
+            if (!cell.element || HoldsStill(cell.type)) {
+                continue;
+            }
+            CheckForFruits(cell);
+            if (IsAtRest(*cell.element)) {
+                if (MoveElementDown(cell)) {
+                    settled = false;
+                }
+            } else {
+                settled = false;
+            }
+        }
+    }
+    if (settled) {
+        FillReady();
+    }
+}
+
+bool game_logic::MoveElementDown(FieldCell& cell) {
+    element_visual* visual = cell.element->trs.get();
+    if (visual == nullptr) {
+        return false;
+    }
+    const std::optional<GridPos> d = FallDirection(cells_, GridPos{cell.x, cell.y});
+    if (!d) {
+        return false;
+    }
+    FieldCell& to = cells_.at(cell.x + d->x, cell.y + d->y);
+    visual->StartAnimation(*d, &cell, &to, cell.element, fast_colapse);
+    CheckForFruits(to);
+    return true;
+}
+
+void game_logic::CheckForFruits(FieldCell& cell) {
+    if (!cell.element || !IsFruit(cell.element->type)) {
+        return;
+    }
+    element_visual* visual = cell.element->trs.get();
+    // A fruit that has begun to leave is on its way; it is not sent again.
+    if (visual == nullptr || visual->escape_cell != nullptr) {
+        return;
+    }
+    if (FruitCanDrop(cells_, GridPos{cell.x, cell.y})) {
+        visual->EscapeElement(&cell);
+    }
+}
+
+void game_logic::EscapeFruit(FieldCell& cell) {
+    if (!cell.element) {
+        return;
+    }
+    grid_element* view = field.at(cell.x, cell.y).get();
+    SceneObject* from = view != nullptr ? &view->Object() : nullptr;
+    if (cell.element->type == element_code::cherry) {
+        Log("Escape Cherry");
+        --cherys_goal;
+        SetGoal(GoalType::cheery, 1, from);
+    } else if (cell.element->type == element_code::apple) {
+        Log("Escape Apple");
+        --apples_goal;
+        SetGoal(GoalType::apple, 1, from);
+    }
+    --fruits_in_level;
+    DisposeElement(cell);
+}
+
+void game_logic::FillReady() {
+    if (!CheckDoubles(true).empty()) {
+        CheckCombo();
+        return;
+    }
+    if (level_end) {
+        EndStepsToBosters();
+        return;
+    }
+    if (level_lose) {
+        LevelLoseEnd();
+        return;
+    }
+    if (CheckPossibleTurns(false) == 0) {
+        state = "renew";
+        RenewField();
+        return;
+    }
+    if (!blot_removed) {
+        TestBlotCapture();
+    }
+    combo_count = 0;
+    state = "wait_turn";
+}
+
+ResumableTask game_logic::WaitForFilling() {
+    co_await Wait(0.2f);
+    if (state != "bonus" && state != "renew") {
+        state = "filling";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The later stages of a turn
+
+void game_logic::CheckCombo() {
+    ++combo_count;
+}
+
+// The win sequence turns the remaining steps into bonuses; the board waits for it.
+void game_logic::EndStepsToBosters() {}
+
+// The lose sequence opens the lose window; the board waits for it.
+void game_logic::LevelLoseEnd() {}
+
+// Until the search for a possible move is in, every settled board is taken to have one.
+int32_t game_logic::CheckPossibleTurns(bool show) {
+    (void)show;
+    return 1;
+}
+
+void game_logic::RenewField() {}
+
+// Until a tutorial restricts the cells, every cell may be picked.
+void game_logic::TutorialInputSelector(SceneObject* collider_object) {
+    SelectItem(collider_object);
+}
+
+void game_logic::ClearTutorialFog() {}
+
+void game_logic::TutorialStep() {}
+
+} // namespace teatime

@@ -1,0 +1,187 @@
+#pragma once
+
+// game_logic: the board of a level. It lays out the cells, fills them, takes the player's swaps, finds and
+// clears lines, lets the elements fall and refills the board, and tells the level screen what happened.
+// Its mode is the text `state`; each frame does the work of the current state.
+
+#include "audio/audio_type.h"
+#include "board/board_records.h"
+#include "board/cell_clearing.h"
+#include "board/line_search.h"
+#include "platform/random/random.h"
+#include "platform/scene/component.h"
+#include "platform/scene/geometry.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/scene_data.h"
+#include "platform/tasks/resumable_task.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace teatime {
+
+class Camera;
+class board_reports;
+class element_visual;
+class grid_element;
+
+class game_logic : public Component, private clear_events {
+  public:
+    // The level and its board.
+    LevelSave level;
+    int32_t max_x = 0;
+    int32_t max_y = 0;
+    Grid2D<Handle<grid_element>> field;
+    float cells_offcet = 5.0f;
+
+    // Board state and turn.
+    std::string state = "wait";
+    bool pause = false;
+    bool use_step = true;
+    bool fast_colapse = false;
+    bool is_tutorial = false;
+    float hint_time = 10.0f;
+    float hint_timer = 0.0f;
+    bool blot_removed = true;
+    int32_t tutorial_cur_step = -1;
+    int32_t combo_count = 0;
+    bool level_end = false;
+    bool level_lose = false;
+    int32_t apples_goal = 0;
+    int32_t cherys_goal = 0;
+    int32_t fruits_in_level = 0;
+    Handle<grid_element> turn_first_grid_element;
+    Handle<grid_element> turn_second_grid_element;
+
+    // Found on the scene.
+    Handle<Camera> cam;
+    ObjectRef selector;
+    Handle<board_reports> main_gui;
+
+    // Scene content: templates and pictures (sprite names).
+    TemplateRef grid_elem;
+    ObjectRef grid_root;
+    TemplateRef element_template;
+    std::vector<std::string> element_textures;
+    std::vector<std::string> custom_icos;
+    std::vector<std::string> linear_bonuses_textures;
+    std::vector<std::string> bomb_bonuses_textures;
+    std::string jely_bomb_texture;
+    std::string linear_vertical_lines;
+    std::string linear_horizontal_lines;
+    std::vector<std::string> cells_icos; // ice, cookie, wood box, wood box over ice, blot
+    // A level to play when no level screen hands one over: a level JSON resource ("levels/first").
+    std::string level_resource;
+    TemplateRef destroy_effect, line_effect, big_line_effect, bomb_effect, lighting_effect, wood_effect,
+        ice_effect, cookie_effect, cartoon_box_effect, cake_box_effect, blot_effect, tutorial_fog, fireworcks;
+
+    void ReadSettings(SettingsReader& settings) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // Setup.
+    LevelSave& ReadLevel(LevelSave& l);
+    void GenerateLevel(const LevelSave& ls);
+    void PaintObjToType(grid_element& o, CellType t);
+    void GenerateElement(FieldCell& cell, bool animate, bool scaleup, int32_t t);
+    void GenerateCustomElement(FieldCell& cell, int32_t t, bool animate, bool scaleup);
+    void InitElement(SceneObject& o, int32_t t);
+    void InitCustomElement(SceneObject& o, int32_t t);
+    int32_t GenElementType();
+    void ClearLevelFormDoubles();
+    void CheckForLevelBoosters();
+    std::optional<GridPos> GetPosForLevelBooster();
+    void RemoveLevel();
+    void FastCollapse() { fast_colapse = true; }
+
+    // Turn and input.
+    void SetPause(bool p) { pause = p; }
+    bool IsTutorial() const { return is_tutorial; }
+    bool GetUseStep() const { return use_step; }
+    void PCInput();
+    void MobileInput();
+    void SelectItem(SceneObject* collider_object);
+    ResumableTask ElementChangeAnimation(FieldCell* fe, FieldCell* se, bool check);
+    void Cheat();
+
+    // Lines and clearing.
+    const LineGroups& CheckDoubles(bool r);
+    void RemoveDoubles(const LineGroups& c);
+    void DestroyElement(FieldCell& cell);
+    void TestBlotCapture();
+
+    // Bonuses.
+    void GenerateBonusElements(Bonuse bon, bool animate, bool scaleup);
+    void InitBonusElement(SceneObject& o, int32_t t, int32_t et);
+    void MakeBonusSound(int32_t bt);
+    bool CheckBonusTurn(FieldCell& fe, FieldCell& se);
+    void ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t t);
+
+    // Gravity and refill.
+    void GenerateElements();
+    void ColapseElements();
+    bool MoveElementDown(FieldCell& cell);
+    void CheckForFruits(FieldCell& cell);
+    void EscapeFruit(FieldCell& cell);
+    void FillReady();
+    ResumableTask WaitForFilling();
+
+    // What the later stages of a turn decide: a combo wave, the level won or lost, a possible move.
+    void CheckCombo();
+    void EndStepsToBosters();
+    void LevelLoseEnd();
+    int32_t CheckPossibleTurns(bool show);
+    void RenewField();
+    void TutorialInputSelector(SceneObject* collider_object);
+    void ClearTutorialFog();
+    void TutorialStep();
+
+    // The world position of the view of cell (x, y): the board is centred on the world origin.
+    Vec2 CellPosition(int32_t x, int32_t y) const;
+    FieldCell& Cell(int32_t x, int32_t y) { return cells_.at(x, y); }
+    const BoardCells& Cells() const { return cells_; }
+    // The element's object, or null for an element without one.
+    static SceneObject* ElementObject(const FieldElement& e);
+
+  private:
+    // clear_events: how a clear shows on the board.
+    bool IsAtRest(const FieldElement& element) const override;
+    void MakeEffect(ClearEffect effect, GridPos at) override;
+    void PlaySound(AudioType sound) override;
+    void ReportGoal(GoalType goal, int32_t count, GridPos at) override;
+    void CellBecame(GridPos at, CellType type) override;
+    void RemoveElementNow(FieldElement& element) override;
+    void KillElement(FieldElement& element) override;
+    void ActivateBonus(GridPos at, int32_t bonus_type) override;
+    void BlotRemoved() override;
+
+    void Bind();
+    void ReadLevelResource();
+    Random& Rng();
+    SceneObject* MakeEffectObject(const TemplateRef& tmpl, Vec2 at, float rotation);
+    SceneObject* CreateElementObject(FieldCell& cell, const std::shared_ptr<FieldElement>& element,
+                                     bool animate);
+    // Takes the element out of its cell (and out of the cell it is leaving) and disposes of its object at
+    // once.
+    void DisposeElement(FieldCell& cell);
+    void PlayTurnSound(int32_t combo);
+    void SetSprite(SceneObject& o, const std::vector<std::string>& pictures, int32_t index);
+    void SetGoal(GoalType goal, int32_t count, SceneObject* from);
+    bool DevelopmentEnvironment() const;
+    FieldCell* CellUnderPointer(Vec2 screen_point) const;
+
+    LevelSave own_level_; // the record of a level read from `level_resource`
+    BoardCells cells_;
+    bool bound_ = false;
+    std::optional<Random> own_random_; // when the game provides no shared random source
+    line_search search_;
+    LineGroups groups_;
+    std::vector<Bonuse> planned_;
+    Grid2D<uint8_t> cleared_;
+    std::vector<FieldCell*> blots_;
+};
+
+} // namespace teatime

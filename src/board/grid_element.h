@@ -1,0 +1,33 @@
+#pragma once
+
+// grid_element: the view of one board cell. Its own sprite renderer draws the cell, its child "ico" the
+// obstacle on it, and its collider is what a touch or the mouse hits when the player picks a cell.
+
+#include "board/board_records.h"
+#include "platform/scene/component.h"
+
+namespace teatime {
+
+class SpriteRenderer;
+
+class grid_element : public Component {
+  public:
+    int32_t x = 0;
+    int32_t y = 0;
+    // The live cell; held by the board, which outlives its views.
+    FieldCell* cell = nullptr;
+
+    void Awake() override;
+
+    // The cell's own picture, and the obstacle picture on the child "ico" (either may be absent).
+    SpriteRenderer* Picture() const { return picture_; }
+    SceneObject* Ico() const { return ico_; }
+    SpriteRenderer* IcoPicture() const { return ico_picture_; }
+
+  private:
+    SpriteRenderer* picture_ = nullptr;
+    SceneObject* ico_ = nullptr;
+    SpriteRenderer* ico_picture_ = nullptr;
+};
+
+} // namespace teatime

@@ -1,0 +1,69 @@
+#pragma once
+
+// The search for lines of three or more of one element type, and the bonuses the found groups leave.
+
+#include "board/board_records.h"
+
+#include <optional>
+#include <vector>
+
+namespace teatime {
+
+// A group of positions cleared together: a horizontal run of three or more, extended by the vertical runs
+// that cross it, or a vertical run on its own. A position shared by two joined runs is listed twice.
+using LineGroup = std::vector<GridPos>;
+
+// The groups of one search, in the order they were found. Kept between searches so that a search that
+// finds nothing, or no more than before, allocates nothing.
+class LineGroups {
+  public:
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const LineGroup& operator[](size_t i) const { return groups_[i]; }
+    const LineGroup* begin() const { return groups_.data(); }
+    const LineGroup* end() const { return groups_.data() + count_; }
+
+    void clear() { count_ = 0; }
+    LineGroup& add();
+    // The index of the first group holding any position of `run`, or -1 (`ElementRegistered`).
+    int32_t FindSharing(const std::vector<GridPos>& run) const;
+    void AppendTo(size_t group, const std::vector<GridPos>& run);
+
+  private:
+    std::vector<LineGroup> groups_;
+    size_t count_ = 0;
+};
+
+// The search: rows from the bottom up scanned left to right, then columns from the left scanned
+// bottom to top; a vertical run joins the first group it shares a position with.
+class line_search {
+  public:
+    // Fills `out` with every group on `cells`. Element types 1 to 99 take part by their code alone;
+    // empty cells and custom elements (100 and above) break a run. The cell type plays no part.
+    void Find(const BoardCells& cells, LineGroups& out);
+
+  private:
+    void CloseRun(LineGroups& out, bool join);
+
+    std::vector<GridPos> run_;
+};
+
+// The cell of a swap in progress, which a group's bonus prefers.
+struct SwapCells {
+    std::optional<GridPos> first;
+    std::optional<GridPos> second;
+};
+
+// Where a group's bonus goes (`CheckBonusPos`): the first position of the group that is one of the two
+// swapped cells, else the group's first position.
+GridPos CheckBonusPos(const LineGroup& group, const SwapCells& swap);
+
+// 1 (a bonus that clears its row) for a vertical group, 2 (clears its column) otherwise (`CheckLinearBonus`).
+int32_t CheckLinearBonus(const LineGroup& group);
+
+// The bonuses that the groups leave, worked out before anything is cleared (`CheckHaveBonuses`):
+// four make a line bonus, five a colour bomb, six or more (every crossing) a bomb.
+void CheckHaveBonuses(const LineGroups& groups, const BoardCells& cells, const SwapCells& swap,
+                      std::vector<Bonuse>& out);
+
+} // namespace teatime

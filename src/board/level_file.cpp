@@ -1,6 +1,8 @@
 #include "board/level_file.h"
 
 #include "platform/nrbf/graph.h"
+#include "platform/nrbf/record_writer.h"
+#include "platform/nrbf/stream_file.h"
 
 #include <array>
 #include <limits>
@@ -37,11 +39,11 @@ class GridReader {
   public:
     explicit GridReader(GraphReader& graph) : graph_(graph) {}
 
-    bool Dimensions(const Object& array, int32_t& width, int32_t& height) {
+    // Rank-2 arrays list their lengths width first; the last index varies fastest, as in a grid.
+    void Dimensions(const Object& array, int32_t& width, int32_t& height) {
         const nrbf::ArrayInfo& info = graph_.doc().ArrayOf(array);
         width = info.lengths[0];
         height = info.lengths[1];
-        return true;
     }
 
     bool Cells(const Value& value, const Object& level, Grid2D<CellType>& out) {
@@ -100,8 +102,12 @@ class GridReader {
             class_index_ = cell->info;
             slot_ = static_cast<size_t>(member[0] - graph_.doc().ValuesOf(*cell).data());
         }
-        return graph_.Int32(graph_.doc().values[cell->first_value + slot_], *cell, "value__ of CellType",
-                            code);
+        const Value& member = graph_.doc().values[cell->first_value + slot_];
+        if (!member.is(nrbf::PrimitiveType::Int32)) {
+            return graph_.Int32(member, *cell, "value__ of CellType", code);
+        }
+        code = member.as_int32();
+        return true;
     }
 
     GraphReader& graph_;
@@ -152,25 +158,80 @@ nrbf::Result<AllLevels> DecodeLevels(std::span<const std::byte> bytes) {
     return LevelsFromDocument(*document);
 }
 
-nrbf::Document LevelsToDocument(const AllLevels& levels, const StreamWriteOptions& options) {
+namespace {
+
+// The class layouts of the collection's graph, in the game's class library.
+struct LevelLayouts {
+    nrbf::ClassInfo all;
+    nrbf::ClassInfo level;
+    nrbf::ClassInfo cell;
+    nrbf::ClassInfo list;
+    nrbf::MemberType level_class;
+    nrbf::MemberType cell_class;
+    nrbf::MemberType int32;
+};
+
+LevelLayouts MakeLayouts(const nrbf::GraphBuilder& builder) {
     using nrbf::BinaryType;
     using nrbf::MemberType;
     using nrbf::PrimitiveType;
+    LevelLayouts layouts;
+    layouts.int32 = MemberType{BinaryType::Primitive, PrimitiveType::Int32, {}, nrbf::kSystemLibrary};
+    const MemberType boolean{BinaryType::Primitive, PrimitiveType::Boolean, {}, nrbf::kSystemLibrary};
+    layouts.level_class = builder.GameClass("LevelSave");
+    layouts.cell_class = builder.GameClass("CellType");
 
+    layouts.all.name = "AllLevels";
+    layouts.all.library_id = builder.library_id();
+    layouts.all.member_names = {"levels"};
+    layouts.all.member_types = {MemberType{BinaryType::SystemClass, {}, builder.ListName("LevelSave"), {}}};
+
+    layouts.level.name = "LevelSave";
+    layouts.level.library_id = builder.library_id();
+    layouts.level.member_names = {std::begin(kLevelMembers), std::end(kLevelMembers)};
+    layouts.level.member_types = {layouts.int32, boolean, builder.GameClass("CellType[,]"),
+                                  MemberType{BinaryType::SystemClass, {}, "System.Int32[,]", {}}};
+    layouts.level.member_types.resize(std::size(kLevelMembers), layouts.int32);
+
+    layouts.cell.name = "CellType";
+    layouts.cell.library_id = builder.library_id();
+    layouts.cell.member_names = {"value__"};
+    layouts.cell.member_types = {layouts.int32};
+
+    layouts.list = builder.ListLayout("LevelSave");
+    return layouts;
+}
+
+nrbf::ArrayInfo Board(int32_t width, int32_t height, const nrbf::MemberType& element) {
+    nrbf::ArrayInfo info;
+    info.shape = nrbf::ArrayShape::rectangular;
+    info.lengths = {width, height};
+    info.element = element;
+    return info;
+}
+
+// Object ids as the collection's graph numbers them: the root 1, the library 2, the list 3,
+// the levels 4 on, the list's items after them, then each level's two boards in turn. Cells
+// count down from -1.
+struct LevelIds {
+    explicit LevelIds(size_t count) : count(static_cast<int32_t>(count)) {}
+    int32_t count;
+    int32_t list() const { return 3; }
+    int32_t level(size_t n) const { return 4 + static_cast<int32_t>(n); }
+    int32_t items() const { return 4 + count; }
+    int32_t field(size_t n) const { return 5 + count + 2 * static_cast<int32_t>(n); }
+    int32_t elements(size_t n) const { return 6 + count + 2 * static_cast<int32_t>(n); }
+};
+
+} // namespace
+
+nrbf::Document LevelsToDocument(const AllLevels& levels, const StreamWriteOptions& options) {
     nrbf::GraphBuilder builder(options.class_library);
     nrbf::Document& doc = builder.doc();
-    const MemberType int32{BinaryType::Primitive, PrimitiveType::Int32, {}, nrbf::kSystemLibrary};
-    const MemberType boolean{BinaryType::Primitive, PrimitiveType::Boolean, {}, nrbf::kSystemLibrary};
-
-    uint32_t all_class =
-        builder.Class("AllLevels", {"levels"},
-                      {MemberType{BinaryType::SystemClass, {}, builder.ListName("LevelSave"), {}}});
-    std::vector<MemberType> level_types = {int32, boolean, builder.GameClass("CellType[,]"),
-                                           MemberType{BinaryType::SystemClass, {}, "System.Int32[,]", {}}};
-    level_types.resize(std::size(kLevelMembers), int32);
-    uint32_t level_class = builder.Class("LevelSave", {std::begin(kLevelMembers), std::end(kLevelMembers)},
-                                         std::move(level_types));
-    uint32_t cell_class = builder.Class("CellType", {"value__"}, {int32});
+    LevelLayouts layouts = MakeLayouts(builder);
+    uint32_t all_class = builder.doc().AddClass(layouts.all);
+    uint32_t level_class = builder.doc().AddClass(layouts.level);
+    uint32_t cell_class = builder.doc().AddClass(layouts.cell);
 
     size_t cells = 0;
     for (const LevelSave& level : levels.levels) {
@@ -215,26 +276,100 @@ nrbf::Document LevelsToDocument(const AllLevels& levels, const StreamWriteOption
         for (int32_t id : cell_ids) {
             doc.values.push_back(Value::Reference(id));
         }
-        nrbf::ArrayInfo field;
-        field.shape = nrbf::ArrayShape::rectangular;
-        field.lengths = {level.field.width, level.field.height};
-        field.element = builder.GameClass("CellType");
-        doc.AddArray(field_id, std::move(field), static_cast<uint32_t>(cell_ids.size()));
+        doc.AddArray(field_id, Board(level.field.width, level.field.height, layouts.cell_class),
+                     static_cast<uint32_t>(cell_ids.size()));
 
         for (int32_t code : level.elements.cells) {
             doc.values.push_back(Value::Int32(code));
         }
-        nrbf::ArrayInfo elements;
-        elements.shape = nrbf::ArrayShape::rectangular;
-        elements.lengths = {level.elements.width, level.elements.height};
-        elements.element = int32;
-        doc.AddArray(elements_id, std::move(elements), static_cast<uint32_t>(level.elements.cells.size()));
+        doc.AddArray(elements_id, Board(level.elements.width, level.elements.height, layouts.int32),
+                     static_cast<uint32_t>(level.elements.cells.size()));
     }
     return builder.Take();
 }
 
+// The records of the graph above, streamed in the order the generic writer puts them (breadth
+// first from the root) without building the graph: a large collection encodes several times
+// faster this way, and a test holds the two byte for byte.
 std::vector<std::byte> EncodeLevels(const AllLevels& levels, const StreamWriteOptions& options) {
-    return nrbf::Write(LevelsToDocument(levels, options));
+    nrbf::GraphBuilder builder(options.class_library);
+    const LevelLayouts layouts = MakeLayouts(builder);
+    const LevelIds ids(levels.levels.size());
+    size_t cells = 0;
+    for (const LevelSave& level : levels.levels) {
+        cells += level.field.cells.size() + level.elements.cells.size();
+    }
+    nrbf::RecordWriter out(1024 + levels.levels.size() * 160 + cells * 13);
+
+    out.Header(1);
+    out.Library(builder.library_id(), options.class_library);
+    out.ClassLayout(1, layouts.all);
+    out.Reference(ids.list());
+    out.ClassLayout(ids.list(), layouts.list);
+    out.Reference(ids.items());
+    out.I32(ids.count);
+    out.I32(ids.count);
+
+    nrbf::ArrayInfo items;
+    items.lengths = {ids.count};
+    items.element = layouts.level_class;
+    out.ArrayHeader(ids.items(), items);
+    for (size_t n = 0; n < levels.levels.size(); ++n) {
+        out.Reference(ids.level(n));
+    }
+
+    const auto counts = CountMembers();
+    for (size_t n = 0; n < levels.levels.size(); ++n) {
+        const LevelSave& level = levels.levels[n];
+        if (n == 0) {
+            out.ClassLayout(ids.level(n), layouts.level);
+        } else {
+            out.ClassWithId(ids.level(n), ids.level(0));
+        }
+        out.I32(level.level_name);
+        out.Boolean(level.hard_level);
+        out.Reference(ids.field(n));
+        out.Reference(ids.elements(n));
+        for (int32_t LevelSave::*member : counts) {
+            out.I32(level.*member);
+        }
+    }
+
+    nrbf::ArrayInfo field = Board(0, 0, layouts.cell_class);
+    nrbf::ArrayInfo elements = Board(0, 0, layouts.int32);
+    int32_t next_cell = -1;
+    for (size_t n = 0; n < levels.levels.size(); ++n) {
+        const LevelSave& level = levels.levels[n];
+        field.lengths = {level.field.width, level.field.height};
+        out.ArrayHeader(ids.field(n), field);
+        for (CellType type : level.field.cells) {
+            int32_t id = next_cell--;
+            if (id == -1) {
+                out.ClassLayout(id, layouts.cell);
+            } else {
+                out.ClassWithId(id, -1);
+            }
+            out.I32(static_cast<int32_t>(type));
+        }
+        elements.lengths = {level.elements.width, level.elements.height};
+        out.ArrayHeader(ids.elements(n), elements);
+        out.Int32Run(level.elements.cells.data(), level.elements.cells.size());
+    }
+    out.End();
+    return out.Take();
+}
+
+nrbf::Result<AllLevels> ReadLevelsFile(const std::filesystem::path& path) {
+    auto bytes = nrbf::ReadStreamFile(path);
+    if (!bytes) {
+        return bytes.error();
+    }
+    return DecodeLevels(*bytes);
+}
+
+bool WriteLevelsFile(const std::filesystem::path& path, const AllLevels& levels, std::string* error,
+                     const StreamWriteOptions& options) {
+    return nrbf::WriteStreamFile(path, EncodeLevels(levels, options), true, error);
 }
 
 } // namespace teatime

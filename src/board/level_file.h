@@ -12,6 +12,7 @@
 #include "platform/nrbf/nrbf.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +31,12 @@ nrbf::Result<AllLevels> DecodeLevels(std::span<const std::byte> bytes);
 nrbf::Result<AllLevels> LevelsFromDocument(const nrbf::Document& document);
 
 std::vector<std::byte> EncodeLevels(const AllLevels& levels, const StreamWriteOptions& options = {});
+
+// The collection file at `path`, read and decoded; see nrbf::ReadStreamFile for the limits.
+nrbf::Result<AllLevels> ReadLevelsFile(const std::filesystem::path& path);
+// Encodes `levels` and replaces `path` atomically, keeping the previous copy as `<path>.bak`.
+bool WriteLevelsFile(const std::filesystem::path& path, const AllLevels& levels, std::string* error = nullptr,
+                     const StreamWriteOptions& options = {});
 nrbf::Document LevelsToDocument(const AllLevels& levels, const StreamWriteOptions& options = {});
 
 } // namespace teatime

@@ -61,19 +61,17 @@ enum class GoalType : int32_t {
 };
 
 // A colour code t counts for the goal kind t + 3.
-inline constexpr GoalType GoalForColour(int32_t colour) {
-    return static_cast<GoalType>(colour + 3);
-}
+inline constexpr GoalType GoalForColour(int32_t colour) { return static_cast<GoalType>(colour + 3); }
 
 // A rectangular grid indexed [x][y]: x the column from the left, y the row from the bottom.
-template <typename T> struct Grid2D {
+template <typename T>
+struct Grid2D {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<T> cells; // column-major: all rows of column 0 first, y varying fastest
 
     Grid2D() = default;
-    Grid2D(int32_t w, int32_t h, T fill = T{})
-        : width(w), height(h), cells(static_cast<size_t>(w) * h, fill) {}
+    Grid2D(int32_t w, int32_t h, T fill = T{}) : width(w), height(h), cells(static_cast<size_t>(w) * h, fill) {}
 
     T& at(int32_t x, int32_t y) { return cells[static_cast<size_t>(x) * height + y]; }
     const T& at(int32_t x, int32_t y) const { return cells[static_cast<size_t>(x) * height + y]; }

@@ -1,6 +1,7 @@
 #include "progress/map_file.h"
 
 #include "platform/nrbf/graph.h"
+#include "platform/nrbf/stream_file.h"
 
 namespace teatime {
 
@@ -112,6 +113,19 @@ nrbf::Document MapToDocument(const Map& map, const StreamWriteOptions& options) 
 
 std::vector<std::byte> EncodeMap(const Map& map, const StreamWriteOptions& options) {
     return nrbf::Write(MapToDocument(map, options));
+}
+
+nrbf::Result<Map> ReadMapFile(const std::filesystem::path& path) {
+    auto bytes = nrbf::ReadStreamFile(path);
+    if (!bytes) {
+        return bytes.error();
+    }
+    return DecodeMap(*bytes);
+}
+
+bool WriteMapFile(const std::filesystem::path& path, const Map& map, std::string* error,
+                  const StreamWriteOptions& options) {
+    return nrbf::WriteStreamFile(path, EncodeMap(map, options), true, error);
 }
 
 } // namespace teatime

@@ -48,11 +48,15 @@ bool Float(const Json& json, float& out) {
     if (!json.is_number()) {
         return false;
     }
+    // Decimals up to half a step above the largest float still round to it.
+    constexpr double kRoundsToLargestFloat = 0x1.ffffffp127;
     double v = json.get<double>();
-    if (std::fabs(v) > std::numeric_limits<float>::max()) {
+    if (!(std::fabs(v) < kRoundsToLargestFloat)) {
         return false;
     }
-    out = static_cast<float>(v);
+    out = std::fabs(v) > std::numeric_limits<float>::max()
+              ? std::copysign(std::numeric_limits<float>::max(), v)
+              : static_cast<float>(v);
     return true;
 }
 
@@ -102,6 +106,7 @@ bool MapFromJson(const Json& json, Map& out, std::string& error) {
     for (size_t i = 0; i < datas->size(); ++i) {
         const Json& entry = (*datas)[i];
         MapData data;
+        error.clear();
         auto drop = entry.is_object() ? entry.find("coins_drop") : entry.end();
         if (!entry.is_object() || !Field(entry, "level_num", data.level_num, error) ||
             !Field(entry, "stars_count", data.stars_count, error) ||

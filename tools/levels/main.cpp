@@ -9,7 +9,7 @@
 #include "board/level_check.h"
 #include "board/level_file.h"
 #include "board/level_json.h"
-#include "platform/files/atomic_file.h"
+#include "platform/nrbf/stream_file.h"
 #include "progress/map_file.h"
 #include "progress/map_json.h"
 
@@ -37,21 +37,12 @@ int Usage() {
 }
 
 std::optional<std::vector<std::byte>> Read(const std::filesystem::path& path) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        std::cerr << path.string() << ": cannot read: " << ec.message() << "\n";
-        return std::nullopt;
-    }
-    if (size > nrbf::kMaxStreamBytes) {
-        std::cerr << path.string() << ": " << size << " bytes is larger than any level or progress file\n";
-        return std::nullopt;
-    }
-    auto bytes = files::ReadAll(path);
+    auto bytes = nrbf::ReadStreamFile(path);
     if (!bytes) {
-        std::cerr << path.string() << ": cannot read\n";
+        std::cerr << bytes.error().message << "\n";
+        return std::nullopt;
     }
-    return bytes;
+    return std::move(*bytes);
 }
 
 // One array entry per line keeps large collections readable and their diffs small.
@@ -109,23 +100,23 @@ int Build(const std::filesystem::path& json_path, const std::filesystem::path& o
         return kBadFile;
     }
     std::string error;
-    std::vector<std::byte> bytes;
+    bool written = false;
     if (save) {
         Map map;
         if (!MapFromJson(json, map, error)) {
             std::cerr << json_path.string() << ": " << error << "\n";
             return kBadFile;
         }
-        bytes = EncodeMap(map);
+        written = WriteMapFile(out, map, &error);
     } else {
         AllLevels levels;
         if (!LevelsFromJson(json, levels, error)) {
             std::cerr << json_path.string() << ": " << error << "\n";
             return kBadFile;
         }
-        bytes = EncodeLevels(levels);
+        written = WriteLevelsFile(out, levels, &error);
     }
-    if (!files::AtomicReplace(out, bytes, true, &error)) {
+    if (!written) {
         std::cerr << out.string() << ": " << error << "\n";
         return kBadFile;
     }

@@ -195,10 +195,16 @@ bool GraphReader::List(const Value& value, std::string_view element_class, const
     }
     items.reserve(static_cast<size_t>(size));
     for (int32_t i = 0; i < size; ++i) {
-        const Object* item = ClassObject(slots[static_cast<size_t>(i)], element_class, *array,
-                                         std::string(what) + "[" + std::to_string(i) + "]");
-        if (item == nullptr) {
-            return false;
+        const Value& slot = slots[static_cast<size_t>(i)];
+        const Object* item = slot.is_reference() ? doc_.Find(slot.ref) : nullptr;
+        if (item == nullptr || item->kind != Object::Kind::class_object ||
+            !IsClass(item->info, element_class)) {
+            // Only a wrong entry pays for naming itself.
+            item =
+                ClassObject(slot, element_class, *array, std::string(what) + "[" + std::to_string(i) + "]");
+            if (item == nullptr) {
+                return false;
+            }
         }
         items.push_back(item);
     }
@@ -232,6 +238,16 @@ std::string GraphBuilder::ListName(std::string_view element_class) const {
     return std::string(kGenericListPrefix) + "[[" + std::string(element_class) + ", " + library_name_ + "]]";
 }
 
+ClassInfo GraphBuilder::ListLayout(std::string_view element_class) const {
+    MemberType int32{BinaryType::Primitive, PrimitiveType::Int32, {}, kSystemLibrary};
+    ClassInfo info;
+    info.name = ListName(element_class);
+    info.library_id = kSystemLibrary;
+    info.member_names = {"_items", "_size", "_version"};
+    info.member_types = {GameClass(std::string(element_class) + "[]"), int32, int32};
+    return info;
+}
+
 void GraphBuilder::AddList(int32_t id, std::string_view element_class, std::span<const int32_t> item_ids) {
     uint32_t class_index = 0;
     bool found = false;
@@ -242,9 +258,7 @@ void GraphBuilder::AddList(int32_t id, std::string_view element_class, std::span
         }
     }
     if (!found) {
-        MemberType int32{BinaryType::Primitive, PrimitiveType::Int32, {}, kSystemLibrary};
-        class_index = Class(ListName(element_class), {"_items", "_size", "_version"},
-                            {GameClass(std::string(element_class) + "[]"), int32, int32}, true);
+        class_index = doc_.AddClass(ListLayout(element_class));
         list_classes_.push_back({std::string(element_class), class_index});
     }
     int32_t items_id = NextId();

@@ -103,6 +103,9 @@ class GraphBuilder {
     // The core library's generic list over a class of the game's library, as its stream name.
     std::string ListName(std::string_view element_class) const;
 
+    // The layout of the core library's generic list over `element_class`.
+    ClassInfo ListLayout(std::string_view element_class) const;
+
     // Adds a generic list object `id` whose `_items` array holds the objects `item_ids` (of
     // `element_class`), with no spare capacity.
     void AddList(int32_t id, std::string_view element_class, std::span<const int32_t> item_ids);

@@ -1,9 +1,13 @@
 #include "platform/nrbf/nrbf.h"
 
+#include "platform/nrbf/record_types.h"
+#include "platform/nrbf/record_writer.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <optional>
 
 namespace teatime::nrbf {
@@ -63,7 +67,7 @@ void Document::Index(int32_t id, uint32_t position) {
     // The flat tables grow with the graph, so their size stays proportional to the objects held.
     std::vector<uint32_t>& table = id > 0 ? positive_ids_ : negative_ids_;
     uint64_t key = id > 0 ? static_cast<uint64_t>(id) : static_cast<uint64_t>(-static_cast<int64_t>(id));
-    uint64_t limit = 2 * objects.size() + 65536;
+    uint64_t limit = 2 * objects.size() + 1024;
     if (id != 0 && key < limit) {
         if (key >= table.size()) {
             table.resize(std::max(static_cast<size_t>(key) + 1, table.size() * 2), 0);
@@ -80,14 +84,14 @@ uint32_t Document::AddClass(ClassInfo info) {
 }
 
 void Document::AddClassObject(int32_t id, uint32_t class_index, uint32_t value_count, bool nested) {
-    Object object;
+    // Filled in place: a graph holds tens of thousands of these.
+    Object& object = objects.emplace_back();
     object.kind = Object::Kind::class_object;
     object.nested = nested;
     object.id = id;
     object.info = class_index;
     object.first_value = static_cast<uint32_t>(values.size() - value_count);
     object.value_count = value_count;
-    objects.push_back(object);
     Index(id, static_cast<uint32_t>(objects.size() - 1));
 }
 
@@ -121,61 +125,7 @@ void Document::Reserve(size_t object_count, size_t value_count) {
 
 namespace {
 
-enum RecordType : uint8_t {
-    SerializedStreamHeader = 0,
-    ClassWithId = 1,
-    SystemClassWithMembers = 2,
-    ClassWithMembers = 3,
-    SystemClassWithMembersAndTypes = 4,
-    ClassWithMembersAndTypes = 5,
-    BinaryObjectString = 6,
-    BinaryArray = 7,
-    MemberPrimitiveTyped = 8,
-    MemberReference = 9,
-    ObjectNull = 10,
-    MessageEnd = 11,
-    BinaryLibrary = 12,
-    ObjectNullMultiple256 = 13,
-    ObjectNullMultiple = 14,
-    ArraySinglePrimitive = 15,
-    ArraySingleObject = 16,
-    ArraySingleString = 17,
-};
-
-enum BinaryArrayType : uint8_t {
-    ArraySingle = 0,
-    ArrayJagged = 1,
-    ArrayRectangular = 2,
-    ArraySingleOffset = 3,
-    ArrayJaggedOffset = 4,
-    ArrayRectangularOffset = 5,
-};
-
-// Fixed size in bytes of a primitive's encoding; 0 for the variable-length ones (Char,
-// Decimal) and for the two that are no primitive values (Null, String).
-size_t PrimitiveSize(PrimitiveType type) {
-    switch (type) {
-    case PrimitiveType::Boolean:
-    case PrimitiveType::Byte:
-    case PrimitiveType::SByte:
-        return 1;
-    case PrimitiveType::Int16:
-    case PrimitiveType::UInt16:
-        return 2;
-    case PrimitiveType::Int32:
-    case PrimitiveType::UInt32:
-    case PrimitiveType::Single:
-        return 4;
-    case PrimitiveType::Double:
-    case PrimitiveType::Int64:
-    case PrimitiveType::UInt64:
-    case PrimitiveType::TimeSpan:
-    case PrimitiveType::DateTime:
-        return 8;
-    default:
-        return 0;
-    }
-}
+using namespace detail;
 
 bool IsValuePrimitive(uint8_t code) {
     return code >= 1 && code <= 16 && code != 4;
@@ -394,9 +344,15 @@ class Reader {
         return true;
     }
 
+    bool WithinValueLimit(int64_t count, size_t at) {
+        if (doc_.values.size() + static_cast<uint64_t>(count) > value_limit_) {
+            return Fail("the stream holds more than " + std::to_string(value_limit_) + " values", at);
+        }
+        return true;
+    }
     bool ReserveValues(int64_t count, size_t at) {
-        if (doc_.values.size() + static_cast<uint64_t>(count) > kMaxTotalValues) {
-            return Fail("the stream holds more than " + std::to_string(kMaxTotalValues) + " values", at);
+        if (!WithinValueLimit(count, at)) {
+            return false;
         }
         doc_.values.resize(doc_.values.size() + static_cast<size_t>(count));
         return true;
@@ -563,11 +519,18 @@ class Reader {
             if (!I32(id, "a class record") || !I32(metadata_id, "a class record")) {
                 return false;
             }
-            const Object* model = doc_.Find(metadata_id);
-            if (model == nullptr || model->kind != Object::Kind::class_object) {
-                return Fail("class record refers to unknown class layout " + std::to_string(metadata_id), at);
+            if (metadata_id == last_model_id_ && last_model_class_ < doc_.classes.size()) {
+                class_index = last_model_class_;
+            } else {
+                const Object* model = doc_.Find(metadata_id);
+                if (model == nullptr || model->kind != Object::Kind::class_object) {
+                    return Fail("class record refers to unknown class layout " + std::to_string(metadata_id),
+                                at);
+                }
+                class_index = model->info;
+                last_model_id_ = metadata_id;
+                last_model_class_ = class_index;
             }
-            class_index = model->info;
         } else {
             ClassInfo info;
             int32_t count = 0;
@@ -607,6 +570,7 @@ class Reader {
                 }
             }
             class_index = doc_.AddClass(std::move(info));
+            fixed_bytes_.push_back(FixedBytes(doc_.classes[class_index]));
         }
         if (!DefineId(id, at)) {
             return false;
@@ -615,9 +579,25 @@ class Reader {
         size_t count = info.member_names.size();
         bool typed = !info.member_types.empty();
         size_t first = doc_.values.size();
-        if (!ReserveValues(static_cast<int64_t>(count), at)) {
+        if (!WithinValueLimit(static_cast<int64_t>(count), at)) {
             return false;
         }
+        if (int64_t fixed = fixed_bytes_[class_index]; fixed >= 0) {
+            // Only fixed-size primitives, such as a boxed enumeration: one bounds check for all.
+            if (!Need(static_cast<size_t>(fixed), "a class's members")) {
+                return false;
+            }
+            for (size_t i = 0; i < count; ++i) {
+                PrimitiveType type = doc_.classes[class_index].member_types[i].primitive;
+                doc_.values.push_back(
+                    Value{Value::Kind::primitive, type, 0, RawLittleEndian(PrimitiveSize(type))});
+            }
+            doc_.AddClassObject(id, class_index, static_cast<uint32_t>(count), nested);
+            doc_.objects.back().offset = at;
+            out = Value::Reference(id);
+            return true;
+        }
+        doc_.values.resize(first + count);
         // Defined before its members are read, so a member may refer back to it.
         doc_.AddClassObject(id, class_index, static_cast<uint32_t>(count), nested);
         doc_.objects.back().first_value = static_cast<uint32_t>(first);
@@ -758,8 +738,20 @@ class Reader {
                 uint8_t element_type = 0;
                 Value value;
                 std::optional<NullRun> run;
-                if (!U8(element_type, "an array element") ||
-                    !Record(element_type, element_at, value, run, true)) {
+                if (!U8(element_type, "an array element")) {
+                    return false;
+                }
+                if (element_type == ClassWithId) {
+                    // The common element of an array of objects, read without the general dispatch.
+                    if (++depth_ > kMaxNesting) {
+                        return Fail("records nested deeper than " + std::to_string(kMaxNesting), element_at);
+                    }
+                    bool ok = ClassRecord(element_type, element_at, value, true);
+                    --depth_;
+                    if (!ok) {
+                        return false;
+                    }
+                } else if (!Record(element_type, element_at, value, run, true)) {
                     return false;
                 }
                 if (run) {
@@ -778,8 +770,29 @@ class Reader {
         return true;
     }
 
+    // Total size of a class's members when they are all fixed-size primitives, else -1.
+    static int64_t FixedBytes(const ClassInfo& info) {
+        if (info.member_types.empty() && !info.member_names.empty()) {
+            return -1;
+        }
+        int64_t total = 0;
+        for (const MemberType& type : info.member_types) {
+            size_t size = type.kind == BinaryType::Primitive ? PrimitiveSize(type.primitive) : 0;
+            if (size == 0) {
+                return -1;
+            }
+            total += static_cast<int64_t>(size);
+        }
+        return total;
+    }
+
     const uint8_t* data_;
     size_t size_;
+    std::vector<int64_t> fixed_bytes_; // by class index
+    size_t value_limit_ = std::min(kMaxTotalValues, kMaxValuesPerStreamByte* size_ + 1024);
+    // The layout last referred to by a class record: runs of one class refer to the same one.
+    int32_t last_model_id_ = 0;
+    uint32_t last_model_class_ = std::numeric_limits<uint32_t>::max();
     size_t pos_ = 0;
     int depth_ = 0;
     Document doc_;
@@ -787,70 +800,25 @@ class Reader {
     std::vector<std::pair<int32_t, size_t>> forward_refs_;
 };
 
-class ByteWriter {
-  public:
-    explicit ByteWriter(size_t expected) { buffer_.resize(std::max<size_t>(expected, 256)); }
-
-    uint8_t* Grow(size_t n) {
-        if (used_ + n > buffer_.size()) {
-            buffer_.resize(std::max(buffer_.size() * 2, used_ + n));
-        }
-        uint8_t* at = reinterpret_cast<uint8_t*>(buffer_.data()) + used_;
-        used_ += n;
-        return at;
-    }
-    void U8(uint8_t v) { *Grow(1) = v; }
-    void Raw(uint64_t v, size_t n) {
-        uint8_t* at = Grow(n);
-        for (size_t i = 0; i < n; ++i) {
-            at[i] = static_cast<uint8_t>(v >> (8 * i));
-        }
-    }
-    void I32(int32_t v) { Raw(static_cast<uint32_t>(v), 4); }
-    void String(std::string_view text) {
-        size_t length = text.size();
-        do {
-            uint8_t b = length & 0x7f;
-            length >>= 7;
-            U8(length != 0 ? (b | 0x80) : b);
-        } while (length != 0);
-        std::memcpy(Grow(text.size()), text.data(), text.size());
-    }
-
-    std::vector<std::byte> Take() {
-        buffer_.resize(used_);
-        return std::move(buffer_);
-    }
-
-  private:
-    std::vector<std::byte> buffer_;
-    size_t used_ = 0;
-};
-
 class Writer {
   public:
     explicit Writer(const Document& doc)
         : doc_(doc), out_(doc.values.size() * 6 + doc.objects.size() * 8 + 64),
-          written_(doc.objects.size(), false), class_model_(doc.classes.size()),
+          written_(doc.objects.size(), 0), class_model_(doc.classes.size()),
           library_written_(doc.libraries.size(), false) {}
 
     std::vector<std::byte> Run() {
-        out_.U8(SerializedStreamHeader);
-        out_.I32(doc_.root_id);
-        out_.I32(-1);
-        out_.I32(1);
-        out_.I32(0);
+        out_.Header(doc_.root_id);
         if (const Object* root = doc_.Find(doc_.root_id)) {
             queue_.push_back(root);
         }
-        while (!queue_.empty()) {
-            const Object* object = queue_.front();
-            queue_.pop_front();
+        for (size_t next = 0; next < queue_.size(); ++next) {
+            const Object* object = queue_[next];
             if (!IsWritten(*object)) {
                 WriteObject(*object);
             }
         }
-        out_.U8(MessageEnd);
+        out_.End();
         return out_.Take();
     }
 
@@ -858,7 +826,7 @@ class Writer {
     size_t PositionOf(const Object& object) const {
         return static_cast<size_t>(&object - doc_.objects.data());
     }
-    bool IsWritten(const Object& object) const { return written_[PositionOf(object)]; }
+    bool IsWritten(const Object& object) const { return written_[PositionOf(object)] != 0; }
 
     void EnsureLibrary(int32_t id) {
         if (id == kSystemLibrary) {
@@ -868,61 +836,24 @@ class Writer {
             if (doc_.libraries[i].id == id) {
                 if (!library_written_[i]) {
                     library_written_[i] = true;
-                    out_.U8(BinaryLibrary);
-                    out_.I32(id);
-                    out_.String(doc_.libraries[i].name);
+                    out_.Library(id, doc_.libraries[i].name);
                 }
                 return;
             }
         }
     }
 
-    void TypeExtra(const MemberType& type) {
-        switch (type.kind) {
-        case BinaryType::Primitive:
-        case BinaryType::PrimitiveArray:
-            out_.U8(static_cast<uint8_t>(type.primitive));
-            break;
-        case BinaryType::SystemClass:
-            out_.String(type.class_name);
-            break;
-        case BinaryType::Class:
-            out_.String(type.class_name);
-            out_.I32(type.library_id);
-            break;
-        default:
-            break;
-        }
-    }
-
     void Primitive(const Value& value, PrimitiveType type) {
-        size_t size = PrimitiveSize(type);
-        if (size != 0) {
-            out_.Raw(value.bits, size);
-        } else if (type == PrimitiveType::Char) {
-            uint32_t code = static_cast<uint32_t>(value.bits);
-            if (code < 0x80) {
-                out_.U8(static_cast<uint8_t>(code));
-            } else if (code < 0x800) {
-                out_.U8(static_cast<uint8_t>(0xc0 | (code >> 6)));
-                out_.U8(static_cast<uint8_t>(0x80 | (code & 0x3f)));
-            } else if (code < 0x10000) {
-                out_.U8(static_cast<uint8_t>(0xe0 | (code >> 12)));
-                out_.U8(static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3f)));
-                out_.U8(static_cast<uint8_t>(0x80 | (code & 0x3f)));
-            } else {
-                out_.U8(static_cast<uint8_t>(0xf0 | (code >> 18)));
-                out_.U8(static_cast<uint8_t>(0x80 | ((code >> 12) & 0x3f)));
-                out_.U8(static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3f)));
-                out_.U8(static_cast<uint8_t>(0x80 | (code & 0x3f)));
-            }
-        } else if (type == PrimitiveType::Decimal) {
+        if (type == PrimitiveType::Decimal) {
             out_.String(value.bits < doc_.strings.size() ? doc_.strings[value.bits] : std::string("0"));
+        } else {
+            out_.Primitive(value.bits, type);
         }
     }
 
     void WriteObject(const Object& object) {
-        written_[PositionOf(object)] = true;
+        written_[PositionOf(object)] = 1;
+        ++depth_;
         switch (object.kind) {
         case Object::Kind::class_object:
             WriteClass(object);
@@ -936,16 +867,14 @@ class Writer {
             out_.String(doc_.StringOf(object));
             break;
         }
+        --depth_;
     }
 
     void WriteClass(const Object& object) {
         const ClassInfo& info = doc_.ClassOf(object);
         std::optional<int32_t>& model = class_model_[object.info];
-        bool typed = !info.member_types.empty();
         if (model) {
-            out_.U8(ClassWithId);
-            out_.I32(object.id);
-            out_.I32(*model);
+            out_.ClassWithId(object.id, *model);
         } else {
             model = object.id;
             EnsureLibrary(info.library_id);
@@ -954,27 +883,9 @@ class Writer {
                     EnsureLibrary(type.library_id);
                 }
             }
-            bool system = info.library_id == kSystemLibrary;
-            out_.U8(typed ? (system ? SystemClassWithMembersAndTypes : ClassWithMembersAndTypes)
-                          : (system ? SystemClassWithMembers : ClassWithMembers));
-            out_.I32(object.id);
-            out_.String(info.name);
-            out_.I32(static_cast<int32_t>(info.member_names.size()));
-            for (const std::string& name : info.member_names) {
-                out_.String(name);
-            }
-            if (typed) {
-                for (const MemberType& type : info.member_types) {
-                    out_.U8(static_cast<uint8_t>(type.kind));
-                }
-                for (const MemberType& type : info.member_types) {
-                    TypeExtra(type);
-                }
-            }
-            if (!system) {
-                out_.I32(info.library_id);
-            }
+            out_.ClassLayout(object.id, info);
         }
+        bool typed = !info.member_types.empty();
         std::span<const Value> values = doc_.ValuesOf(object);
         for (size_t i = 0; i < values.size(); ++i) {
             if (typed && i < info.member_types.size() && info.member_types[i].kind == BinaryType::Primitive) {
@@ -988,7 +899,7 @@ class Writer {
     void ValueRecord(const Value& value) {
         switch (value.kind) {
         case Value::Kind::null:
-            out_.U8(ObjectNull);
+            out_.Null();
             return;
         case Value::Kind::primitive:
             out_.U8(MemberPrimitiveTyped);
@@ -1000,73 +911,29 @@ class Writer {
         }
         const Object* target = doc_.Find(value.ref);
         if (target != nullptr && !IsWritten(*target) &&
-            (target->nested || target->kind == Object::Kind::string)) {
+            (target->nested || target->kind == Object::Kind::string) && depth_ < kMaxNesting) {
             // Value types have no identity of their own and strings are short: both are written
-            // where they are first used, as the runtime does.
+            // where they are first used, as the runtime does, unless that would nest records
+            // deeper than a reader takes.
             WriteObject(*target);
             return;
         }
-        out_.U8(MemberReference);
-        out_.I32(value.ref);
+        out_.Reference(value.ref);
         if (target != nullptr && !IsWritten(*target)) {
             queue_.push_back(target);
-        }
-    }
-
-    void NullRunRecord(uint32_t run) {
-        if (run == 1) {
-            out_.U8(ObjectNull);
-        } else if (run < 256) {
-            out_.U8(ObjectNullMultiple256);
-            out_.U8(static_cast<uint8_t>(run));
-        } else {
-            out_.U8(ObjectNullMultiple);
-            out_.I32(static_cast<int32_t>(run));
         }
     }
 
     void WriteArray(const Object& object) {
         const ArrayInfo& info = doc_.ArrayOf(object);
         std::span<const Value> values = doc_.ValuesOf(object);
-        bool plain_single =
-            info.shape == ArrayShape::single && info.lengths.size() == 1 && info.lower_bounds.empty();
         if (info.element.kind == BinaryType::Class) {
             EnsureLibrary(info.element.library_id);
         }
-        if (plain_single && info.element.kind == BinaryType::Primitive) {
-            out_.U8(ArraySinglePrimitive);
-            out_.I32(object.id);
-            out_.I32(info.lengths[0]);
-            out_.U8(static_cast<uint8_t>(info.element.primitive));
-        } else if (plain_single &&
-                   (info.element.kind == BinaryType::Object || info.element.kind == BinaryType::String)) {
-            out_.U8(info.element.kind == BinaryType::Object ? ArraySingleObject : ArraySingleString);
-            out_.I32(object.id);
-            out_.I32(info.lengths[0]);
-        } else {
-            out_.U8(BinaryArray);
-            out_.I32(object.id);
-            uint8_t shape = info.shape == ArrayShape::single   ? ArraySingle
-                            : info.shape == ArrayShape::jagged ? ArrayJagged
-                                                               : ArrayRectangular;
-            if (!info.lower_bounds.empty()) {
-                shape += ArraySingleOffset;
-            }
-            out_.U8(shape);
-            out_.I32(static_cast<int32_t>(info.lengths.size()));
-            for (int32_t length : info.lengths) {
-                out_.I32(length);
-            }
-            for (int32_t bound : info.lower_bounds) {
-                out_.I32(bound);
-            }
-            out_.U8(static_cast<uint8_t>(info.element.kind));
-            TypeExtra(info.element);
-        }
+        out_.ArrayHeader(object.id, info);
         if (info.element.kind == BinaryType::Primitive) {
             PrimitiveType type = info.element.primitive;
-            size_t size = PrimitiveSize(type);
-            if (size == 4) {
+            if (type == PrimitiveType::Int32) {
                 uint8_t* at = out_.Grow(4 * values.size());
                 for (const Value& value : values) {
                     uint32_t v = static_cast<uint32_t>(value.bits);
@@ -1090,22 +957,23 @@ class Writer {
                 continue;
             }
             if (run != 0) {
-                NullRunRecord(run);
+                out_.NullRun(run);
                 run = 0;
             }
             ValueRecord(value);
         }
         if (run != 0) {
-            NullRunRecord(run);
+            out_.NullRun(run);
         }
     }
 
     const Document& doc_;
-    ByteWriter out_;
-    std::vector<bool> written_;
+    RecordWriter out_;
+    std::vector<uint8_t> written_;
     std::vector<std::optional<int32_t>> class_model_; // per class: the object whose record carries the layout
     std::vector<bool> library_written_;
-    std::deque<const Object*> queue_;
+    std::vector<const Object*> queue_; // objects referred to, in the order they are to be written
+    int depth_ = 0;
 };
 
 } // namespace

@@ -26,10 +26,13 @@ namespace teatime::nrbf {
 inline constexpr size_t kMaxStreamBytes = size_t{512} << 20; // one stored file
 inline constexpr int32_t kMaxArrayLength = 1 << 24;          // elements of one array, all ranks
 inline constexpr size_t kMaxTotalValues = size_t{1} << 26;   // members and elements of all objects
-inline constexpr int32_t kMaxMembers = 4096;                 // members of one class
-inline constexpr int32_t kMaxRank = 32;                      // the runtime's own array rank limit
-inline constexpr int32_t kMaxStringBytes = 16 << 20;         // one length-prefixed string
-inline constexpr int kMaxNesting = 256;                      // records written inside records
+// A run of nulls takes five bytes however long it is; real streams hold at most a list's spare
+// capacity that way, so values may outnumber the stream's bytes only by this factor.
+inline constexpr size_t kMaxValuesPerStreamByte = 64;
+inline constexpr int32_t kMaxMembers = 4096;         // members of one class
+inline constexpr int32_t kMaxRank = 32;              // the runtime's own array rank limit
+inline constexpr int32_t kMaxStringBytes = 16 << 20; // one length-prefixed string
+inline constexpr int kMaxNesting = 256;              // records written inside records
 
 enum class PrimitiveType : uint8_t {
     Boolean = 1,

@@ -1,0 +1,117 @@
+#include "board/level_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace teatime {
+namespace {
+
+// A board drawn in text, top row first as it looks on screen: '.' an open cell for a random
+// colour, '#' a hole, 'c' a cookie, 'w' a wooden box, '1'..'6' a preset colour, 'B' a colour
+// bomb, 'K' a carton box.
+LevelSave Board(std::vector<std::string> rows, int32_t colours) {
+    LevelSave level;
+    int32_t height = static_cast<int32_t>(rows.size());
+    int32_t width = static_cast<int32_t>(rows[0].size());
+    level.field = Grid2D<CellType>(width, height);
+    level.elements = Grid2D<int32_t>(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        const std::string& row = rows[static_cast<size_t>(height - 1 - y)];
+        for (int32_t x = 0; x < width; ++x) {
+            char c = row[static_cast<size_t>(x)];
+            level.field.at(x, y) = c == '#'   ? CellType::hole
+                                   : c == 'c' ? CellType::cookie
+                                   : c == 'w' ? CellType::wood_box
+                                              : CellType::open;
+            level.elements.at(x, y) = c >= '1' && c <= '6' ? c - '0'
+                                      : c == 'B'           ? element_code::colour_bomb
+                                      : c == 'K'           ? element_code::carton_box
+                                                           : element_code::none;
+        }
+    }
+    level.max_types = colours;
+    level.goal_score = 1000;
+    return level;
+}
+
+TEST(LevelCheck, LineFreeColouring) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        int32_t colours;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"two colours fill an open board", {".....", ".....", ".....", "....."}, 2, true},
+        {"one colour cannot fill three in a row", {"..."}, 1, false},
+        {"one colour fits between holes", {"..#..", "##.##", "..#.."}, 1, true},
+        {"a wooden box takes a colour too", {"..w"}, 1, false},
+        {"cookies break lines", {"..c..", "cc.cc", "..c.."}, 1, true},
+        {"a cell boxed in by two pairs of presets", {"11.22"}, 2, false},
+        {"a third colour frees it", {"11.22"}, 3, true},
+        {"presets already in a line", {"...", "222", "..."}, 6, false},
+        {"three colour bombs make a line", {"BBB"}, 6, false},
+        {"carton boxes never match", {"KKK", "..."}, 2, true},
+        {"colour count above the presets", {"1.1", ".3.", "1.1"}, 2, true},
+        {"presets in several columns", {"..2", ".1.", "2.1", "..1"}, 2, true},
+    };
+    for (const Case& c : cases) {
+        bool decided = false;
+        EXPECT_EQ(LineFreeColouringExists(Board(c.rows, c.colours), &decided), c.exists) << c.name;
+        EXPECT_TRUE(decided) << c.name;
+    }
+}
+
+TEST(LevelCheck, ReportsEveryProblemOfALevel) {
+    LevelSave good = Board({"...", "..."}, 3);
+    EXPECT_TRUE(CheckLevel(good).empty());
+
+    LevelSave sizes = good;
+    sizes.elements = Grid2D<int32_t>(2, 3);
+    sizes.max_types = 7;
+    sizes.goal_score = 0;
+    sizes.field.at(1, 1) = static_cast<CellType>(9);
+    std::vector<std::string> problems = CheckLevel(sizes);
+    ASSERT_EQ(problems.size(), 4u);
+    EXPECT_EQ(problems[0], "field is 3 x 2 but elements is 2 x 3");
+    EXPECT_EQ(problems[1], "max_types is 7, not 1 to 6");
+    EXPECT_EQ(problems[2], "no goal: every goal count is 0");
+    EXPECT_EQ(problems[3], "unknown cell type 9 at [1][1]");
+
+    LevelSave stuck = Board({"1.1"}, 1);
+    stuck.goal_score = 0;
+    stuck.goal_apples = 1; // a fruit goal is a goal
+    EXPECT_EQ(CheckLevel(stuck),
+              std::vector<std::string>{"no line-free colouring of the random cells with 1 colour(s)"});
+
+    LevelSave line = Board({"4.4", "444"}, 5);
+    EXPECT_EQ(CheckLevel(line),
+              std::vector<std::string>{"no line-free colouring: the preset elements make a line at [0][0]"});
+
+    LevelSave empty = Board({""}, 3);
+    EXPECT_EQ(CheckLevel(empty), std::vector<std::string>{"the board is empty (0 x 1)"});
+}
+
+TEST(LevelCheck, CollectionProblemsNameTheLevel) {
+    AllLevels levels;
+    levels.levels = {Board({"..."}, 3), Board({"..."}, 0), Board({"..."}, 3)};
+    levels.levels[1].level_name = 42;
+    levels.levels[2].goal_score = 0;
+    std::vector<LevelProblem> problems = CheckLevels(levels);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].index, 1u);
+    EXPECT_EQ(problems[0].level_name, 42);
+    EXPECT_EQ(problems[1].index, 2u);
+}
+
+TEST(LevelCheck, SearchBudgetRunningOutIsNotAnAnswer) {
+    // Ten steps cannot even colour the 21 free cells once.
+    LevelSave level = Board({"......11", ".......2", "......22"}, 2);
+    bool decided = true;
+    LineFreeColouringExists(level, &decided, 10);
+    EXPECT_FALSE(decided);
+}
+
+} // namespace
+} // namespace teatime

@@ -24,6 +24,7 @@ namespace teatime {
 
 class Camera;
 class board_reports;
+class board_trace;
 class element_visual;
 class grid_element;
 
@@ -182,6 +183,7 @@ class game_logic : public Component, private clear_events {
     std::vector<Bonuse> planned_;
     Grid2D<uint8_t> cleared_;
     std::vector<FieldCell*> blots_;
+    board_trace* trace_ = nullptr; // the watcher of board events, when one is provided
 };
 
 } // namespace teatime

@@ -1,0 +1,50 @@
+#pragma once
+
+// One level played headless on the real "game" scene at the game's own frame rate and timings: input is
+// pressed and dragged onto cells through the input model, the board is watched through board_trace and
+// its reports, and the level is decided from those reports as the level screen decides it.
+
+#include "board/board_records.h"
+#include "sim/move_policy.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace teatime::sim {
+
+struct PlayoutOptions {
+    LevelSave level;
+    uint64_t seed = 1;
+    // Scripted swaps, made in order; without them and without a policy the run stops at the first turn.
+    std::vector<Move> swaps;
+    std::optional<Policy> policy;
+    // One JSON object per line for every board event, when set.
+    std::ostream* trace = nullptr;
+    // Check the board after every frame and collect what is wrong.
+    bool check_invariants = false;
+    // A board that neither waits for a turn nor ends within this many frames is stuck.
+    int max_busy_frames = 30 * 60;
+};
+
+struct PlayoutResult {
+    std::string result = "running"; // "win", "lose" or "running"
+    int32_t score = 0;
+    int32_t steps_left = 0;
+    int32_t moves_used = 0;
+    int32_t stars = 0;
+    uint64_t frames = 0;
+    std::vector<std::string> violations;
+};
+
+// The "game" scene as JSON text, read once from the assets folder.
+const std::string& GameSceneText();
+
+PlayoutResult Play(const PlayoutOptions& options);
+
+// Stars the score earns against the level's thresholds.
+int32_t StarsFor(const LevelSave& level, int32_t score);
+
+} // namespace teatime::sim

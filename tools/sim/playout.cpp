@@ -301,6 +301,7 @@ int32_t StarsFor(const LevelSave& level, int32_t score) {
 PlayoutResult Play(const PlayoutOptions& options) {
     PlayoutResult result;
     HeadlessBackend backend;
+    backend.SetWantsFrames(false);
     Engine engine(backend);
     Random random(options.seed);
     Device device;

@@ -1,7 +1,8 @@
 // teatime-sim: levels played headless at the game's frame rate, as fast as the processor allows.
 //
 //   teatime-sim [--levels FILE] [--level N] [--level-json FILE] [--seed S]
-//               [--swap X1,Y1,X2,Y2]... [--trace]                      one scripted playout
+//               [--swap X1,Y1,X2,Y2]... [--trace] [--record FILE]      one scripted playout
+//   teatime-sim --replay FILE [--trace]                                recorded input played back
 //   teatime-sim ... --runs K [--jobs J] [--policy random|greedy]        the bot, a JSON summary
 //   teatime-sim [--levels FILE] --soak N [--jobs J]                    every level, the board checked each
 //   frame
@@ -12,6 +13,7 @@
 #include "board/level_file.h"
 #include "board/level_json.h"
 #include "platform/files/atomic_file.h"
+#include "platform/input/input_recording.h"
 #include "platform/log/debug_log.h"
 #include "sim/bot_runs.h"
 #include "sim/playout.h"
@@ -36,7 +38,7 @@ constexpr int kBadUsage = 2;
 int Usage(std::string_view why) {
     std::cerr << "teatime-sim: " << why << "\n"
               << "usage: teatime-sim [--levels FILE] [--level N | --level-json FILE] [--seed S]\n"
-                 "                   [--swap X1,Y1,X2,Y2]... [--trace]\n"
+                 "                   [--swap X1,Y1,X2,Y2]... [--trace] [--record FILE] [--replay FILE]\n"
                  "                   [--runs K] [--jobs J] [--policy random|greedy] [--soak N]\n";
     return kBadUsage;
 }
@@ -77,7 +79,10 @@ struct Args {
     std::optional<int32_t> runs;
     int32_t jobs = 1;
     Policy policy = Policy::greedy;
+    bool policy_given = false; // a single playout is then played by the bot after the swaps
     std::optional<int32_t> soak;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
 };
 
 std::optional<std::vector<LevelSave>> LoadCollection(const std::filesystem::path& path) {
@@ -178,12 +183,17 @@ int main(int argc, char** argv) {
             } else {
                 args.jobs = *n;
             }
+        } else if (arg == "--record") {
+            args.record = std::string(*v);
+        } else if (arg == "--replay") {
+            args.replay = std::string(*v);
         } else if (arg == "--policy") {
             const auto p = ParsePolicy(*v);
             if (!p) {
                 return Usage("--policy is random or greedy");
             }
             args.policy = *p;
+            args.policy_given = true;
         } else {
             return Usage("unknown option " + std::string(arg));
         }
@@ -208,7 +218,25 @@ int main(int argc, char** argv) {
         }
 
         std::optional<LevelSave> level;
-        if (args.level_json) {
+        std::optional<InputRecording> replay;
+        if (args.replay) {
+            std::string error;
+            replay = InputRecording::Load(*args.replay, error);
+            LevelSave recorded;
+            if (replay && (!replay->header.contains("level") || !replay->header.contains("seed") ||
+                           !replay->header["seed"].is_number_unsigned() ||
+                           !LevelFromJson(replay->header["level"], recorded, error))) {
+                error = args.replay->string() + ": the recording names no level and seed" +
+                        (error.empty() ? "" : ": " + error);
+                replay.reset();
+            }
+            if (!replay) {
+                std::cerr << error << "\n";
+                return kFailed;
+            }
+            level = recorded;
+            args.seed = replay->header["seed"].get<uint64_t>();
+        } else if (args.level_json) {
             level = LoadJsonLevel(*args.level_json, args);
         } else if (const auto levels = LoadCollection(args.levels)) {
             if (static_cast<size_t>(args.level) > levels->size()) {
@@ -231,8 +259,25 @@ int main(int argc, char** argv) {
         options.level = *level;
         options.seed = args.seed;
         options.swaps = args.swaps;
+        if (args.policy_given) {
+            options.policy = args.policy;
+        }
         options.trace = args.trace ? &std::cout : nullptr;
+        InputRecording record;
+        if (replay) {
+            options.replay = &*replay;
+        } else if (args.record) {
+            options.record = &record;
+        }
         const PlayoutResult r = Play(options);
+        if (args.record && !replay) {
+            record.header = {{"seed", args.seed}, {"level", LevelToJson(*level)}};
+            std::string error;
+            if (!record.Save(*args.record, error)) {
+                std::cerr << error << "\n";
+                return kFailed;
+            }
+        }
         if (!args.trace) {
             std::cout << "{\"result\":\"" << r.result << "\",\"score\":" << r.score
                       << ",\"steps\":" << r.steps_left << ",\"stars\":" << r.stars

@@ -1,5 +1,7 @@
 #include "sim/playout.h"
 
+#include "sim/board_invariants.h"
+
 #include "audio/audio_type_name.h"
 #include "board/board_reports.h"
 #include "board/board_rules.h"
@@ -27,8 +29,6 @@
 namespace teatime::sim {
 
 namespace {
-
-constexpr std::array<std::string_view, 5> kKnownStates = {"wait", "wait_turn", "filling", "bonus", "renew"};
 
 // What the level screen hears from the board: goal units, points and spent steps.
 class sim_reports : public board_reports {
@@ -233,48 +233,6 @@ GoalNeeds NeedsOf(const LevelSave& l, const sim_reports& r) {
     return n;
 }
 
-// The board's records must stay whole whatever happens on it.
-void CheckBoard(const game_logic& logic, uint64_t frame, std::vector<std::string>& out) {
-    const auto report = [&](const std::string& what) {
-        if (out.size() < 100) {
-            out.push_back("frame " + std::to_string(frame) + ": " + what);
-        }
-    };
-    if (std::find(kKnownStates.begin(), kKnownStates.end(), logic.state) == kKnownStates.end()) {
-        report("unknown state \"" + logic.state + "\"");
-    }
-    const BoardCells& cells = logic.Cells();
-    std::map<const FieldElement*, std::vector<GridPos>> where;
-    for (int32_t x = 0; x < cells.width; ++x) {
-        for (int32_t y = 0; y < cells.height; ++y) {
-            const FieldCell& c = cells.at(x, y);
-            if (!c.element) {
-                continue;
-            }
-            const std::string at = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
-            if (c.type == CellType::hole || c.type == CellType::cookie || c.type == CellType::blot) {
-                report("an element in the closed cell " + at);
-            }
-            if (!c.element->trs) {
-                report("the element in " + at + " has lost its object");
-            }
-            where[c.element.get()].push_back(GridPos{x, y});
-        }
-    }
-    for (const auto& [element, cells_holding] : where) {
-        // An element on its way holds the cell it leaves and the one it enters, no more.
-        if (cells_holding.size() > 2) {
-            report("one element in " + std::to_string(cells_holding.size()) + " cells");
-        } else if (cells_holding.size() == 2) {
-            const GridPos a = cells_holding[0];
-            const GridPos b = cells_holding[1];
-            if (std::abs(a.x - b.x) > 1 || std::abs(a.y - b.y) > 1) {
-                report("one element in two cells that are not neighbours");
-            }
-        }
-    }
-}
-
 } // namespace
 
 const std::string& GameSceneText() {
@@ -329,6 +287,10 @@ PlayoutResult Play(const PlayoutOptions& options) {
     reports.on_step = [&] { trace.Steps(steps - reports.steps_spent); };
 
     move_policy policy;
+    // The bot draws from a stream of its own, made from the same seed: the board's draws are then those of
+    // a player's game, and the recorded input of a bot's run replays the same board.
+    Random bot_random(options.seed ^ 0x9e3779b97f4a7c15ull);
+    engine.SetInputRecorder(options.record);
     std::deque<std::function<void()>> input;
     size_t next_swap = 0;
     std::string last_state;
@@ -346,13 +308,15 @@ PlayoutResult Play(const PlayoutOptions& options) {
     };
 
     for (;;) {
-        if (!input.empty()) {
+        if (options.replay != nullptr) {
+            backend.Script([replay = options.replay](Input& in) { replay->Apply(in.Frame(), in); });
+        } else if (!input.empty()) {
             input.front()();
             input.pop_front();
         }
         engine.Step();
         if (options.check_invariants) {
-            CheckBoard(*logic, engine.FrameCount(), result.violations);
+            CheckBoard(logic->state, logic->Cells(), engine.FrameCount(), result.violations);
         }
         if (logic->state != last_state) {
             last_state = logic->state;
@@ -380,11 +344,17 @@ PlayoutResult Play(const PlayoutOptions& options) {
             result.result = "lose";
             break;
         }
+        if (options.replay != nullptr) {
+            if (options.replay->Finished() && engine.FrameCount() >= options.replay->LastFrame()) {
+                break;
+            }
+            continue;
+        }
         std::optional<Move> move;
         if (next_swap < options.swaps.size()) {
             move = options.swaps[next_swap++];
         } else if (options.policy) {
-            move = policy.Choose(*options.policy, logic->Cells(), NeedsOf(level, reports), random);
+            move = policy.Choose(*options.policy, logic->Cells(), NeedsOf(level, reports), bot_random);
         }
         if (!move) {
             break;

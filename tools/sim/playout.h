@@ -5,6 +5,7 @@
 // its reports, and the level is decided from those reports as the level screen decides it.
 
 #include "board/board_records.h"
+#include "platform/input/input_recording.h"
 #include "sim/move_policy.h"
 
 #include <cstdint>
@@ -27,6 +28,11 @@ struct PlayoutOptions {
     bool check_invariants = false;
     // A board that neither waits for a turn nor ends within this many frames is stuck.
     int max_busy_frames = 30 * 60;
+    // The input of the run is added to `record` when set.
+    InputRecording* record = nullptr;
+    // Recorded input played back frame by frame instead of swaps or a policy; the run ends when the
+    // recording is over and the board waits for a turn or the level has ended.
+    InputRecording* replay = nullptr;
 };
 
 struct PlayoutResult {

@@ -530,8 +530,9 @@ void game_logic::SelectItem(SceneObject* collider_object) {
 }
 
 ResumableTask game_logic::ElementChangeAnimation(FieldCell* fe, FieldCell* se, bool check) {
-    if (trace_ != nullptr)
+    if (trace_ != nullptr) {
         trace_->Swap(GridPos{fe->x, fe->y}, GridPos{se->x, se->y});
+    }
     if (!CheckBonusTurn(*fe, *se)) {
         const GridPos d{se->x - fe->x, se->y - fe->y};
         const Vec2 slide{static_cast<float>(d.x) * cells_offcet / 5.0f,
@@ -639,8 +640,9 @@ void game_logic::RemoveDoubles(const LineGroups& c) {
     // A cell that two crossing lines share is cleared once.
     std::fill(cleared_.cells.begin(), cleared_.cells.end(), uint8_t{0});
     for (const LineGroup& group : c) {
-        if (trace_ != nullptr)
+        if (trace_ != nullptr) {
             trace_->Group(group);
+        }
         for (size_t i = 0; i < group.size(); ++i) {
             const GridPos p = group[i];
             if (i == 1) {
@@ -689,8 +691,9 @@ void game_logic::TestBlotCapture() {
     // The element goes without a trace: a bonus does not go off, nothing is counted.
     DisposeElement(captured);
     captured.type = CellType::blot;
-    if (trace_ != nullptr)
+    if (trace_ != nullptr) {
         trace_->CellChanged(at, CellType::blot);
+    }
     if (grid_element* view = field.at(at.x, at.y).get()) {
         PaintObjToType(*view, CellType::blot);
         if (view->Ico() != nullptr) {
@@ -748,24 +751,27 @@ void game_logic::MakeEffect(ClearEffect effect, GridPos at) {
 }
 
 void game_logic::PlaySound(AudioType sound) {
-    if (trace_ != nullptr)
+    if (trace_ != nullptr) {
         trace_->Sound(sound);
+    }
     if (audio_manager* aud = GetEngine().FindObjectOfType<audio_manager>()) {
         aud->PlaySound(sound);
     }
 }
 
 void game_logic::PlayTurnSound(int32_t combo) {
-    if (trace_ != nullptr)
+    if (trace_ != nullptr) {
         trace_->TurnSound(combo);
+    }
     if (audio_manager* aud = GetEngine().FindObjectOfType<audio_manager>()) {
         aud->PlayTurnSound(combo);
     }
 }
 
 void game_logic::SetGoal(GoalType goal, int32_t count, SceneObject* from) {
-    if (trace_ != nullptr)
+    if (trace_ != nullptr) {
         trace_->Goal(goal, count);
+    }
     if (main_gui) {
         main_gui->SetGoal(goal, count, from);
     }
@@ -777,8 +783,9 @@ void game_logic::ReportGoal(GoalType goal, int32_t count, GridPos at) {
 }
 
 void game_logic::CellBecame(GridPos at, CellType type) {
-    if (trace_ != nullptr)
+    if (trace_ != nullptr) {
         trace_->CellChanged(at, type);
+    }
     grid_element* view = field.at(at.x, at.y).get();
     if (view == nullptr || view->Ico() == nullptr) {
         return;
@@ -839,8 +846,9 @@ void game_logic::GenerateBonusElements(Bonuse bon, bool animate, bool scaleup) {
     element->type = bon.element_type;
     element->bonus_type = bon.bonus_type;
     cell.element = element;
-    if (trace_ != nullptr)
+    if (trace_ != nullptr) {
         trace_->BonusPlaced(GridPos{bon.x, bon.y}, bon.element_type, bon.bonus_type);
+    }
     SceneObject* o = CreateElementObject(cell, element, animate);
     if (o == nullptr) {
         return;
@@ -900,8 +908,9 @@ bool game_logic::CheckBonusTurn(FieldCell& fe, FieldCell& se) {
 }
 
 void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t t) {
-    if (trace_ != nullptr)
+    if (trace_ != nullptr) {
         trace_->Fired(GridPos{cell.x, cell.y}, t);
+    }
     // Used up first, so that the clears below do not set it off again.
     if (cell.element) {
         cell.element->bonus_type = 0;

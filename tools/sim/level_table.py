@@ -3,7 +3,7 @@
 budgets and star thresholds written back into the collection's JSON.
 
     tools/sim/level_table.py --sim build/tools/sim/teatime-sim \
-        --levels assets/levels/collection.json --out docs/levels.md [--tune] [--runs 200] [--jobs 6]
+        --levels assets/levels/collection.json --out docs/levels.md [--tune [--only 3,7]] [--runs 200] [--jobs 6]
 
 Targets of --tune (greedy bot win rate): the first ten levels are never lost (at least 97%), a normal
 level is won 60-90% of the time, a level marked hard_level 30-55%. Stars: one for the win (the score goal
@@ -85,12 +85,15 @@ def main():
     p.add_argument("--jobs", type=int, default=6)
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--tune", action="store_true")
+    p.add_argument("--only", default="", help="tune only these level numbers (comma separated)")
     a = p.parse_args()
     with open(a.levels) as f:
         doc = json.load(f)
+    only = {int(n) for n in a.only.split(",") if n}
     rows = []
     for i, level in enumerate(doc["levels"]):
-        stats = (tune(a.sim, a.levels, doc, i, a.runs, a.jobs, a.seed) if a.tune
+        tuned = a.tune and (not only or i + 1 in only)
+        stats = (tune(a.sim, a.levels, doc, i, a.runs, a.jobs, a.seed) if tuned
                  else run(a.sim, a.levels, i + 1, a.runs, a.jobs, a.seed))
         w, h = len(level["field"]), len(level["field"][0])
         rows.append(f"| {i + 1} | {w} x {h}, {level['max_types']} colours{', hard' if level['hard_level'] else ''} "
@@ -103,8 +106,13 @@ def main():
                 "Greedy bot statistics of `assets/levels/collection.json` (built into `assets/Levels.bytes`), "
                 f"{a.runs} playouts per level, seeds {a.seed} to {a.seed + a.runs - 1}, made with:\n\n"
                 "```\ntools/sim/level_table.py --sim build/tools/sim/teatime-sim "
-                f"--levels assets/levels/collection.json --out docs/levels.md{' --tune' if a.tune else ''} "
+                "--levels assets/levels/collection.json --out docs/levels.md "
                 f"--runs {a.runs} --jobs {a.jobs} --seed {a.seed}\n```\n\n"
+                "With `--tune` (and `--only N,M` for a few levels) the same run first moves each level's step "
+                "budget until the greedy bot wins 97% or more of the first ten levels, 60-90% of a normal level "
+                "and 30-55% of a level marked hard, then sets the star thresholds from the scores, and writes "
+                "both into the JSON; rebuild `assets/Levels.bytes` after it with "
+                "`teatime-levels build assets/levels/collection.json assets/Levels.bytes`.\n\n"
                 "The greedy bot plays the swap that clears most now, weighted towards the level's goals; "
                 "a player who looks ahead does better. Moves and scores are medians over all playouts. "
                 "Star thresholds: one, two, three.\n\n"

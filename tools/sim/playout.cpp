@@ -18,6 +18,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <filesystem>
@@ -365,7 +366,8 @@ PlayoutResult Play(const PlayoutOptions& options) {
     result.score = reports.Total(GoalType::score);
     result.steps_left = steps - reports.steps_spent;
     result.moves_used = reports.steps_spent;
-    result.stars = result.result == "win" ? StarsFor(level, result.score) : 0;
+    // A won level always earns its first star; the score decides the other two.
+    result.stars = result.result == "win" ? std::max(1, StarsFor(level, result.score)) : 0;
     result.frames = engine.FrameCount();
     trace.Board(logic->Cells());
     if (std::ostream* o = trace.Begin("end")) {

@@ -283,10 +283,13 @@ int main(int argc, char** argv) {
                       << ",\"steps\":" << r.steps_left << ",\"stars\":" << r.stars
                       << ",\"frames\":" << r.frames << "}\n";
         }
+        for (const std::string& s : r.skipped_swaps) {
+            std::cerr << "teatime-sim: left out " << s << "\n";
+        }
         for (const std::string& v : r.violations) {
             std::cerr << v << "\n";
         }
-        return r.violations.empty() ? kOk : kFailed;
+        return r.violations.empty() && r.skipped_swaps.empty() ? kOk : kFailed;
     } catch (const std::exception& e) {
         std::cerr << "teatime-sim: " << e.what() << "\n";
         return kFailed;

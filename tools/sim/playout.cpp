@@ -352,9 +352,22 @@ PlayoutResult Play(const PlayoutOptions& options) {
             continue;
         }
         std::optional<Move> move;
-        if (next_swap < options.swaps.size()) {
-            move = options.swaps[next_swap++];
-        } else if (options.policy) {
+        while (!move && next_swap < options.swaps.size()) {
+            const Move m = options.swaps[next_swap++];
+            const BoardCells& cells = logic->Cells();
+            // A press on a cell that cannot move would leave a selection behind for the next swap.
+            if (cells.contains(m.from.x, m.from.y) && cells.contains(m.to.x, m.to.y) &&
+                IsCellNeighbor(m.from, m.to) && CellNotEmptyAndTochable(cells.at(m.from.x, m.from.y)) &&
+                CellNotEmptyAndTochable(cells.at(m.to.x, m.to.y))) {
+                move = m;
+            } else {
+                result.skipped_swaps.push_back(
+                    "swap " + std::to_string(next_swap) + " (" + std::to_string(m.from.x) + "," +
+                    std::to_string(m.from.y) + " to " + std::to_string(m.to.x) + "," +
+                    std::to_string(m.to.y) + "): not two neighbouring cells that can move");
+            }
+        }
+        if (!move && options.policy) {
             move = policy.Choose(*options.policy, logic->Cells(), NeedsOf(level, reports), bot_random);
         }
         if (!move) {

@@ -43,6 +43,8 @@ struct PlayoutResult {
     int32_t stars = 0;
     uint64_t frames = 0;
     std::vector<std::string> violations;
+    // Scripted swaps that were left out because the board could not make them.
+    std::vector<std::string> skipped_swaps;
 };
 
 // The "game" scene as JSON text, read once from the assets folder.

@@ -153,6 +153,24 @@ TEST(SimTrace, ASwapWithoutALineGoesBackAndCostsNoStep) {
     EXPECT_EQ(boards.front()["cells"], boards.back()["cells"]);
 }
 
+TEST(SimTrace, ASwapTheBoardCannotMakeIsLeftOutAndTheNextOneStillWorks) {
+    LevelSave level = FixtureLevel();
+    level.field.at(0, 0) = CellType::hole;
+    level.elements.at(0, 0) = 0;
+    PlayoutResult result;
+    // A hole, then two cells that are not neighbours, then a swap the board makes (and, with no line, takes
+    // back).
+    const auto events =
+        Trace(level, {Move{{0, 0}, {1, 0}}, Move{{2, 2}, {4, 4}}, Move{{2, 0}, {3, 0}}}, &result);
+    ASSERT_EQ(result.skipped_swaps.size(), 2u);
+    EXPECT_NE(result.skipped_swaps[0].find("swap 1 (0,0 to 1,0)"), std::string::npos);
+    EXPECT_NE(result.skipped_swaps[1].find("swap 2 (2,2 to 4,4)"), std::string::npos);
+    const auto swaps = Named(events, "swap");
+    ASSERT_GE(swaps.size(), 1u);
+    EXPECT_EQ(swaps[0]["from"], nlohmann::json::array({2, 0}));
+    EXPECT_EQ(swaps[0]["to"], nlohmann::json::array({3, 0}));
+}
+
 TEST(SimTrace, TheLevelIsWonWhenItsGoalIsReachedAndLostWhenTheStepsRunOut) {
     LevelSave win = FixtureLevel();
     win.goal_score = 60;

@@ -25,45 +25,36 @@
 #include "platform/render/ui_click_feedback.h"
 #include "platform/settings/settings.h"
 
-#if __has_include("board/register.h")
+// The subsystems that provide a register.h (the build defines TEATIME_HAS_<FOLDER> for each).
+#ifdef TEATIME_HAS_BOARD
 #include "board/register.h"
-#define TEATIME_HAS_BOARD 1
 #endif
-#if __has_include("level_screen/register.h")
+#ifdef TEATIME_HAS_LEVEL_SCREEN
 #include "level_screen/register.h"
-#define TEATIME_HAS_LEVEL_SCREEN 1
 #endif
-#if __has_include("tutorial/register.h")
+#ifdef TEATIME_HAS_TUTORIAL
 #include "tutorial/register.h"
-#define TEATIME_HAS_TUTORIAL 1
 #endif
-#if __has_include("progress/register.h")
+#ifdef TEATIME_HAS_PROGRESS
 #include "progress/register.h"
-#define TEATIME_HAS_PROGRESS 1
 #endif
-#if __has_include("map/register.h")
+#ifdef TEATIME_HAS_MAP
 #include "map/register.h"
-#define TEATIME_HAS_MAP 1
 #endif
-#if __has_include("audio/register.h")
+#ifdef TEATIME_HAS_AUDIO
 #include "audio/register.h"
-#define TEATIME_HAS_AUDIO 1
 #endif
-#if __has_include("localisation/register.h")
+#ifdef TEATIME_HAS_LOCALISATION
 #include "localisation/register.h"
-#define TEATIME_HAS_LOCALISATION 1
 #endif
-#if __has_include("shop/register.h")
+#ifdef TEATIME_HAS_SHOP
 #include "shop/register.h"
-#define TEATIME_HAS_SHOP 1
 #endif
-#if __has_include("services/register.h")
+#ifdef TEATIME_HAS_SERVICES
 #include "services/register.h"
-#define TEATIME_HAS_SERVICES 1
 #endif
-#if __has_include("editor/register.h")
+#ifdef TEATIME_HAS_EDITOR
 #include "editor/register.h"
-#define TEATIME_HAS_EDITOR 1
 #endif
 
 namespace {

@@ -19,6 +19,17 @@ class board_reports : public Component {
     virtual void SetStep() = 0;
     // The free swap has been used (`back` refunds it, `act` says it acted).
     virtual void CancelWithoutStep(bool back, bool act) = 0;
+
+    // The end of a level. A board without a level screen plays on without windows.
+    // The award banner: 3, 4 and 5 for combos, 100 for the level complete.
+    virtual void SetAward(int32_t c) { (void)c; }
+    // The steps left, and one taken off while they turn into bonuses after a win.
+    virtual int32_t GetSteps() const { return 0; }
+    virtual void MinusStep() {}
+    // The won board has settled: the win window opens.
+    virtual void WinAnimationEnded() {}
+    // The lost board has settled and a second has passed: the lose window opens.
+    virtual void LevelLoseEnd() {}
 };
 
 } // namespace teatime

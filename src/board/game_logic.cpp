@@ -32,8 +32,6 @@ namespace {
 constexpr int kMaxLineFreePasses = 1000;
 
 constexpr int32_t kScorePerLine = 60;
-constexpr int32_t kLineBonusScore = 200;
-constexpr int32_t kBombScore = 200;
 
 } // namespace
 
@@ -401,6 +399,8 @@ std::optional<GridPos> game_logic::GetPosForLevelBooster() {
 
 // Leaving the level takes the whole board away: every element and every cell view.
 void game_logic::RemoveLevel() {
+    ++board_serial_;
+    renews_in_row_ = 0;
     state = "wait";
     turn_first_grid_element.reset();
     turn_second_grid_element.reset();
@@ -436,7 +436,7 @@ void game_logic::Update() {
     }
     // The booster target input comes with the in-level boosters; these states wait for it.
     if (state == "wait_turn") {
-        hint_timer += GetEngine().DeltaTime();
+        HintTimer();
         PCInput();
         MobileInput();
         Cheat();
@@ -899,59 +899,6 @@ void game_logic::MakeBonusSound(int32_t bt) {
     }
 }
 
-// Two bonuses swapped together fire at once; until their combinations are in, every pair is an
-// ordinary swap and a bonus goes off only when its line is cleared.
-bool game_logic::CheckBonusTurn(FieldCell& fe, FieldCell& se) {
-    (void)fe;
-    (void)se;
-    return false;
-}
-
-void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t t) {
-    if (trace_ != nullptr) {
-        trace_->Fired(GridPos{cell.x, cell.y}, t);
-    }
-    // Used up first, so that the clears below do not set it off again.
-    if (cell.element) {
-        cell.element->bonus_type = 0;
-    }
-    if (second_cell != nullptr && second_cell->element) {
-        second_cell->element->bonus_type = 0;
-    }
-    grid_element* view = field.at(cell.x, cell.y).get();
-    SceneObject* from = view != nullptr ? &view->Object() : nullptr;
-    const Vec2 at = CellPosition(cell.x, cell.y);
-    switch (t) {
-    case bonus_code::line_row:
-        for (int32_t x = 0; x < max_x; ++x) {
-            MakeEffectObject(line_effect, at, 0.0f);
-            DestroyElement(cells_.at(x, cell.y));
-        }
-        SetGoal(GoalType::score, kLineBonusScore, from);
-        PlaySound(AudioType::line_exp);
-        break;
-    case bonus_code::line_column:
-        for (int32_t y = 0; y < max_y; ++y) {
-            MakeEffectObject(line_effect, at, 90.0f);
-            DestroyElement(cells_.at(cell.x, y));
-        }
-        SetGoal(GoalType::score, kLineBonusScore, from);
-        PlaySound(AudioType::line_exp);
-        break;
-    case bonus_code::bomb:
-        MakeEffectObject(bomb_effect, at, 0.0f);
-        ForEachCellWithin(cells_, GridPos{cell.x, cell.y}, board_radius::square,
-                          [&](FieldCell& target) { DestroyElement(target); });
-        SetGoal(GoalType::score, kBombScore, from);
-        PlaySound(AudioType::teapot_exp);
-        break;
-    default:
-        // The colour bomb and the swapped pairs have effects of their own; without them the turn settles.
-        StartTask(WaitForFilling());
-        break;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Gravity and refill
 
@@ -1047,6 +994,10 @@ void game_logic::EscapeFruit(FieldCell& cell) {
 }
 
 void game_logic::FillReady() {
+    // Elements may fall while a colour bomb still works, but the turn ends only once every one has finished.
+    if (colour_tasks_ > 0 || conversion_tasks_ > 0) {
+        return;
+    }
     if (!CheckDoubles(true).empty()) {
         CheckCombo();
         return;
@@ -1081,23 +1032,6 @@ ResumableTask game_logic::WaitForFilling() {
 // ---------------------------------------------------------------------------------------------------
 // The later stages of a turn
 
-void game_logic::CheckCombo() {
-    ++combo_count;
-}
-
-// The win sequence turns the remaining steps into bonuses; the board waits for it.
-void game_logic::EndStepsToBosters() {}
-
-// The lose sequence opens the lose window; the board waits for it.
-void game_logic::LevelLoseEnd() {}
-
-// Until the search for a possible move is in, every settled board is taken to have one.
-int32_t game_logic::CheckPossibleTurns(bool show) {
-    (void)show;
-    return 1;
-}
-
-void game_logic::RenewField() {}
 
 // Until a tutorial restricts the cells, every cell may be picked.
 void game_logic::TutorialInputSelector(SceneObject* collider_object) {

@@ -8,6 +8,7 @@
 #include "board/board_records.h"
 #include "board/cell_clearing.h"
 #include "board/line_search.h"
+#include "board/possible_moves.h"
 #include "platform/random/random.h"
 #include "platform/scene/component.h"
 #include "platform/scene/geometry.h"
@@ -50,6 +51,7 @@ class game_logic : public Component, private clear_events {
     int32_t combo_count = 0;
     bool level_end = false;
     bool level_lose = false;
+    bool bosters_spawned = false;
     int32_t apples_goal = 0;
     int32_t cherys_goal = 0;
     int32_t fruits_in_level = 0;
@@ -120,6 +122,11 @@ class game_logic : public Component, private clear_events {
     void MakeBonusSound(int32_t bt);
     bool CheckBonusTurn(FieldCell& fe, FieldCell& se);
     void ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t t);
+    // The colour bomb's lightning: every cell of the board (`all`), or every element of the colour of the
+    // element in `second_cell` (a random colour without one), cleared after a shower of bolts.
+    ResumableTask DestroyAllBonus(bool all, FieldCell& cell, FieldCell* second_cell);
+    // Turns the elements in `cells` into bonuses of kind `bt` (carrying colour `et`), then fires them.
+    ResumableTask MakeAllElementsAsBonus(const std::vector<FieldCell*>& cells, int32_t et, int32_t bt);
 
     // Gravity and refill.
     void GenerateElements();
@@ -131,11 +138,22 @@ class game_logic : public Component, private clear_events {
     ResumableTask WaitForFilling();
 
     // What the later stages of a turn decide: a combo wave, the level won or lost, a possible move.
+    // The level end lives in level_end.cpp.
     void CheckCombo();
+    ResumableTask CreateFireworcks();
+    void LevelEnd();
     void EndStepsToBosters();
+    ResumableTask SpawnBosters(int32_t c);
+    ResumableTask RemoveBonus();
+    void LevelLose();
     void LevelLoseEnd();
+    ResumableTask WaitForLose();
+    void CancelLevelLose();
     int32_t CheckPossibleTurns(bool show);
+    void HilightPosibleMoves(const std::vector<PossibleMove>& pms);
+    void HintTimer();
     void RenewField();
+    void MixField();
     void TutorialInputSelector(SceneObject* collider_object);
     void ClearTutorialFog();
     void TutorialStep();
@@ -174,6 +192,28 @@ class game_logic : public Component, private clear_events {
     bool DevelopmentEnvironment() const;
     FieldCell* CellUnderPointer(Vec2 screen_point) const;
 
+    // One element a colour bomb's task works on: where it was found and which element it was, so that an
+    // element that has since gone (cleared by another bomb, fallen away) is never touched.
+    struct BonusTarget {
+        GridPos at;
+        std::shared_ptr<FieldElement> element;
+    };
+    // Keeps the board from settling while a colour bomb's task still runs.
+    class BonusTaskGuard {
+      public:
+        explicit BonusTaskGuard(int32_t& running) : running_(running) { ++running_; }
+        BonusTaskGuard(const BonusTaskGuard&) = delete;
+        BonusTaskGuard& operator=(const BonusTaskGuard&) = delete;
+        ~BonusTaskGuard() { --running_; }
+
+      private:
+        int32_t& running_;
+    };
+    ResumableTask ColourTask(bool all, GridPos at, std::shared_ptr<FieldElement> bomb, int32_t colour);
+    ResumableTask ConversionTask(std::vector<BonusTarget> targets, int32_t et, int32_t bt);
+    bool StillHolds(const BonusTarget& target) const;
+    ResumableTask RenewTask();
+
     LevelSave own_level_; // the record of a level read from `level_resource`
     BoardCells cells_;
     bool bound_ = false;
@@ -183,6 +223,12 @@ class game_logic : public Component, private clear_events {
     std::vector<Bonuse> planned_;
     Grid2D<uint8_t> cleared_;
     std::vector<FieldCell*> blots_;
+    std::vector<PossibleMove> possible_moves_;
+    // Counts the boards read in; a task that outlives its board stops at its next wait.
+    uint64_t board_serial_ = 0;
+    int32_t colour_tasks_ = 0;     // colour bombs' lightning still running
+    int32_t conversion_tasks_ = 0; // colour bombs' conversions still running
+    int32_t renews_in_row_ = 0;    // reshuffles in a row that found no move
     board_trace* trace_ = nullptr; // the watcher of board events, when one is provided
 };
 

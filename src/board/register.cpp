@@ -4,6 +4,7 @@
 #include "board/element_visual.h"
 #include "board/game_logic.h"
 #include "board/grid_element.h"
+#include "board/lighting.h"
 #include "platform/engine.h"
 
 namespace teatime {
@@ -13,6 +14,7 @@ void RegisterBoardComponents(Engine& registry) {
     registry.RegisterComponent<element_visual>("element_visual");
     registry.RegisterComponent<grid_element>("grid_element");
     registry.RegisterComponent<destroy_anim>("destroy_anim");
+    registry.RegisterComponent<lighting>("lighting");
 }
 
 } // namespace teatime

@@ -194,12 +194,12 @@ bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* err
         for (auto& r : kept_alive_) {
             root_ptrs.push_back(r.get());
         }
-        builder.ReadSettings(&root_ptrs);
+        builder.ReadSettings(&root_ptrs, true);
         // Every template is built once without waking, so that its faults show now and not mid-level.
         for (const auto& [template_name, spec] : data->templates) {
             SceneBuilder trial(*this, data);
             std::unique_ptr<SceneObject> discarded = trial.BuildTree(*spec, "templates", true);
-            trial.ReadSettings(nullptr);
+            trial.ReadSettings(nullptr, true);
         }
     } catch (const SceneDataError& e) {
         if (error != nullptr) {
@@ -250,28 +250,15 @@ TemplateRef Engine::FindTemplate(std::string_view name) const {
 }
 
 SceneObject* Engine::Instantiate(const TemplateRef& tmpl, SceneObject* parent) {
-    if (!tmpl) {
-        Log("Instantiate: no template");
-        return nullptr;
-    }
-    SceneBuilder builder(*this, tmpl.SceneShared());
-    std::unique_ptr<SceneObject> object;
-    try {
-        object = builder.BuildTree(*tmpl.Object(), "templates", true);
-        builder.ReadSettings(nullptr);
-    } catch (const SceneDataError& e) {
-        Log("Instantiate \"" + tmpl.Name() + "\": " + e.Error().What());
-        return nullptr;
-    }
-    SceneObject* raw = object.get();
-    PutIn(std::move(object), parent);
-    builder.Awake();
-    raw->NotifyActivation();
-    return raw;
+    return MakeFromTemplate(tmpl, parent, nullptr);
 }
 
 SceneObject* Engine::Instantiate(const TemplateRef& tmpl, Vec2 world_position, SceneObject* parent) {
-    // The position is set before Awake, so that components see where they stand.
+    return MakeFromTemplate(tmpl, parent, &world_position);
+}
+
+SceneObject* Engine::MakeFromTemplate(const TemplateRef& tmpl, SceneObject* parent,
+                                      const Vec2* world_position) {
     if (!tmpl) {
         Log("Instantiate: no template");
         return nullptr;
@@ -285,12 +272,15 @@ SceneObject* Engine::Instantiate(const TemplateRef& tmpl, Vec2 world_position, S
         Log("Instantiate \"" + tmpl.Name() + "\": " + e.Error().What());
         return nullptr;
     }
-    SceneObject* raw = object.get();
+    SceneObject* made = object.get();
     PutIn(std::move(object), parent);
-    raw->GetTransform().SetWorldPosition(world_position);
+    // The position is set before Awake, so that components see where they stand.
+    if (world_position != nullptr) {
+        made->GetTransform().SetWorldPosition(*world_position);
+    }
     builder.Awake();
-    raw->NotifyActivation();
-    return raw;
+    made->NotifyActivation();
+    return made;
 }
 
 SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {

@@ -53,7 +53,8 @@ class Engine {
 
     Backend& GetBackend() const { return *backend_; }
 
-    // Services handed in by the application (preferences, files, log, random source...), by type.
+    // Services handed in by the application (preferences, files, log, random source...), by type. They must
+    // outlive the engine: the objects' OnDestroy still runs when the engine goes.
     template <class T> void Provide(T* service) { services_[std::type_index(typeid(T))] = service; }
     template <class T> T* Get() const {
         auto it = services_.find(std::type_index(typeid(T)));
@@ -202,6 +203,7 @@ class Engine {
     void DisposeDestroyed();
     void SwitchScene();
     bool ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* error);
+    SceneObject* MakeFromTemplate(const TemplateRef& tmpl, SceneObject* parent, const Vec2* world_position);
     TaskClock Clock() const;
 
     Backend* backend_;

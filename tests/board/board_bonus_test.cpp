@@ -70,7 +70,7 @@ TEST(StartBoosters, NothingIsPlacedWithoutAChoice) {
 TEST(StartBoosters, ABoardWithNoPlaceForThemLosesNoElement) {
     BoardWorld w;
     w.Play(MakeLevel({"w1 c.", "x. W2"}));
-    ASSERT_TRUE(w.Settle());
+    w.world.RunSeconds(1.0); // no move and nothing to regrow: the board gives up on the level
     w.prefs.Set("GameLevelTeapot", 1);
     w.logic().CheckForLevelBoosters();
     EXPECT_EQ(w.Rows(), (std::vector<std::string>{"w1 c.", "x. W2"}));
@@ -87,7 +87,7 @@ TEST(DebugKeys, WorkOnlyInTheDevelopmentEnvironment) {
     for (const bool dev : {false, true}) {
         BoardWorld w;
         w.device.SetDevelopmentEnvironment(dev);
-        w.Play(MakeLevel({"1 2 3", "3 4 5"}, 5));
+        w.Play(MakeLevel({"1 2 1 1 5", "3 4 5 2 3"}, 5));
         ASSERT_TRUE(w.Settle());
         auto log = std::make_shared<CapturedLog>();
         DebugLog::Default().AddSink(log);
@@ -155,20 +155,20 @@ TEST_P(BonusEffectTable, ClearsItsAreaButNotFruit) {
 
 INSTANTIATE_TEST_SUITE_P(Board, BonusEffectTable,
                          ::testing::Values(EffectCase{"row_takes_boxes_cookies_and_blots",
-                                                      {"1 2 3 4", "5 B c. C", "3 4 5 6"},
+                                                      {"1 2 3 4 5", "5 B c. C 4", "3 4 5 6 4"},
                                                       {0, 1},
                                                       bonus_code::line_row,
-                                                      {"1234", "...C", "3456"}},
+                                                      {"12345", "...C.", "34564"}},
                                            EffectCase{"column_takes_its_column",
-                                                      {"1 A 3", "4 5 6", "2 1 2"},
+                                                      {"1 A 3 5", "4 5 6 4", "2 1 2 2"},
                                                       {1, 1},
                                                       bonus_code::line_column,
-                                                      {"1A3", "4.6", "2.2"}},
+                                                      {"1A35", "4.64", "2.22"}},
                                            EffectCase{"bomb_at_the_edge_takes_what_exists",
-                                                      {"1 2 3 4", "5 6 1 2", "3 4 5 6"},
+                                                      {"1 2 3 4 2", "5 6 1 2 4", "3 4 5 6 2"},
                                                       {0, 0},
                                                       bonus_code::bomb,
-                                                      {"1234", "..12", "..56"}}),
+                                                      {"12342", "..124", "..562"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BonusElements, LineBonusesCarryTheirStripes) {

@@ -39,7 +39,8 @@ int CountBlots(const BoardCells& cells) {
 
 TEST(BoardSetup, DressesEveryCellTypeAndPlacesPresetsAsStored) {
     BoardWorld w;
-    LevelSave level = MakeLevel({"o. x. i. w. W. c. b.", "o1 x2 i3 wB cK bC oA"});
+    // The top row gives the player a move, so the board settles without a reshuffle.
+    LevelSave level = MakeLevel({"1 1 2 1 3 4 5", "o. x. i. w. W. c. b.", "o1 x2 i3 wB cK bC oA"});
     level.steps = 0;
     w.Play(level);
     game_logic& g = w.logic();
@@ -115,7 +116,7 @@ TEST(BoardSetup, ABoardWithOneColourStartsInsteadOfHanging) {
 
 TEST(BoardSetup, LeavingTheLevelTakesTheBoardAway) {
     BoardWorld w;
-    w.Play(MakeLevel({"1 2 c.", "3 x. 4"}));
+    w.Play(MakeLevel({"1 1 2 1", "1 2 c. 2", "3 x. 4 3"}));
     ASSERT_TRUE(w.Settle());
     w.logic().RemoveLevel();
     w.world.RunFrames(1);
@@ -131,14 +132,15 @@ TEST(BoardSetup, ASecondLevelReplacesTheFirstEvenWhileItFalls) {
     ASSERT_TRUE(w.world.RunUntil([&] { return w.logic().state == "filling"; }, 60));
     w.world.RunFrames(2); // elements on their way down
 
-    w.Play(MakeLevel({"1 2", "3 4"}));
+    w.Play(MakeLevel({"1 1 2 1", "3 4 5 6"}));
     ASSERT_TRUE(w.Settle());
-    EXPECT_EQ(w.Rows(), (std::vector<std::string>{"o1 o2", "o3 o4"}));
-    EXPECT_EQ(w.world.engine.FindObjectsOfType<grid_element>().size(), 4u);
+    EXPECT_EQ(w.Rows(), (std::vector<std::string>{"o1 o1 o2 o1", "o3 o4 o5 o6"}));
+    EXPECT_EQ(w.world.engine.FindObjectsOfType<grid_element>().size(), 8u);
 }
 
-// A 3 by 3 board on which swapping the two left cells of the bottom row makes no line.
-const std::vector<std::string> kNoLineBoard{"b. 2 3", "4 5 6", "1 2 3"};
+// A board on which swapping the two left cells of the bottom row makes no line; the top row's 2 moving
+// right is the player's move.
+const std::vector<std::string> kNoLineBoard{"b. 2 3 2 2", "4 5 6 1 3", "1 2 3 4 5"};
 
 TEST(BoardTurn, ASwapWithoutALineGoesBackAndCostsNothing) {
     BoardWorld w;
@@ -170,7 +172,7 @@ TEST(BoardTurn, AFreeSwapStaysAndTheNextSwapIsOrdinary) {
     w.Drag({0, 0}, {1, 0});
     ASSERT_TRUE(w.Settle());
 
-    EXPECT_EQ(w.Rows(), (std::vector<std::string>{"b. o2 o3", "o4 o5 o6", "o2 o1 o3"}));
+    EXPECT_EQ(w.Rows(), (std::vector<std::string>{"b. o2 o3 o2 o2", "o4 o5 o6 o1 o3", "o2 o1 o3 o4 o5"}));
     EXPECT_EQ(w.reports().steps_spent, 0);
     EXPECT_EQ(w.reports().free_swaps_ended, 1);
     EXPECT_TRUE(w.logic().use_step);
@@ -194,7 +196,7 @@ TEST(BoardTurn, APauseLetsARunningSwapFinishButHoldsTheBoard) {
 
 TEST(BoardTurn, SelectionFollowsTapsAndIgnoresCellsThatCannotBeSwapped) {
     BoardWorld w;
-    w.Play(MakeLevel({"c. 2 3", "x. 5 6", "1 w2 3"}));
+    w.Play(MakeLevel({"c. 2 3 1 2", "x. 5 6 1 3", "1 w2 3 4 1"}));
     ASSERT_TRUE(w.Settle());
     game_logic& g = w.logic();
     SceneObject* marker = w.world.engine.FindWithTag("select", true);
@@ -404,7 +406,8 @@ TEST(BoardFall, AFruitLeavesFromTheBottomRowOrOverHolesInTwoMoves) {
         std::vector<std::string> rows;
         GridPos apple;
     };
-    for (const Case& c : {Case{{"3 2", "A 1"}, {0, 0}}, Case{{"A 2", "x. 3"}, {0, 1}}}) {
+    for (const Case& c :
+         {Case{{"3 2 1 2 1", "A 1 4 1 5"}, {0, 0}}, Case{{"A 2 1 2 1", "x. 3 4 1 5"}, {0, 1}}}) {
         BoardWorld w;
         LevelSave level = MakeLevel(c.rows);
         level.goal_apples = 1;
@@ -438,7 +441,7 @@ TEST(BoardFall, AFruitLeavesFromTheBottomRowOrOverHolesInTwoMoves) {
 
 TEST(BoardBlot, SpreadsAtTheEndOfATurnInWhichNoBlotWasRemoved) {
     BoardWorld w;
-    w.Play(MakeLevel({"b. 5 6 4", "3 2 4 5", "1 2 1 1"}));
+    w.Play(MakeLevel({"b. 5 6 4 1 2 1", "3 2 4 5 6 1 3", "1 2 1 1 3 4 5"}));
     ASSERT_TRUE(w.Settle());
 
     w.Drag({0, 0}, {1, 0});
@@ -453,7 +456,7 @@ TEST(BoardBlot, SpreadsAtTheEndOfATurnInWhichNoBlotWasRemoved) {
 
 TEST(BoardBlot, ARemovedBlotStopsTheSpreadForThatTurn) {
     BoardWorld w;
-    w.Play(MakeLevel({"b. 6 5 b.", "1 1 2 4", "2 3 1 5", "3 4 6 2"}));
+    w.Play(MakeLevel({"b. 6 5 b. 3", "1 1 2 4 4", "2 3 1 5 3", "3 4 6 2 4"}));
     ASSERT_TRUE(w.Settle());
 
     w.Drag({2, 2}, {2, 1});

@@ -20,10 +20,13 @@ constexpr const char* kBoardScene = R"({
         {"type": "box_collider_2d", "size": [5, 5]}],
       "children": [{"name": "ico", "active": false,
         "components": [{"type": "sprite_renderer", "size": [5, 5], "sorting_order": -1}]}]},
-    "element": {"name": "element", "components": [{"type": "element_visual"}],
+    "element": {"name": "element", "components": [{"type": "element_visual"},
+        {"type": "animator", "states": [{"name": "idle"}, {"name": "hint", "next": ""}]}],
       "children": [{"name": "sprite", "components": [{"type": "sprite_renderer", "size": [4.4, 4.4]}]},
                    {"name": "ico"}]},
-    "effect": {"name": "effect", "components": [{"type": "destroy_anim", "lifetime": 0.3}]}
+    "effect": {"name": "effect", "components": [{"type": "destroy_anim", "lifetime": 0.3}]},
+    "bolt": {"name": "bolt", "components": [{"type": "line_renderer"}, {"type": "lighting"}],
+      "children": [{"name": "end"}]}
   },
   "objects": [
     {"name": "camera", "tag": "MainCamera", "components": [{"type": "camera", "orthographic_size": 45}]},
@@ -44,7 +47,8 @@ constexpr const char* kBoardScene = R"({
       "cells_icos": ["cells/ice", "cells/cookie", "cells/wood_box", "cells/wood_ice", "cells/blot"],
       "destroy_effect": "effect", "ice_effect": "effect", "wood_effect": "effect", "cookie_effect": "effect",
       "cartoon_box_effect": "effect", "cake_box_effect": "effect", "blot_effect": "effect",
-      "line_effect": "effect", "bomb_effect": "effect"}]}
+      "line_effect": "effect", "big_line_effect": "effect", "bomb_effect": "effect",
+      "lighting_effect": "bolt"}]}
   ]
 })";
 

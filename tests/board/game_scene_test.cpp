@@ -3,6 +3,8 @@
 
 #include "board/game_logic.h"
 #include "board/register.h"
+#include "level_screen/register.h"
+#include "localisation/register.h"
 #include "platform/files/resource_loader.h"
 #include "platform/random/random.h"
 #include "support/headless_world.h"
@@ -23,6 +25,9 @@ TEST(GameScene, PlaysItsLevelToTheFirstTurnWithPicturesThatExist) {
     world.engine.Provide<files::ResourceLoader>(&resources);
     world.engine.Provide<Random>(&random);
     RegisterBoardComponents(world.engine);
+    // The level screen shares the scene; without a level collection it plays the board's own level.
+    RegisterLevelScreenComponents(world.engine);
+    RegisterLocalisationComponents(world.engine);
     world.SetSceneFolder(assets / "scenes");
     world.LoadScene("game");
 

@@ -1,7 +1,9 @@
 // libFuzzer harness for the stream reader and the typed mappings of both stored files.
 //
 // Beyond not crashing, it checks that whatever the reader accepts, the writer writes back into
-// a stream that reads again and maps to the same records.
+// a stream that reads again and maps to the same records, and that decoded records encode to
+// streams that give them back. Records are compared through their encoding, so a coin at a NaN
+// position (which never equals itself) still counts as the same coin.
 
 #include "board/level_file.h"
 #include "platform/nrbf/nrbf.h"
@@ -14,15 +16,37 @@
 
 namespace {
 
+using teatime::nrbf::Document;
+using teatime::nrbf::Result;
+
 volatile size_t sink;
 
+template <typename Record> struct Codec {
+    Result<Record> (*from_document)(const Document&);
+    Result<Record> (*decode)(std::span<const std::byte>);
+    std::vector<std::byte> (*encode)(const Record&, const teatime::StreamWriteOptions&);
+};
+
 template <typename Record>
-void SameAfterRewrite(const teatime::nrbf::Result<Record>& first, const teatime::nrbf::Document& rewritten,
-                      teatime::nrbf::Result<Record> (*map)(const teatime::nrbf::Document&)) {
-    teatime::nrbf::Result<Record> second = map(rewritten);
-    if (first.ok() != second.ok() || (first.ok() && !(*first == *second))) {
+void Check(const Codec<Record>& codec, const Document& read, const Document& rewritten) {
+    Result<Record> first = codec.from_document(read);
+    Result<Record> second = codec.from_document(rewritten);
+    if (first.ok() != second.ok()) {
         std::abort();
     }
+    if (!first) {
+        sink = first.error().offset;
+        return;
+    }
+    std::vector<std::byte> bytes = codec.encode(*first, {});
+    if (bytes != codec.encode(*second, {})) {
+        std::abort();
+    }
+    Result<Record> again = codec.decode(bytes);
+    if (!again || codec.encode(*again, {}) != bytes) {
+        std::abort();
+    }
+    sink = bytes.size();
 }
 
 } // namespace
@@ -34,30 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sink = document.error().offset + document.error().message.size();
         return 0;
     }
-    auto levels = teatime::LevelsFromDocument(*document);
-    auto map = teatime::MapFromDocument(*document);
-    sink = (levels ? levels->levels.size() : 0) + (map ? map->datas.size() + map->coins.size() : 0);
-
-    std::vector<std::byte> written = teatime::nrbf::Write(*document);
-    auto reread = teatime::nrbf::Read(written);
+    auto reread = teatime::nrbf::Read(teatime::nrbf::Write(*document));
     if (!reread) {
         std::abort();
     }
-    SameAfterRewrite(levels, *reread, &teatime::LevelsFromDocument);
-    SameAfterRewrite(map, *reread, &teatime::MapFromDocument);
-
-    // Records that decoded encode, through the typed encoders, to streams that give them back.
-    if (levels) {
-        auto again = teatime::DecodeLevels(teatime::EncodeLevels(*levels));
-        if (!again || !(*again == *levels)) {
-            std::abort();
-        }
-    }
-    if (map) {
-        auto again = teatime::DecodeMap(teatime::EncodeMap(*map));
-        if (!again || !(*again == *map)) {
-            std::abort();
-        }
-    }
+    Check(Codec<teatime::AllLevels>{&teatime::LevelsFromDocument, &teatime::DecodeLevels,
+                                    &teatime::EncodeLevels},
+          *document, *reread);
+    Check(Codec<teatime::Map>{&teatime::MapFromDocument, &teatime::DecodeMap, &teatime::EncodeMap}, *document,
+          *reread);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -239,6 +240,16 @@ TEST(MapFile, RoundTripKeepsFractionsAndFlags) {
     ASSERT_TRUE(decoded) << decoded.error().Describe();
     EXPECT_EQ(*decoded, map);
     EXPECT_TRUE(std::signbit(decoded->coins[2].x_pos));
+}
+
+TEST(MapFile, ANanPositionKeepsItsBits) {
+    Map map;
+    map.coins = {{1, std::bit_cast<float>(0x7fc00001u), std::bit_cast<float>(0xff83126fu)}};
+    auto decoded = DecodeMap(EncodeMap(map));
+    ASSERT_TRUE(decoded) << decoded.error().Describe();
+    ASSERT_EQ(decoded->coins.size(), 1u);
+    EXPECT_EQ(std::bit_cast<uint32_t>(decoded->coins[0].x_pos), 0x7fc00001u);
+    EXPECT_EQ(std::bit_cast<uint32_t>(decoded->coins[0].y_pos), 0xff83126fu);
 }
 
 TEST(MapFile, ReadsObjectsInAnyOrderWithSharedAndForwardReferences) {

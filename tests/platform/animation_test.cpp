@@ -155,6 +155,25 @@ TEST_F(AnimationTest, AnimatorTriggersReturnToIdleOrStay) {
     EXPECT_EQ(sink->received.size(), 1u);
 }
 
+TEST(Animator, WithoutAnIdleStateAStateHoldsItsLastPose) {
+    HeadlessWorld w;
+    w.LoadSceneText("game", R"({"objects": [{"name": "coin", "components": [
+        {"type": "animator", "states": [{"name": "pick", "clip": "pick"}]}]}],
+      "clips": {"pick": {"curves": [{"property": "scale", "keys": [[0, [1, 1]], [0.1, [3, 3]]]}]}}})");
+    Animator* animator = w.engine.Find("coin")->GetComponent<Animator>();
+    w.RunFrames(1);
+    EXPECT_EQ(animator->CurrentState(), "");
+    animator->SetTrigger("pick");
+    w.RunFrames(10);
+    EXPECT_EQ(animator->CurrentState(), "pick");
+    EXPECT_FLOAT_EQ(w.engine.Find("coin")->GetTransform().local_scale.x, 3.0f);
+
+    const SceneError e = w.LoadError("game", R"({"objects": [{"name": "coin", "components": [
+        {"type": "animator", "states": [{"name": "pick", "next": "rest"}]}]}]})");
+    EXPECT_EQ(e.field, "states[0].next");
+    EXPECT_NE(e.message.find("no state named \"rest\""), std::string::npos);
+}
+
 TEST_F(AnimationTest, AnEventThatDisposesOfItsObjectEndsThePlayback) {
     w.RunFrames(1);
     element->GetComponent<EventSink>()->RegisterOperation("Begin", [this] { w.engine.Destroy(element); });

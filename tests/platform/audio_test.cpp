@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "platform/audio/audio_source.h"
+#include "platform/backend/headless/wav_length.h"
+#include "platform/files/atomic_file.h"
 #include "support/headless_world.h"
 
 namespace teatime {
@@ -91,6 +97,78 @@ TEST_F(AudioTest, AClipPlaysForItsLengthWhenKnownElseForOneFrame) {
     EXPECT_TRUE(effects->IsPlaying());
     w.RunFrames(1);
     EXPECT_FALSE(effects->IsPlaying());
+}
+
+// A canonical PCM file: "fmt " then "data", with `extra` bytes of another chunk between them.
+std::vector<std::byte> Wav(uint32_t byte_rate, uint32_t data_size, uint32_t extra = 0) {
+    std::vector<std::byte> b;
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) {
+            b.push_back(static_cast<std::byte>(t[i]));
+        }
+    };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            b.push_back(static_cast<std::byte>((v >> (8 * i)) & 0xFF));
+        }
+    };
+    tag("RIFF");
+    u32(0);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u32(0x00010001); // PCM, one channel
+    u32(byte_rate / 2);
+    u32(byte_rate);
+    u32(0x00100002); // block of 2, 16 bits
+    if (extra > 0) {
+        tag("LIST");
+        u32(extra);
+        b.resize(b.size() + extra + (extra & 1u));
+    }
+    tag("data");
+    u32(data_size);
+    b.resize(b.size() + data_size);
+    return b;
+}
+
+TEST(WavSeconds, ReadsTheLengthOrNothingFromDamagedFiles) {
+    EXPECT_DOUBLE_EQ(*WavSeconds(Wav(88200, 44100)), 0.5);
+    EXPECT_DOUBLE_EQ(*WavSeconds(Wav(88200, 88200, 3)), 1.0); // an odd chunk between is padded
+    std::vector<std::byte> cut = Wav(88200, 44100);
+    cut.resize(cut.size() - 1);
+    EXPECT_FALSE(WavSeconds(cut));
+    std::vector<std::byte> no_rate = Wav(0, 10);
+    EXPECT_FALSE(WavSeconds(no_rate));
+    std::vector<std::byte> not_wave = Wav(88200, 10);
+    not_wave[8] = std::byte{'X'};
+    EXPECT_FALSE(WavSeconds(not_wave));
+    EXPECT_FALSE(WavSeconds({}));
+    // A chunk size that runs past the end is refused, not followed.
+    std::vector<std::byte> huge = Wav(88200, 10);
+    huge[19] = std::byte{0xFF}; // the high byte of the "fmt " chunk's size
+    EXPECT_FALSE(WavSeconds(huge));
+}
+
+TEST(HeadlessAudio, ReadsClipLengthsFromTheClipFolder) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("teatime_clips_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "sounds");
+    const std::vector<std::byte> wav = Wav(88200, 88200 / 10); // 0.1 s: three frames
+    ASSERT_TRUE(files::AtomicReplace(folder / "sounds" / "turn.wav", wav, false));
+    HeadlessWorld w;
+    w.backend.SetClipFolder(folder);
+    w.RunFrames(1);
+    const VoiceId turn = w.backend.PlaySound({"sounds/turn"});
+    const VoiceId missing = w.backend.PlaySound({"sounds/missing"});
+    EXPECT_TRUE(w.backend.IsSoundPlaying(turn));
+    EXPECT_TRUE(w.backend.IsSoundPlaying(missing));
+    w.RunFrames(2);
+    EXPECT_TRUE(w.backend.IsSoundPlaying(turn));
+    EXPECT_FALSE(w.backend.IsSoundPlaying(missing));
+    w.RunFrames(1);
+    EXPECT_FALSE(w.backend.IsSoundPlaying(turn));
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

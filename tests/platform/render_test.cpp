@@ -7,6 +7,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/rect_transform.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "support/headless_world.h"
 
@@ -95,6 +96,12 @@ TEST(RectTransform, LaysOutByAnchorsPivotAndSize) {
     EXPECT_EQ(bar->Size(), (Vec2{600.0f, 30.0f}));
     ExpectNear(bar->LocalToCanvas({0.0f, 0.0f}), {0.0f, 300.0f});
 
+    // A world point seen through the camera lands on the canvas where its screen point is.
+    w.engine.CreateObject("camera").AddComponent<Camera>().orthographic_size = 5.0f;
+    const Canvas* canvas = w.engine.Find("canvas")->GetComponent<Canvas>();
+    ExpectNear(canvas->WorldToCanvas({1.0f, 2.0f}), {192.0f, 384.0f});
+    ExpectNear(canvas->CanvasToWorld({192.0f, 384.0f}), {1.0f, 2.0f});
+
     // On a 540 x 960 screen the canvas is drawn at half size.
     ExpectNear(corner->LocalToScreen({0.0f, 0.0f}), {270.0f + 145.0f, 480.0f - 245.0f});
     EXPECT_TRUE(corner->ContainsScreenPoint({270.0f + 140.0f, 480.0f - 240.0f}));
@@ -165,6 +172,21 @@ TEST(DrawList, WorldBySortingOrderThenSceneOrderThenCanvasesInHierarchyOrder) {
     EXPECT_EQ(label.align, TextAlign::upper_left);
     EXPECT_EQ(label.style, FontStyle::bold);
     EXPECT_EQ(label.dest, (Rect{270.0f - 75.0f, 480.0f - 20.0f, 150.0f, 40.0f}));
+}
+
+TEST(DrawList, UiMadeInCodeDrawsLikeUiFromSceneData) {
+    HeadlessWorld w({1080, 1920});
+    SceneObject& canvas = w.engine.CreateObject("canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& badge = w.engine.CreateObject("badge", &canvas);
+    RectTransform& rect = badge.AddComponent<RectTransform>();
+    rect.size_delta = {120.0f, 60.0f};
+    rect.SetAnchoredPosition({100.0f, 0.0f});
+    badge.AddComponent<UiImage>().sprite = "badges/steps";
+    w.RunFrames(1);
+    ASSERT_EQ(w.backend.LastDrawList().items.size(), 1u);
+    EXPECT_EQ(w.backend.LastDrawList().items[0].dest,
+              (Rect{540.0f + 100.0f - 60.0f, 960.0f - 30.0f, 120.0f, 60.0f}));
 }
 
 TEST(DrawList, WithoutACameraOnlyTheCanvasesDraw) {

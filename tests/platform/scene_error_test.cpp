@@ -115,6 +115,23 @@ TEST(SceneError, AFailedLoadKeepsTheCurrentScene) {
     EXPECT_NE(lines[0].find("scenes/missing.json: no such scene"), std::string::npos) << lines[0];
 }
 
+TEST(SceneError, AMisspeltSettingIsLoggedButDoesNotStopTheScene) {
+    HeadlessWorld w;
+    std::vector<std::string> lines;
+    w.engine.SetLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    w.LoadSceneText("game", R"({"objects": [{"name": "s", "components": [
+        {"type": "sprite_renderer", "sprite": "a", "sortingorder": 3}]}],
+      "templates": {"t": {"name": "t", "components": [{"type": "ui_text", "colour": [1, 0, 0]}]}}})");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0],
+              "scenes/game.json: object \"s\": component \"sprite_renderer\": field \"sortingorder\": not "
+              "a setting of this component; ignored");
+    EXPECT_NE(lines[1].find("field \"colour\""), std::string::npos);
+    // Instances of the template do not repeat the warning.
+    w.engine.Instantiate(w.engine.FindTemplate("t"), nullptr);
+    EXPECT_EQ(lines.size(), 2u);
+}
+
 TEST(SceneError, AComponentCanRefuseAValueThatMakesNoSense) {
     HeadlessWorld w;
     const SceneError e = w.LoadError(

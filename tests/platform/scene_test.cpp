@@ -171,6 +171,24 @@ TEST_F(SceneTest, SetParentKeepsTheWorldPlacementOrTheLocalOne) {
     EXPECT_EQ(board.Parent(), nullptr);
 }
 
+TEST_F(SceneTest, ComponentsAreFoundOnTheObjectItsChildrenOrItsParents) {
+    Engine& e = world.engine;
+    SceneObject& window = e.CreateObject("window");
+    SceneObject& stars = e.CreateObject("stars", &window);
+    SceneObject& star = e.CreateObject("1", &stars);
+    Probe& deep = star.AddComponent<Probe>();
+    EXPECT_EQ(window.GetComponentInChildren<Probe>(), &deep);
+    EXPECT_EQ(star.GetComponentInParent<Probe>(), &deep);
+    EXPECT_EQ(stars.GetComponentInParent<Probe>(), nullptr);
+    stars.SetActive(false);
+    EXPECT_EQ(window.GetComponentInChildren<Probe>(), nullptr);
+    EXPECT_EQ(window.GetComponentInChildren<Probe>(true), &deep);
+    Probe& own = window.AddComponent<Probe>();
+    EXPECT_EQ(window.GetComponentInChildren<Probe>(), &own);
+    EXPECT_EQ(window.GetComponents<Probe>().size(), 1u);
+    EXPECT_EQ(deep.GetComponent<Probe>(), &deep);
+}
+
 TEST_F(SceneTest, SiblingOrderCanBeChanged) {
     Engine& e = world.engine;
     SceneObject& parent = e.CreateObject("window");

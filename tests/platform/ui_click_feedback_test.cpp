@@ -16,16 +16,30 @@ class UiClickFeedbackTest : public ::testing::Test {
     testing::HeadlessWorld world;
 };
 
-TEST_F(UiClickFeedbackTest, LobbyPlayButtonSoundsAndBouncesWhenClicked) {
-    world.LoadScene("lobby");
+// A play button as a scene sets it up: the feedback follows the button's clicks.
+constexpr const char* kButtonScene = R"({
+  "objects": [{"name": "canvas", "components": [{"type": "canvas"}], "children": [
+    {"name": "play", "components": [
+      {"type": "rect_transform", "size": [560, 187]},
+      {"type": "ui_image", "sprite": "ui/button_green"},
+      {"type": "ui_button"},
+      {"type": "animation", "clips": ["press"]},
+      {"type": "ui_click_feedback", "sound": "sounds/button_sound", "volume": 0.8, "animation": "press"}]}]}],
+  "clips": {"press": {"curves": [{"property": "scale",
+    "keys": [[0, [1, 1]], [0.08, [0.9, 0.9]], [0.2, [1.08, 1.08]], [0.32, [1, 1]]]}]}}
+})";
+
+TEST_F(UiClickFeedbackTest, ButtonSoundsAndBouncesWhenClicked) {
+    world.LoadSceneText("buttons", kButtonScene);
     SceneObject* play = world.engine.Find("canvas/play");
     ASSERT_NE(play, nullptr);
     world.RunFrames(2);
-    EXPECT_TRUE(world.backend.PlayedClips().empty());
+    EXPECT_TRUE(world.backend.PlayedSounds().empty());
 
     world.ClickUi(*play);
-    const std::vector<std::string> clips = world.backend.PlayedClips();
-    EXPECT_EQ(std::count(clips.begin(), clips.end(), "sounds/button_sound"), 1);
+    ASSERT_EQ(world.backend.PlayedSounds().size(), 1u);
+    EXPECT_EQ(world.backend.PlayedSounds()[0].clip, "sounds/button_sound");
+    EXPECT_FLOAT_EQ(world.backend.PlayedSounds()[0].volume, 0.8f);
 
     // The bounce: the button shrinks under the finger, springs past its size and settles.
     float smallest = 1.0f;

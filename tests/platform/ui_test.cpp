@@ -155,5 +155,24 @@ TEST_F(UiTest, ATextInputTakesTypedTextWhileFocused) {
     EXPECT_EQ(view->text, "Your name");
 }
 
+TEST_F(UiTest, ANumberFieldTakesDigitsAndALeadingMinusAndEnterEndsTheEditing) {
+    UiTextInput* input = w.engine.Find("canvas/name")->GetComponent<UiTextInput>();
+    input->integer_only = true;
+    input->character_limit = 0;
+    std::vector<std::string> values;
+    input->on_value_changed = [&](const std::string& text) { values.push_back(text); };
+    w.ClickUi(*w.engine.Find("canvas/name"));
+    w.backend.TypeText("-1a2-3 ");
+    w.RunFrames(1);
+    EXPECT_EQ(input->Text(), "-123");
+    EXPECT_EQ(values, (std::vector<std::string>{"-123"})); // one change for one frame's typing
+    w.backend.KeyDown(Key::enter);
+    w.RunFrames(1);
+    EXPECT_FALSE(input->IsFocused());
+    w.backend.TypeText("4");
+    w.RunFrames(1);
+    EXPECT_EQ(input->Text(), "-123");
+}
+
 } // namespace
 } // namespace teatime

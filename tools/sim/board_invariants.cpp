@@ -9,7 +9,8 @@ namespace teatime::sim {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kKnownStates = {"wait", "wait_turn", "filling", "bonus", "renew"};
+constexpr std::array<std::string_view, 6> kKnownStates = {"wait",  "wait_turn", "filling",
+                                                          "bonus", "renew",     "wait_spawn_boosters"};
 constexpr size_t kMaxReports = 100;
 
 // A falling element holds the cell it leaves and the one it enters: a neighbour, or a cell further down its

@@ -3,12 +3,15 @@
 #include "sim/board_invariants.h"
 
 #include "audio/audio_type_name.h"
+#include "audio/register.h"
 #include "board/board_reports.h"
 #include "board/board_rules.h"
 #include "board/board_trace.h"
 #include "board/element_visual.h"
 #include "board/game_logic.h"
 #include "board/register.h"
+#include "level_screen/register.h"
+#include "localisation/register.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
@@ -266,6 +269,9 @@ PlayoutResult Play(const PlayoutOptions& options) {
     Device device;
     PrefsStore prefs;
     RegisterBoardComponents(engine);
+    RegisterLevelScreenComponents(engine);
+    RegisterAudioComponents(engine);
+    RegisterLocalisationComponents(engine);
     engine.Provide<Random>(&random);
     engine.Provide<Device>(&device);
     engine.Provide<PrefsStore>(&prefs);
@@ -282,8 +288,14 @@ PlayoutResult Play(const PlayoutOptions& options) {
     if (logic == nullptr) {
         throw std::runtime_error("the game scene has no board");
     }
+    // The level screen of the scene would start its own level from the collection and open its windows;
+    // the simulator plays the level it was given and decides it from the board's reports itself.
+    if (SceneObject* gui = engine.Find("gui")) {
+        engine.Destroy(gui);
+    }
     sim_reports& reports = engine.CreateObject("sim_gui").AddComponent<sim_reports>();
     logic->ReadLevel(level);
+    logic->main_gui = Handle<board_reports>(&reports);
     const int32_t steps = logic->level.steps;
     reports.on_step = [&] { trace.Steps(steps - reports.steps_spent); };
 

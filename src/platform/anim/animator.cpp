@@ -10,13 +10,21 @@ void Animator::ReadSettings(SettingsReader& settings) {
     settings.Get("idle", idle_state);
     settings.Get("speed", speed);
     settings.Get("unscaled_time", unscaled_time);
-    for (const SettingsReader& s : settings.Items("states")) {
+    const std::vector<SettingsReader> items = settings.Items("states");
+    bool has_idle = false;
+    for (const SettingsReader& s : items) {
+        std::string name;
+        s.Get("name", name);
+        has_idle = has_idle || name == idle_state;
+    }
+    for (const SettingsReader& s : items) {
         AnimatorState state;
         s.Require("name", state.name);
         s.Get("clip", state.clip);
         state.trigger = state.name;
         s.Get("trigger", state.trigger);
-        state.next = state.name == idle_state ? std::string() : idle_state;
+        // A clip that ends goes back to idle; without an idle state (or in it) the last pose stays.
+        state.next = has_idle && state.name != idle_state ? idle_state : std::string();
         s.Get("next", state.next);
         states.push_back(std::move(state));
     }

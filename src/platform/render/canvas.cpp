@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/render/camera.h"
 #include "platform/scene/settings_reader.h"
 
 namespace teatime {
@@ -47,6 +48,17 @@ Vec2 Canvas::ScreenToCanvas(Vec2 screen_point) const {
 
 Vec2 Canvas::CanvasToScreen(Vec2 canvas_point) const {
     return Fit().CanvasToScreen(canvas_point);
+}
+
+Vec2 Canvas::WorldToCanvas(Vec2 world_point) const {
+    const Camera* camera = GetEngine().MainCamera();
+    return ScreenToCanvas(camera != nullptr ? camera->WorldToScreen(world_point) : world_point);
+}
+
+Vec2 Canvas::CanvasToWorld(Vec2 canvas_point) const {
+    const Camera* camera = GetEngine().MainCamera();
+    const Vec2 screen = CanvasToScreen(canvas_point);
+    return camera != nullptr ? camera->ScreenToWorld(screen) : screen;
 }
 
 } // namespace teatime

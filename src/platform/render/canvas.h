@@ -33,6 +33,10 @@ class Canvas : public Component {
     CanvasFit Fit() const;
     Vec2 ScreenToCanvas(Vec2 screen_point) const;
     Vec2 CanvasToScreen(Vec2 canvas_point) const;
+    // Through the main camera: where a world point shows on the canvas (a goal icon flying from the board
+    // to the goal panel), and back. Without a camera the point is taken as a screen point.
+    Vec2 WorldToCanvas(Vec2 world_point) const;
+    Vec2 CanvasToWorld(Vec2 canvas_point) const;
 };
 
 } // namespace teatime

@@ -4,7 +4,8 @@
 //   ReadSettings (when made from scene data) -> Awake (when made) -> OnEnable (when it becomes active and
 //   enabled) -> Start (before its first Update) -> Update (every frame while active and enabled)
 //   -> OnDisable -> OnDestroy (when its object is disposed of, at the end of the frame).
-// OnSceneLoaded is called on every component, kept-alive ones included, after a scene has been loaded.
+// Awake runs whether or not the object is active; OnEnable, Start and Update wait until it is.
+// OnSceneLoaded is called on every active component, kept-alive ones included, after a scene has loaded.
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,6 @@
 #include "platform/scene/scene_builder.h"
 
 #include "platform/engine.h"
-#include "platform/render/canvas.h"
-#include "platform/render/rect_transform.h"
 #include "platform/scene/settings_reader.h"
 
 namespace teatime {
@@ -81,19 +79,9 @@ std::unique_ptr<SceneObject> SceneBuilder::Build(const nlohmann::json& spec, con
                 throw SceneDataError(SceneError{file, path, "", "components[" + std::to_string(i) + "].type",
                                                 "unknown component type \"" + type + "\""});
             }
-            std::unique_ptr<Component> component = factory->second();
-            Component* raw = component.get();
-            raw->object_ = &o;
-            raw->type_name_ = type;
-            raw->enabled_ = c.value("enabled", true);
-            if (auto* rect = dynamic_cast<RectTransform*>(raw)) {
-                o.rect_transform_ = rect;
-            }
-            if (auto* canvas = dynamic_cast<Canvas*>(raw)) {
-                o.canvas_ = canvas;
-            }
-            o.components_.push_back(std::move(component));
-            pending_.push_back(Pending{raw, &c, path, template_root});
+            Component& made = o.Attach(factory->second(), type);
+            made.enabled_ = c.value("enabled", true);
+            pending_.push_back(Pending{&made, &c, path, template_root});
         }
     }
     if (auto children = spec.find("children"); children != spec.end()) {
@@ -106,17 +94,26 @@ std::unique_ptr<SceneObject> SceneBuilder::Build(const nlohmann::json& spec, con
     return object;
 }
 
-void SceneBuilder::ReadSettings(const std::vector<SceneObject*>* scene_roots) {
+void SceneBuilder::ReadSettings(const std::vector<SceneObject*>* scene_roots, bool warn_unread) {
     for (const Pending& p : pending_) {
         SettingsContext context;
         context.scene = data_;
         context.object_path = p.object_path;
         context.component = p.component->TypeName();
         context.path_root = p.path_root;
-        context.engine = &engine_;
         context.scene_roots = scene_roots;
         SettingsReader reader(*p.spec, context);
         p.component->ReadSettings(reader);
+        if (!warn_unread) {
+            continue;
+        }
+        for (const std::string& key : reader.UnreadKeys()) {
+            if (key != "type" && key != "enabled") {
+                engine_.Log(SceneError{data_->file, p.object_path, context.component, key,
+                                       "not a setting of this component; ignored"}
+                                .What());
+            }
+        }
     }
 }
 

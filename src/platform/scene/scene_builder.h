@@ -24,8 +24,8 @@ class SceneBuilder {
     std::unique_ptr<SceneObject> BuildTree(const nlohmann::json& spec, const std::string& parent_path,
                                            bool starts_template);
     // Every component built so far reads its settings; `scene_roots` serves paths of the scene's own objects.
-    // Throws SceneDataError.
-    void ReadSettings(const std::vector<SceneObject*>* scene_roots);
+    // With `warn_unread`, settings that no component asked for are logged. Throws SceneDataError.
+    void ReadSettings(const std::vector<SceneObject*>* scene_roots, bool warn_unread = false);
     // Awake of every component built, in the order of the file.
     void Awake();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/render/canvas.h"
 #include "platform/render/rect_transform.h"
 
 namespace teatime {
@@ -204,11 +205,23 @@ std::string SceneObject::Path() const {
     return path;
 }
 
-Component& SceneObject::AddComponent(std::unique_ptr<Component> component, std::string type_name) {
+Component& SceneObject::Attach(std::unique_ptr<Component> component, std::string type_name) {
     Component& c = *component;
     c.object_ = this;
     c.type_name_ = std::move(type_name);
+    // The layout rectangle and the canvas are asked for by every transform, so they are kept at hand.
+    if (auto* rect = dynamic_cast<RectTransform*>(&c)) {
+        rect_transform_ = rect;
+    }
+    if (auto* canvas = dynamic_cast<Canvas*>(&c)) {
+        canvas_ = canvas;
+    }
     components_.push_back(std::move(component));
+    return c;
+}
+
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component, std::string type_name) {
+    Component& c = Attach(std::move(component), std::move(type_name));
     c.awake_done_ = true;
     c.Awake();
     NotifyActivation();

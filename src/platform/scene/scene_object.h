@@ -111,6 +111,8 @@ class SceneObject : public Lifetime {
     friend class RectTransform;
     friend class Canvas;
 
+    // Adds a component without waking it.
+    Component& Attach(std::unique_ptr<Component> component, std::string type_name);
     // Brings OnEnable / OnDisable of this subtree's components in line with their activity.
     void NotifyActivation();
 

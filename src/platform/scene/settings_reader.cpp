@@ -1,5 +1,6 @@
 #include "platform/scene/settings_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/engine.h"
@@ -35,12 +36,26 @@ const nlohmann::json* SettingsReader::Find(std::string_view key) const {
     if (!node_.is_object()) {
         return nullptr;
     }
+    asked_.emplace_back(key);
     auto it = node_.find(key);
     return it == node_.end() ? nullptr : &*it;
 }
 
 std::string SettingsReader::FieldName(std::string_view key) const {
     return prefix_.empty() ? std::string(key) : prefix_ + "." + std::string(key);
+}
+
+std::vector<std::string> SettingsReader::UnreadKeys() const {
+    std::vector<std::string> unread;
+    if (!node_.is_object()) {
+        return unread;
+    }
+    for (const auto& [key, value] : node_.items()) {
+        if (std::find(asked_.begin(), asked_.end(), key) == asked_.end()) {
+            unread.push_back(key);
+        }
+    }
+    return unread;
 }
 
 bool SettingsReader::Has(std::string_view key) const {

@@ -36,7 +36,6 @@ struct SettingsContext {
     std::string component;
     // Where object paths start: the template instance's root, or null for the scene's roots.
     SceneObject* path_root = nullptr;
-    Engine* engine = nullptr;
     // The roots of the scene being built, for paths from the scene's roots.
     const std::vector<SceneObject*>* scene_roots = nullptr;
 };
@@ -86,6 +85,9 @@ class SettingsReader {
     std::vector<SettingsReader> Items(std::string_view key) const;
     // Stops reading with an error about `key`: for values of the right type that make no sense.
     [[noreturn]] void Fail(std::string_view key, std::string_view message) const;
+
+    // Keys of this object that no Get, Require, Has or Child has asked for: most likely misspelt.
+    std::vector<std::string> UnreadKeys() const;
 
     const nlohmann::json& Json() const { return node_; }
     const SettingsContext& Context() const { return context_; }
@@ -138,6 +140,7 @@ class SettingsReader {
     const nlohmann::json& node_;
     const SettingsContext& context_;
     std::string prefix_;
+    mutable std::vector<std::string> asked_;
 };
 
 } // namespace teatime

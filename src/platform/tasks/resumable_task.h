@@ -14,7 +14,8 @@
 // A task is started on a scene object and runs at once up to its first wait. From then on it is resumed in
 // the tasks step of the frame loop (after input, before the components' Update). It ends when its body
 // returns, when it is stopped, or when its object is disposed of; a stopped task's frame is destroyed while
-// its object still exists, so a task never runs on freed memory.
+// its object still exists, so a task never runs on freed memory. A task goes on while its object is
+// inactive: hiding a window does not cut its sequence short.
 
 #include <coroutine>
 #include <cstdint>

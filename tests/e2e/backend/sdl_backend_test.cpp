@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/files/atomic_file.h"
 #include "platform/input/input.h"
@@ -82,7 +85,7 @@ class SdlBackendTest : public ::testing::Test {
     };
     Frame Shot() {
         Frame frame;
-        const std::string path = ::testing::TempDir() + "/sdl_backend_test.png";
+        const std::string path = UniquePath("frame.png");
         std::string error;
         EXPECT_TRUE(backend_->SaveScreenshot(path, &error)) << error;
         SDL_Surface* loaded = IMG_Load(path.c_str());
@@ -103,6 +106,12 @@ class SdlBackendTest : public ::testing::Test {
         SDL_FreeSurface(surface);
         std::filesystem::remove(path);
         return frame;
+    }
+
+    // Tests run in parallel processes: each writes its own files.
+    static std::string UniquePath(const std::string& name) {
+        return ::testing::TempDir() + "/teatime-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name;
     }
 
     static DrawItem Fill(Rect rect, Color colour) {
@@ -288,7 +297,7 @@ TEST_F(SdlBackendTest, ScreenshotIsTheLastFrameAsPng) {
     list.screen = size_;
     list.clear_color = {0.0f, 1.0f, 0.0f, 1.0f};
     backend_->Draw(list);
-    const std::string path = ::testing::TempDir() + "/shot.png";
+    const std::string path = UniquePath("shot.png");
     std::string error;
     ASSERT_TRUE(backend_->SaveScreenshot(path, &error)) << error;
     SDL_Surface* shot = IMG_Load(path.c_str());

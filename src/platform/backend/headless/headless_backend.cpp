@@ -1,6 +1,27 @@
 #include "platform/backend/headless/headless_backend.h"
 
+#include "platform/backend/headless/wav_length.h"
+#include "platform/files/atomic_file.h"
+
 namespace teatime {
+
+std::optional<double> HeadlessBackend::ClipLength(const std::string& clip) {
+    if (auto it = clip_lengths_.find(clip); it != clip_lengths_.end()) {
+        return it->second;
+    }
+    if (clip_folder_.empty() || clip.find("..") != std::string::npos) {
+        return std::nullopt;
+    }
+    auto cached = wav_lengths_.find(clip);
+    if (cached == wav_lengths_.end()) {
+        std::optional<double> length;
+        if (auto bytes = files::ReadAll(clip_folder_ / (clip + ".wav"))) {
+            length = WavSeconds(*bytes);
+        }
+        cached = wav_lengths_.emplace(clip, length).first;
+    }
+    return cached->second;
+}
 
 double HeadlessBackend::BeginFrame(int target_frame_rate) {
     ++frame_;
@@ -33,8 +54,8 @@ VoiceId HeadlessBackend::PlaySound(const AudioRequest& request) {
     voice.sound =
         PlayedSound{next_voice_++, request.clip, request.volume, request.pitch, request.loop, frame_};
     voice.started_at = clock_;
-    if (auto it = clip_lengths_.find(request.clip); it != clip_lengths_.end()) {
-        voice.length = it->second / static_cast<double>(request.pitch > 0.0f ? request.pitch : 1.0f);
+    if (std::optional<double> length = ClipLength(request.clip)) {
+        voice.length = *length / static_cast<double>(request.pitch > 0.0f ? request.pitch : 1.0f);
     }
     played_.push_back(voice.sound);
     const VoiceId id = voice.sound.voice;

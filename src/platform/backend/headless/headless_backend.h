@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -59,6 +60,8 @@ class HeadlessBackend : public Backend {
 
     // Sounds: a clip counts as playing for its length when known, else for the frame it started in.
     void SetClipLength(const std::string& clip, double seconds) { clip_lengths_[clip] = seconds; }
+    // Lengths not set are then read from <folder>/<clip>.wav (the generated assets) when the clip plays.
+    void SetClipFolder(std::filesystem::path folder) { clip_folder_ = std::move(folder); }
     const std::vector<PlayedSound>& PlayedSounds() const { return played_; }
     std::vector<std::string> PlayedClips() const;
     void ClearPlayedSounds() { played_.clear(); }
@@ -86,7 +89,11 @@ class HeadlessBackend : public Backend {
     double clock_ = 0.0;
     double step_ = 0.0;
     std::deque<std::function<void(Input&)>> script_;
+    std::optional<double> ClipLength(const std::string& clip);
+
     std::map<std::string, double> clip_lengths_;
+    std::map<std::string, std::optional<double>> wav_lengths_;
+    std::filesystem::path clip_folder_;
     std::map<VoiceId, Voice> voices_;
     std::vector<PlayedSound> played_;
     std::vector<VoiceId> stopped_;

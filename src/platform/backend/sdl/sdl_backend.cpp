@@ -278,8 +278,13 @@ bool SdlBackend::HandleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_CLOSE:
         quit_ = true;
         return true;
-    case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+        // The still picture may have been drawn before the renderer knew the new size.
+        still_lost_ = true;
+        exposed_ = true;
+        return true;
+    case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
         // The window system may have lost what was on screen: the next frame is drawn whole.
         exposed_ = true;
@@ -574,6 +579,17 @@ bool SdlBackend::PrepareStillPicture() {
 }
 
 void SdlBackend::Draw(const DrawList& list) {
+    int output_w = 0, output_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
+    if (output_w != output_width_ || output_h != output_height_) {
+        // The drawable changed size (a resize, full screen) before SDL's renderer may have heard of
+        // it: its viewport is set to the whole new drawable now, not a frame or two later.
+        output_width_ = output_w;
+        output_height_ = output_h;
+        SDL_RenderSetViewport(renderer_, nullptr);
+        still_lost_ = true;
+        exposed_ = true;
+    }
     // After a scene change every item is drawn, so the sprites still in use are known to be.
     const bool same_setup = !still_lost_ && !sweep_sprites_after_draw_ && list.screen == last_list_.screen &&
                             list.clear_color == last_list_.clear_color;

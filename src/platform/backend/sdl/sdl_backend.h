@@ -112,6 +112,9 @@ class SdlBackend : public Backend {
     // The renderer lost its textures: the still picture is blank until drawn again.
     bool still_lost_ = false;
     bool exposed_ = false;
+    // The drawable size the last frame was drawn at.
+    int output_width_ = 0;
+    int output_height_ = 0;
     bool drawn_once_ = false;
     std::uint64_t frames_drawn_ = 0;
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+// lighting: one flickering bolt of a colour bomb, from the bomb to one of its targets. Once its ends are
+// given it redraws its line every frame with fresh jitter, and keeps its child "end" on the target.
+
+#include "platform/random/random.h"
+#include "platform/scene/component.h"
+#include "platform/scene/geometry.h"
+#include "platform/scene/handle.h"
+
+#include <optional>
+
+namespace teatime {
+
+class LineRenderer;
+
+class lighting : public Component {
+  public:
+    Handle<LineRenderer> line;
+    Vec2 start_pos;
+    Vec2 end_pos;
+    Vec2 rel_dir;
+    float dist = 0.0f;
+    bool init = false;
+    ObjectRef end;
+
+    // How far, in world units, each point of the bolt may stray from the straight line.
+    static constexpr float kJitter = 0.5f;
+
+    void Awake() override;
+    void Update() override;
+    void Init(Vec2 s, Vec2 e);
+
+  private:
+    void Draw();
+    Vec2 Jitter();
+
+    static constexpr uint64_t kFlickerStream = 0x626f6c74; // the bolts' own stream of the game's seed
+    std::optional<Random> own_random_;
+};
+
+} // namespace teatime

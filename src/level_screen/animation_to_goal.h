@@ -1,0 +1,48 @@
+#pragma once
+
+// animation_to_goal: a goal icon flying from the board to its counter on the goal panel. It moves in
+// `steps` equal moves, swelling to the middle of the way and shrinking after it, and delivers its count
+// to the level screen when it lands.
+
+#include <cstdint>
+#include <string>
+
+#include "board/level_records.h"
+#include "platform/scene/component.h"
+#include "platform/scene/geometry.h"
+#include "platform/scene/handle.h"
+
+namespace teatime {
+
+class gui_manager;
+
+class animation_to_goal : public Component {
+  public:
+    Vec2 rel_dir;
+    float distanse = 0.0f;
+    float one_step = 0.0f;
+    // Moves of the flight (scene setting "steps").
+    int32_t steps = 20;
+    int32_t cur_step = 0;
+    // Scene setting "anim_time"; divided by `steps` once at creation, and the wait between moves is that
+    // divided by `steps` again.
+    float anim_time = 10.0f;
+    float timer = 0.0f;
+    GoalType gt = GoalType::score;
+    int32_t goal_count = 0;
+    bool inited = false;
+    Handle<gui_manager> main_gui;
+
+    void ReadSettings(SettingsReader& settings) override;
+    void Awake() override;
+    void Update() override;
+
+    // `ep`: the counter's point in the same space as the icon's own position (its parent's rectangle).
+    // `ico`: the picture to show, empty to keep the template's.
+    void Init(Vec2 ep, GoalType g, const std::string& ico, gui_manager* gui, int32_t gc);
+
+  private:
+    Vec2 direction_;
+};
+
+} // namespace teatime

@@ -1,0 +1,807 @@
+#include "level_screen/gui_manager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "audio/audio_manager.h"
+#include "board/game_logic.h"
+#include "level_screen/animation_to_goal.h"
+#include "localisation/level_textures.h"
+#include "localisation/localizator.h"
+#include "platform/anim/animation.h"
+#include "platform/anim/animation_clip.h"
+#include "platform/engine.h"
+#include "platform/log/debug_log.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/render/camera.h"
+#include "platform/render/rect_transform.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/ui_image.h"
+#include "platform/render/ui_text.h"
+#include "platform/scene/settings_reader.h"
+#include "progress/loading_manager.h"
+#include "services/ads.h"
+#include "services/analitics.h"
+#include "services/analytics_events.h"
+
+namespace teatime {
+
+namespace {
+
+// Window states of the controller besides "wait", "game" and "dialog".
+constexpr const char* kPauseState = "pause";
+constexpr const char* kLoseLifeState = "lose_life";
+constexpr const char* kLoseState = "lose";
+constexpr const char* kWinState = "win";
+// The level is being left: every button is dead, so a double tap cannot cost two lives.
+constexpr const char* kLeavingState = "leaving";
+
+constexpr std::array<const char*, 6> kColourNames = {"pink", "violet", "red", "orange", "cyan", "blue"};
+
+bool IsColour(GoalType t) {
+    return t >= GoalType::pink && t <= GoalType::blue;
+}
+
+size_t ColourIndex(GoalType t) {
+    return static_cast<size_t>(static_cast<int32_t>(t) - static_cast<int32_t>(GoalType::pink));
+}
+
+SceneObject* ChildOf(const ObjectRef& root, const std::string& path) {
+    SceneObject* r = root.get();
+    return r != nullptr ? r->FindChild(path, true) : nullptr;
+}
+
+template <class T> Handle<T> ComponentAt(SceneObject* object) {
+    return Handle<T>(object != nullptr ? object->GetComponent<T>() : nullptr);
+}
+
+void SetText(const Handle<UiText>& text, int32_t value) {
+    if (UiText* t = text.get()) {
+        t->text = std::to_string(value);
+    }
+}
+
+void SetActive(const ObjectRef& object, bool active) {
+    if (SceneObject* o = object.get()) {
+        o->SetActive(active);
+    }
+}
+
+// The centre of a UI object's rectangle, in canvas space.
+Vec2 CanvasCentre(const SceneObject& object) {
+    if (const RectTransform* rect = object.GetRectTransform()) {
+        return rect->LocalToCanvas(rect->LocalRect().Centre());
+    }
+    return object.GetTransform().WorldPosition();
+}
+
+// A point of `parent`'s rectangle as the anchored position of its child `child`.
+Vec2 AsAnchoredPosition(const SceneObject& child, Vec2 parent_local) {
+    if (const RectTransform* rect = child.GetRectTransform()) {
+        return parent_local - rect->AnchorReference();
+    }
+    return parent_local;
+}
+
+} // namespace
+
+void gui_manager::ReadSettings(SettingsReader& settings) {
+    settings.Get("goal_animation_obj", goal_animation_obj);
+    settings.Get("award_text_locs", award_text_locs);
+    settings.Get("background", background);
+    settings.Get("goal_spacing", goal_spacing);
+}
+
+void gui_manager::Awake() {
+    SceneObject& self = Object();
+    game_gui = ObjectRef(self.FindChild("game", true));
+    pause_menu = ObjectRef(ChildOf(game_gui, "pause"));
+    lose_life_window = ObjectRef(ChildOf(game_gui, "lose_life"));
+    goals_anim_rect = ComponentAt<RectTransform>(ChildOf(game_gui, "goals_rect"));
+    win_window = ObjectRef(ChildOf(game_gui, "win"));
+    win_score_count = ComponentAt<UiText>(ChildOf(win_window, "window/score/count"));
+    win_one_star = ObjectRef(ChildOf(win_window, "window/stars/1"));
+    win_two_star = ObjectRef(ChildOf(win_window, "window/stars/2"));
+    win_three_star = ObjectRef(ChildOf(win_window, "window/stars/3"));
+    lose_window = ObjectRef(ChildOf(game_gui, "lose"));
+    lose_steps_for_video_button = ObjectRef(ChildOf(lose_window, "window/steps_for_ads"));
+
+    goals_root = ObjectRef(ChildOf(game_gui, "top/goals"));
+    goals_fruits = ObjectRef(ChildOf(goals_root, "fruits"));
+    BindGoalSlot(goal_cherry, ChildOf(goals_fruits, "cheery"), "");
+    BindGoalSlot(goal_apple, ChildOf(goals_fruits, "apple"), "");
+    goal_score = ObjectRef(ChildOf(goals_root, "score"));
+    goal_score_text = ComponentAt<UiText>(goal_score.get());
+    goals_elements = ObjectRef(ChildOf(goals_root, "elements"));
+    for (size_t i = 0; i < kColourNames.size(); ++i) {
+        BindGoalSlot(goal_colours[i], ChildOf(goals_elements, kColourNames[i]), "");
+    }
+    BindGoalSlot(goal_ice, ChildOf(goals_root, "ice"), "ice/");
+    score_text = ComponentAt<UiText>(ChildOf(game_gui, "top/score/count"));
+    staps_text = ComponentAt<UiText>(ChildOf(game_gui, "top/steps/count"));
+
+    bosters_root = ObjectRef(ChildOf(game_gui, "down"));
+    without_step_button = ObjectRef(ChildOf(bosters_root, "without_step"));
+    without_step_count = ComponentAt<UiText>(ChildOf(bosters_root, "without_step/count"));
+    remove_button = ObjectRef(ChildOf(bosters_root, "remove_element"));
+    remove_count = ComponentAt<UiText>(ChildOf(bosters_root, "remove_element/count"));
+    black_coockie_button = ObjectRef(ChildOf(bosters_root, "black_cookie"));
+    black_coockie_count = ComponentAt<UiText>(ChildOf(bosters_root, "black_cookie/count"));
+    boster_mix_field = ComponentAt<UiText>(ChildOf(bosters_root, "mix_level/count"));
+    boosters_help = ObjectRef(ChildOf(game_gui, "booster_help"));
+
+    award_root = ObjectRef(self.FindChild("awards", true));
+    award_anim = ComponentAt<Animation>(award_root.get());
+    award_text = ComponentAt<UiText>(ChildOf(award_root, "Text"));
+
+    // What the scene's buttons and animation events call by name.
+    RegisterOperation("Pause", [this](const OperationArg& arg) { Pause(arg.Int(1) != 0); });
+    RegisterOperation("GoHome", [this] { GoHome(); });
+    RegisterOperation("LoseLifeGoHome", [this] { LoseLifeGoHome(); });
+    RegisterOperation("LoseLifeCancel", [this] { LoseLifeCancel(); });
+    RegisterOperation("NextLevelButton", [this] { NextLevelButton(); });
+    RegisterOperation("GetStepsForMoney", [this] { GetStepsForMoney(); });
+    RegisterOperation("GetStepsForADS", [this] { GetStepsForADS(); });
+    RegisterOperation("LeaveLevelButton", [this] { LeaveLevelButton(); });
+    RegisterOperation("ShopClosed", [this] { ShopClosed(); });
+    RegisterOperation("EndLevel", [this] { EndLevel(); });
+}
+
+void gui_manager::BindGoalSlot(GoalSlot& slot, SceneObject* panel, const std::string& inner) {
+    slot.panel = ObjectRef(panel);
+    if (panel == nullptr) {
+        return;
+    }
+    slot.count = ComponentAt<UiText>(panel->FindChild(inner + "count", true));
+    slot.checkmark = ObjectRef(panel->FindChild(inner + "checkmark", true));
+    slot.ico = ObjectRef(panel->FindChild(inner + "ico", true));
+}
+
+void gui_manager::Start() {
+    Engine& engine = GetEngine();
+    gameplay_manager = Handle<game_logic>(engine.FindObjectOfType<game_logic>(true));
+    aud = Handle<audio_manager>(engine.FindObjectOfType<audio_manager>(true));
+    loc = Handle<localizator>(engine.FindObjectOfType<localizator>(true));
+    cam = Handle<Camera>(engine.MainCamera());
+    main_camera = ObjectRef(cam ? &cam->Object() : nullptr);
+    load_man = Handle<loading_manager>(engine.FindObjectOfType<loading_manager>(true));
+    ads_man = Handle<ads>(engine.FindObjectOfType<ads>(true));
+    bill = Handle<billing>(engine.FindObjectOfType<billing>(true));
+    GetPlayerDataTexts();
+    SetPause(false);
+    StartTask(StartLevel());
+}
+
+coin_panel* gui_manager::Coins() const {
+    return GetEngine().FindObjectOfType<coin_panel>(true);
+}
+
+void gui_manager::Play(AudioType sound) const {
+    if (audio_manager* a = aud.get()) {
+        a->PlaySound(sound);
+    }
+}
+
+std::string gui_manager::LevelEvent(const char* code) const {
+    return std::to_string(cur_level) + code;
+}
+
+// ---- Level start ----
+
+ResumableTask gui_manager::StartLevel() {
+    if (const PrefsStore* prefs = GetEngine().Get<PrefsStore>()) {
+        cur_level = prefs->Get("LevelForLoad", 0);
+    }
+    co_await Wait(1.0f);
+    Play(AudioType::level_start);
+
+    loading_manager* lm = load_man.get();
+    game_logic* board = Board();
+    const bool in_collection =
+        lm != nullptr && cur_level >= 0 && static_cast<size_t>(cur_level) < lm->all_levels.levels.size();
+    const bool board_has_own_level = board != nullptr && board->max_x > 0;
+    if (in_collection) {
+        level_ = lm->GetLevel(cur_level);
+    } else if (board_has_own_level) {
+        // No collection to take the level from: play the level the board set up for itself.
+        Log("gui_manager: level " + std::to_string(cur_level) +
+            " is not in the collection; playing the board's own");
+        level_ = board->level;
+    } else {
+        Log("gui_manager: level " + std::to_string(cur_level) + " cannot be found");
+    }
+    if (Camera* camera = cam.get(); camera != nullptr && board != nullptr) {
+        const ScreenSize screen = GetEngine().GetScreenSize();
+        if (screen.width > 0) {
+            // The board's width fills the screen's width.
+            camera->orthographic_size = board->cells_offcet * static_cast<float>(level_.field.width) *
+                                        static_cast<float>(screen.height) / static_cast<float>(screen.width) *
+                                        0.5f;
+        }
+    }
+    FitBackground();
+    level_map_data = lm != nullptr ? &lm->GetLevelMapData(cur_level) : &own_map_data_;
+    if (board != nullptr && (in_collection || !board_has_own_level)) {
+        if (board_has_own_level) {
+            board->RemoveLevel();
+        }
+        board->ReadLevel(level_);
+    }
+    if (level_.steps == 0) {
+        level_.steps = 30;
+    }
+
+    score = 0;
+    SetText(score_text, score);
+    one_star_score = level_.one_star_score;
+    two_star_score = level_.two_star_score;
+    three_star_score = level_.three_star_score;
+    steps = level_.steps;
+    SetText(staps_text, steps);
+    InitGoals(level_);
+
+    SetActive(game_gui, true);
+    state = "game";
+    Animation* camera_anim = main_camera ? main_camera->GetComponent<Animation>() : nullptr;
+    if (camera_anim == nullptr || !camera_anim->Play("level_start_camera")) {
+        // Without the opening move there is no event to wait for.
+        CameraAnimationEnd();
+    }
+    SetHardLevel(level_.hard_level);
+    analitics::SendEvent(analytics_event::LevelStarted(cur_level));
+}
+
+void gui_manager::InitGoals(const LevelSave& ls) {
+    SetActive(goal_score, false);
+    SetActive(goal_ice.panel, false);
+    SetActive(goals_fruits, false);
+    SetActive(goals_elements, false);
+    goal_score_count = goal_ice_count = goal_cherys_count = goal_apples_count = 0;
+    goal_elements_count.fill(0);
+
+    if (ls.goal_score > 0) {
+        goal_score_count = ls.goal_score;
+        SetText(goal_score_text, goal_score_count);
+        SetActive(goal_score, true);
+        level_goal_type = static_cast<int32_t>(GoalType::score);
+    } else if (ls.goal_ices > 0) {
+        goal_ice_count = ls.goal_ices;
+        ShowCount(goal_ice, goal_ice_count);
+        SetActive(goal_ice.panel, true);
+        level_goal_type = static_cast<int32_t>(GoalType::ice);
+    } else if (ls.goal_cherrys > 0 || ls.goal_apples > 0) {
+        SetActive(goals_fruits, true);
+        goal_cherys_count = ls.goal_cherrys;
+        goal_apples_count = ls.goal_apples;
+        SetActive(goal_cherry.panel, goal_cherys_count > 0);
+        SetActive(goal_apple.panel, goal_apples_count > 0);
+        ShowCount(goal_cherry, goal_cherys_count);
+        ShowCount(goal_apple, goal_apples_count);
+        LayOutRow({&goal_cherry, &goal_apple});
+        level_goal_type = static_cast<int32_t>(GoalType::fruits);
+    } else {
+        const std::array<int32_t, 6> colours = {ls.goal_pink,   ls.goal_violet, ls.goal_red,
+                                                ls.goal_orange, ls.goal_cyan,   ls.goal_blue};
+        if (std::any_of(colours.begin(), colours.end(), [](int32_t c) { return c > 0; })) {
+            SetActive(goals_elements, true);
+            for (size_t i = 0; i < colours.size(); ++i) {
+                goal_elements_count[i] = std::max(colours[i], 0);
+                SetActive(goal_colours[i].panel, colours[i] > 0);
+                ShowCount(goal_colours[i], goal_elements_count[i]);
+            }
+            LayOutRow({&goal_colours[0], &goal_colours[1], &goal_colours[2], &goal_colours[3],
+                       &goal_colours[4], &goal_colours[5]});
+            level_goal_type = static_cast<int32_t>(GoalType::elements);
+        }
+    }
+}
+
+void gui_manager::LayOutRow(const std::vector<const GoalSlot*>& row) const {
+    std::vector<SceneObject*> shown;
+    for (const GoalSlot* slot : row) {
+        if (SceneObject* panel = slot->panel.get(); panel != nullptr && panel->ActiveSelf()) {
+            shown.push_back(panel);
+        }
+    }
+    const float middle = (static_cast<float>(shown.size()) - 1.0f) * 0.5f;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        Vec2& position = shown[i]->GetTransform().local_position;
+        position.x = (static_cast<float>(i) - middle) * goal_spacing;
+    }
+}
+
+void gui_manager::FitBackground() const {
+    SpriteRenderer* back = background.get();
+    Camera* camera = cam.get();
+    const ScreenSize screen = GetEngine().GetScreenSize();
+    if (back == nullptr || camera == nullptr || screen.width <= 0 || screen.height <= 0) {
+        return;
+    }
+    // Cover the whole view with the portrait picture, cropping what overhangs.
+    const float view_h = camera->orthographic_size * 2.0f;
+    const float view_w = view_h * static_cast<float>(screen.width) / static_cast<float>(screen.height);
+    const float aspect = 1080.0f / 1920.0f;
+    const float h = std::max(view_h, view_w / aspect);
+    back->size = {h * aspect, h};
+}
+
+void gui_manager::ShowCount(const GoalSlot& slot, int32_t count) const {
+    SetText(slot.count, count);
+    if (UiText* text = slot.count.get()) {
+        text->Object().SetActive(true);
+    }
+    SetActive(slot.checkmark, false);
+}
+
+void gui_manager::Tick(const GoalSlot& slot) const {
+    SetActive(slot.checkmark, true);
+    if (UiText* text = slot.count.get()) {
+        text->Object().SetActive(false);
+    }
+}
+
+void gui_manager::SetHardLevel(bool h) {
+    for (level_textures* look : GetEngine().FindObjectsOfType<level_textures>(true)) {
+        look->Init(h);
+    }
+}
+
+void gui_manager::CameraAnimationEnd() {
+    game_logic* board = Board();
+    if (board != nullptr && !board->IsTutorial()) {
+        board->CheckForLevelBoosters();
+    }
+    if (auto* dialogues = GetEngine().FindObjectOfType<level_dialogues>(true)) {
+        dialogues->CheckDialog(cur_level);
+    }
+}
+
+// ---- Goals, score and steps ----
+
+void gui_manager::SetGoal(GoalType t, int32_t count, SceneObject* trs) {
+    SetGoal(t, count, trs != nullptr ? trs->GetTransform().WorldPosition() : Vec2{});
+}
+
+void gui_manager::SetGoal(GoalType t, int32_t count, Vec2 world_position) {
+    if ((t == GoalType::apple && goal_apples_count > 0) || (t == GoalType::cheery && goal_cherys_count > 0)) {
+        StartGoalAnimation(t, count, world_position);
+    } else if (t == GoalType::score) {
+        // On a score level the points count when their icon reaches the panel.
+        if (goal_score_count > 0) {
+            StartGoalAnimation(t, count, world_position);
+        } else {
+            AddLevelScore(count);
+        }
+    } else if (IsColour(t)) {
+        if (goal_elements_count[ColourIndex(t)] > 0) {
+            StartGoalAnimation(t, count, world_position);
+        }
+    } else if (t == GoalType::ice && goal_ice_count > 0) {
+        StartGoalAnimation(t, count, world_position);
+    }
+}
+
+SceneObject* gui_manager::GetGoalTrs(GoalType t) const {
+    switch (t) {
+    case GoalType::score:
+        return score_text ? &score_text->Object() : nullptr;
+    case GoalType::ice:
+        return goal_ice.ico.get();
+    case GoalType::cheery:
+        return goal_cherry.ico.get();
+    case GoalType::apple:
+        return goal_apple.ico.get();
+    default:
+        return IsColour(t) ? goal_colours[ColourIndex(t)].ico.get() : nullptr;
+    }
+}
+
+void gui_manager::StartGoalAnimation(GoalType t, int32_t count, Vec2 world_position) {
+    RectTransform* rect = goals_anim_rect.get();
+    SceneObject* target = GetGoalTrs(t);
+    Camera* camera = cam.get();
+    SceneObject* icon = nullptr;
+    if (rect != nullptr && target != nullptr && camera != nullptr && goal_animation_obj) {
+        icon = GetEngine().Instantiate(goal_animation_obj, &rect->Object());
+    }
+    auto* flight = icon != nullptr ? icon->GetComponent<animation_to_goal>() : nullptr;
+    if (flight == nullptr) {
+        // Nothing can fly: the count lands at once.
+        if (icon != nullptr) {
+            GetEngine().Destroy(icon);
+        }
+        GetGoal(t, count);
+        return;
+    }
+    const Vec2 start = rect->ScreenToLocal(camera->WorldToScreen(world_position));
+    icon->GetTransform().local_position = AsAnchoredPosition(*icon, start);
+    const Vec2 end = AsAnchoredPosition(*icon, rect->CanvasToLocal(CanvasCentre(*target)));
+
+    std::string picture;
+    if (t == GoalType::score) {
+        if (auto* image = icon->GetComponent<UiImage>()) {
+            image->SetEnabled(false);
+        }
+        if (SceneObject* label = icon->FindChild("score", true)) {
+            label->SetActive(true);
+            if (auto* text = label->GetComponent<UiText>()) {
+                text->text = std::to_string(count);
+            }
+        }
+    } else if (const auto* image = target->GetComponent<UiImage>()) {
+        picture = image->sprite;
+    }
+    flight->Init(end, t, picture, this, count);
+}
+
+void gui_manager::GetGoal(GoalType t, int32_t count) {
+    const auto kind = static_cast<GoalType>(level_goal_type);
+    if (t == GoalType::score && kind == GoalType::score) {
+        AddLevelScore(count);
+        if (goal_score_count > 0 && score >= goal_score_count) {
+            LevelWin();
+        }
+    } else if (kind == GoalType::fruits && (t == GoalType::cheery || t == GoalType::apple)) {
+        int32_t& left = t == GoalType::cheery ? goal_cherys_count : goal_apples_count;
+        const GoalSlot& slot = t == GoalType::cheery ? goal_cherry : goal_apple;
+        --left;
+        SetText(slot.count, left);
+        if (left == 0) {
+            Tick(slot);
+        }
+        if (goal_cherys_count <= 0 && goal_apples_count <= 0) {
+            LevelWin();
+        }
+    } else if (t == GoalType::ice && kind == GoalType::ice) {
+        --goal_ice_count;
+        SetText(goal_ice.count, goal_ice_count);
+        if (goal_ice_count <= 0) {
+            Tick(goal_ice);
+            LevelWin();
+        }
+    } else if (kind == GoalType::elements && IsColour(t)) {
+        const size_t i = ColourIndex(t);
+        --goal_elements_count[i];
+        if (goal_elements_count[i] <= 0) {
+            goal_elements_count[i] = 0;
+            Tick(goal_colours[i]);
+        }
+        SetText(goal_colours[i].count, goal_elements_count[i]);
+        if (std::all_of(goal_elements_count.begin(), goal_elements_count.end(),
+                        [](int32_t c) { return c == 0; })) {
+            LevelWin();
+        }
+    }
+}
+
+void gui_manager::AddLevelScore(int32_t c) {
+    score += c;
+    SetText(score_text, score);
+}
+
+void gui_manager::SetStep() {
+    steps = std::max(steps - 1, 0);
+    SetText(staps_text, steps);
+    if (steps == 0) {
+        LevelLose();
+        if (audio_manager* a = aud.get()) {
+            a->LevelEnd();
+        }
+    }
+}
+
+void gui_manager::MinusStep() {
+    --steps;
+    SetText(staps_text, steps);
+}
+
+void gui_manager::CancelWithoutStep(bool back, bool act) {
+    if (auto* image = ComponentAt<UiImage>(without_step_button.get()).get()) {
+        image->color = Color::White();
+    }
+    CloseWindow(boosters_help);
+    game_logic* board = Board();
+    if (!act && board != nullptr) {
+        board->use_step = true;
+    }
+    if (loading_manager* lm = load_man.get(); back && lm != nullptr) {
+        lm->ChangeUnstep(1);
+    }
+}
+
+// ---- Award banner ----
+
+void gui_manager::SetAward(int32_t c) {
+    int index = -1;
+    if (c >= 3 && c <= 5) {
+        index = c - 3;
+    } else if (c == kLevelCompleteAward) {
+        index = 3;
+    }
+    if (index < 0 || static_cast<size_t>(index) >= award_text_locs.size()) {
+        return;
+    }
+    if (UiText* text = award_text.get(); text != nullptr && loc) {
+        text->text = loc->Word(award_text_locs[static_cast<size_t>(index)]);
+    }
+    SetActive(award_root, true);
+    if (Animation* anim = award_anim.get(); anim != nullptr && !anim->clips.empty()) {
+        anim->Play(anim->clips.front()->name);
+    }
+}
+
+// ---- Win ----
+
+void gui_manager::LevelWin() {
+    if (game_logic* board = Board()) {
+        board->LevelEnd();
+    }
+}
+
+int32_t gui_manager::StarsFor(int32_t level_score) const {
+    if (level_score > three_star_score) {
+        return 3;
+    }
+    if (level_score > two_star_score) {
+        return 2;
+    }
+    return 1;
+}
+
+void gui_manager::WinAnimationEnded() {
+    if (state == kWinState || state == kLeavingState) {
+        return;
+    }
+    state = kWinState;
+    if (audio_manager* a = aud.get()) {
+        a->LevelEnd();
+    }
+    Play(AudioType::win);
+    SetActive(win_window, true);
+    SetActive(win_one_star, false);
+    SetActive(win_two_star, false);
+    SetActive(win_three_star, false);
+    SetText(win_score_count, score);
+    const int32_t stars = StarsFor(score);
+    if (level_map_data != nullptr) {
+        level_map_data->stars_count = std::max(level_map_data->stars_count, stars);
+        level_map_data->score_count = std::max(level_map_data->score_count, score);
+    }
+    StartTask(StarsAnimation(stars));
+    analitics::SendEvent(analytics_event::LevelWon(cur_level));
+}
+
+ResumableTask gui_manager::StarsAnimation(int32_t sc) {
+    co_await Wait(kFirstStarWait);
+    Play(AudioType::one_star);
+    if (sc <= 1) {
+        SetActive(win_one_star, true);
+        co_return;
+    }
+    SetActive(win_three_star, true);
+    co_await Wait(kNextStarWait);
+    Play(AudioType::two_star);
+    SetActive(win_two_star, true);
+    if (sc == 2) {
+        co_return;
+    }
+    co_await Wait(kNextStarWait);
+    Play(AudioType::three_star);
+    SetActive(win_one_star, true);
+}
+
+void gui_manager::NextLevelButton() {
+    if (state != kWinState) {
+        return;
+    }
+    if (loading_manager* lm = load_man.get(); lm != nullptr && level_map_data != nullptr) {
+        // A copy: the stored record may move when the next level is opened.
+        const MapData record = *level_map_data;
+        lm->SetMapData(record, cur_level);
+    }
+    // The first two levels are left without an advert.
+    GoToMap(cur_level > 1);
+}
+
+void gui_manager::GoToMap(bool show_advert) {
+    state = kLeavingState;
+    if (loading_manager* lm = load_man.get()) {
+        lm->LoadLevelByName("map", true);
+    }
+    Play(AudioType::button);
+    if (show_advert) {
+        if (ads* a = ads_man.get()) {
+            a->ShowADS(ADSType::ogury);
+        }
+    }
+}
+
+// ---- Loss ----
+
+void gui_manager::LevelLose() {
+    if (game_logic* board = Board()) {
+        board->LevelLose();
+    }
+    if (coin_panel* coins = Coins()) {
+        coins->RefreshMoney();
+    }
+}
+
+void gui_manager::LevelLoseEnd() {
+    if (state == kLoseState || state == kWinState || state == kLeavingState) {
+        return;
+    }
+    state = kLoseState;
+    Play(AudioType::lose);
+    SetActive(lose_window, true);
+    if (coin_panel* coins = Coins()) {
+        coins->ShowMoney();
+    }
+    billing* b = bill.get();
+    ShowADSButton(b != nullptr && b->AdsReady());
+    analitics::SendEvent(analytics_event::LevelLost(cur_level));
+}
+
+void gui_manager::ShowADSButton(bool b) {
+    SetActive(lose_steps_for_video_button, b);
+}
+
+void gui_manager::GetStepsForMoney() {
+    loading_manager* lm = load_man.get();
+    if (state != kLoseState || lm == nullptr || !lm->SetMoney(-kStepsPrice)) {
+        return;
+    }
+    steps += kStepsForMoney;
+    CancelLose();
+    analitics::SendEvent(analytics_event::StepsBought(cur_level));
+}
+
+void gui_manager::GetStepsForADS() {
+    if (state != kLoseState) {
+        return;
+    }
+    if (billing* b = bill.get()) {
+        b->GetForADS(kStepsVideoState, &Object());
+    }
+    analitics::SendEvent(analytics_event::StepsVideoAsked(cur_level));
+}
+
+void gui_manager::ADSResult(const AdsStateResult& r) {
+    // A late answer after the window was left by another way must not hand out steps mid-game.
+    if (!r.result || r.state != kStepsVideoState || state != kLoseState) {
+        return;
+    }
+    steps += kStepsForVideo;
+    CancelLose();
+}
+
+void gui_manager::CancelLose() {
+    state = "game";
+    if (audio_manager* a = aud.get()) {
+        a->CancelLose();
+    }
+    if (coin_panel* coins = Coins()) {
+        coins->HideMoney();
+    }
+    SetText(staps_text, steps);
+    Play(AudioType::window_close);
+    CloseWindow(lose_window);
+    if (game_logic* board = Board()) {
+        board->CancelLevelLose();
+    }
+}
+
+void gui_manager::LeaveLevelButton() {
+    if (state != kLoseState) {
+        return;
+    }
+    if (loading_manager* lm = load_man.get()) {
+        lm->SetLife(-kLivesForLeaving, true);
+    }
+    if (coin_panel* coins = Coins()) {
+        coins->HideMoney();
+    }
+    GoToMap(true);
+}
+
+void gui_manager::CloseWindow(const ObjectRef& window) const {
+    SceneObject* w = window.get();
+    if (w == nullptr) {
+        return;
+    }
+    auto* anim = w->GetComponent<Animation>();
+    if (anim == nullptr || !anim->Play("pause_out")) {
+        w->SetActive(false);
+    }
+}
+
+// ---- Pause ----
+
+void gui_manager::Pause(bool p) {
+    if (p) {
+        // Once the goal is complete the win plays out: there is nothing left to leave by pausing.
+        const game_logic* board = Board();
+        if (state != "game" || (board != nullptr && board->level_end)) {
+            return;
+        }
+        state = kPauseState;
+        Play(AudioType::window);
+        SetActive(pause_menu, true);
+        SetPause(true);
+    } else {
+        if (state != kPauseState) {
+            return;
+        }
+        state = "game";
+        Play(AudioType::window_close);
+        CloseWindow(pause_menu);
+        SetPause(false);
+    }
+}
+
+void gui_manager::SetPause(bool p) {
+    if (game_logic* board = Board()) {
+        board->SetPause(p);
+    }
+}
+
+void gui_manager::GoHome() {
+    if (state != kPauseState) {
+        return;
+    }
+    state = kLoseLifeState;
+    SetActive(pause_menu, false);
+    SetActive(lose_life_window, true);
+    Play(AudioType::button);
+    Play(AudioType::lose_life);
+}
+
+void gui_manager::LoseLifeGoHome() {
+    if (state != kLoseLifeState) {
+        return;
+    }
+    if (loading_manager* lm = load_man.get()) {
+        lm->SetLife(-kLivesForLeaving, true);
+    }
+    GoToMap(true);
+    analitics::SendEvent(analytics_event::LevelLeft(cur_level));
+}
+
+void gui_manager::LoseLifeCancel() {
+    if (state != kLoseLifeState) {
+        return;
+    }
+    state = "game";
+    Play(AudioType::window_close);
+    CloseWindow(lose_life_window);
+    SetPause(false);
+}
+
+void gui_manager::ShopClosed() {
+    SetPause(false);
+}
+
+void gui_manager::EndLevel() {
+    if (game_logic* board = Board()) {
+        board->RemoveLevel();
+    }
+}
+
+// ---- Booster bar ----
+
+void gui_manager::GetPlayerDataTexts() {
+    const loading_manager* lm = load_man.get();
+    if (lm == nullptr) {
+        return;
+    }
+    SetText(without_step_count, lm->p_data.unstep_count);
+    SetText(remove_count, lm->p_data.hammer_count);
+    SetText(black_coockie_count, lm->p_data.black_cookie_count);
+    SetText(boster_mix_field, lm->p_data.mix_field_count);
+}
+
+void gui_manager::RefreshBoosters() {
+    GetPlayerDataTexts();
+}
+
+} // namespace teatime

@@ -1,0 +1,208 @@
+#pragma once
+
+// gui_manager: the controller of the level screen. It starts the level, keeps the goal panel, the score
+// and the steps, sends the flying goal icons, decides the win and the loss, and owns the award banner,
+// the win, lose and pause windows and the booster bar's counts.
+//
+// The board reports through SetGoal (goal events and score), SetStep (a completed swap) and MinusStep
+// (a remaining step turned into a bonus), and calls back WinAnimationEnded and LevelLoseEnd once it has
+// settled after a win or a loss.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/audio_type.h"
+#include "board/board_reports.h"
+#include "board/level_records.h"
+#include "level_screen/level_screen_links.h"
+#include "platform/scene/component.h"
+#include "platform/scene/geometry.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/scene_data.h"
+#include "platform/tasks/resumable_task.h"
+#include "progress/counters_view.h"
+#include "progress/map_records.h"
+#include "services/ad_sdks.h"
+#include "services/billing.h"
+
+namespace teatime {
+
+class Animation;
+class Camera;
+class RectTransform;
+class SpriteRenderer;
+class UiText;
+class ads;
+class audio_manager;
+class game_logic;
+class loading_manager;
+class localizator;
+
+class gui_manager : public board_reports, public counters_view, public ads_result_receiver {
+  public:
+    static constexpr int32_t kStepsPrice = 20;
+    static constexpr int32_t kStepsForMoney = 5;
+    static constexpr int32_t kStepsForVideo = 2;
+    static constexpr const char* kStepsVideoState = "steps";
+    static constexpr float kFirstStarWait = 1.5f;
+    static constexpr float kNextStarWait = 0.5f;
+    static constexpr int32_t kLivesForLeaving = 1;
+    static constexpr int32_t kLevelCompleteAward = 100;
+
+    // One goal kind on the panel: its panel, its count text, its checkmark and the picture icons fly to.
+    struct GoalSlot {
+        ObjectRef panel;
+        Handle<UiText> count;
+        ObjectRef checkmark;
+        ObjectRef ico;
+    };
+
+    // Found at creation.
+    Handle<game_logic> gameplay_manager;
+    Handle<audio_manager> aud;
+    Handle<localizator> loc;
+    Handle<Camera> cam;
+    ObjectRef main_camera;
+    Handle<loading_manager> load_man;
+    Handle<ads> ads_man;
+    Handle<billing> bill;
+
+    int32_t cur_level = 0;
+    // The record of this level in the map progress, raised on a win and saved by the next-level button.
+    MapData* level_map_data = nullptr;
+    int32_t level_goal_type = static_cast<int32_t>(GoalType::score);
+    int32_t goal_score_count = 0;
+    int32_t goal_ice_count = 0;
+    int32_t goal_cherys_count = 0;
+    int32_t goal_apples_count = 0;
+    // pink, violet, red, orange, cyan, blue: the colour code minus 1.
+    std::array<int32_t, 6> goal_elements_count{};
+    int32_t score = 0;
+    int32_t one_star_score = 0;
+    int32_t two_star_score = 0;
+    int32_t three_star_score = 0;
+    int32_t steps = 0;
+    // "wait" until the level starts, then "game"; "dialog" while a character dialogue is open.
+    std::string state = "wait";
+
+    // Scene settings.
+    TemplateRef goal_animation_obj;
+    // Words of the award banner: combos of 3, 4 and 5, then the level complete.
+    std::vector<int32_t> award_text_locs;
+    // The backdrop behind the board; it is sized to cover the view once the camera is fitted.
+    Handle<SpriteRenderer> background;
+    // Canvas pixels between the centres of neighbouring goal panels of one row.
+    float goal_spacing = 150.0f;
+
+    // Bound at creation, by child path.
+    ObjectRef game_gui;
+    ObjectRef pause_menu;
+    ObjectRef lose_life_window;
+    Handle<RectTransform> goals_anim_rect;
+    ObjectRef win_window;
+    Handle<UiText> win_score_count;
+    ObjectRef win_one_star;
+    ObjectRef win_two_star;
+    ObjectRef win_three_star;
+    ObjectRef lose_window;
+    ObjectRef lose_steps_for_video_button;
+    ObjectRef goals_root;
+    ObjectRef goals_fruits;
+    GoalSlot goal_cherry;
+    GoalSlot goal_apple;
+    ObjectRef goal_score;
+    Handle<UiText> goal_score_text;
+    ObjectRef goals_elements;
+    std::array<GoalSlot, 6> goal_colours;
+    GoalSlot goal_ice;
+    Handle<UiText> score_text;
+    Handle<UiText> staps_text;
+    ObjectRef bosters_root;
+    ObjectRef without_step_button;
+    Handle<UiText> without_step_count;
+    ObjectRef remove_button;
+    Handle<UiText> remove_count;
+    ObjectRef black_coockie_button;
+    Handle<UiText> black_coockie_count;
+    Handle<UiText> boster_mix_field;
+    ObjectRef boosters_help;
+    ObjectRef award_root;
+    Handle<Animation> award_anim;
+    Handle<UiText> award_text;
+
+    void ReadSettings(SettingsReader& settings) override;
+    void Awake() override;
+    void Start() override;
+
+    // Level start.
+    ResumableTask StartLevel();
+    void InitGoals(const LevelSave& ls);
+    void SetHardLevel(bool h);
+    void CameraAnimationEnd();
+
+    // Goals, score and steps.
+    void SetGoal(GoalType t, int32_t count, SceneObject* trs) override;
+    void SetGoal(GoalType t, int32_t count, Vec2 world_position);
+    void StartGoalAnimation(GoalType t, int32_t count, Vec2 world_position);
+    // The counter an icon of kind `t` flies to; null when the panel has none.
+    SceneObject* GetGoalTrs(GoalType t) const;
+    void GetGoal(GoalType t, int32_t count);
+    void AddLevelScore(int32_t c);
+    void SetStep() override;
+    void MinusStep() override;
+    int32_t GetSteps() const override { return steps; }
+    // The free swap has been used or given back: its button and help go, and a refund is a free swap back.
+    void CancelWithoutStep(bool back, bool act) override;
+
+    // Windows.
+    void SetAward(int32_t c) override;
+    void LevelWin();
+    void WinAnimationEnded() override;
+    // The star count of a won level with `score`.
+    int32_t StarsFor(int32_t level_score) const;
+    ResumableTask StarsAnimation(int32_t sc);
+    void NextLevelButton();
+    void LevelLose();
+    void LevelLoseEnd() override;
+    void ShowADSButton(bool b);
+    void GetStepsForMoney();
+    void GetStepsForADS();
+    void ADSResult(const AdsStateResult& r) override;
+    void CancelLose();
+    void LeaveLevelButton();
+    void Pause(bool p);
+    void SetPause(bool p);
+    void GoHome();
+    void LoseLifeGoHome();
+    void LoseLifeCancel();
+    void ShopClosed();
+    void EndLevel();
+    void GetPlayerDataTexts();
+
+    // counters_view: the booster bar's counts after the player's counters change. Only redraws: the
+    // board is un-paused by whoever paused it.
+    void RefreshBoosters() override;
+
+  private:
+    game_logic* Board() const { return gameplay_manager.get(); }
+    void Play(AudioType sound) const;
+    coin_panel* Coins() const;
+    void BindGoalSlot(GoalSlot& slot, SceneObject* panel, const std::string& inner);
+    void ShowCount(const GoalSlot& slot, int32_t count) const;
+    // Spaces the shown panels of a row evenly about its centre, so that two goals do not sit apart.
+    void LayOutRow(const std::vector<const GoalSlot*>& row) const;
+    void FitBackground() const;
+    void Tick(const GoalSlot& slot) const;
+    // Plays "pause_out" on the window (its clip hides it); hides it at once when it has no such clip.
+    void CloseWindow(const ObjectRef& window) const;
+    void GoToMap(bool show_advert);
+    std::string LevelEvent(const char* code) const;
+
+    LevelSave level_;
+    // The record of a level that has none in the map progress (no loading_manager in the scene).
+    MapData own_map_data_;
+};
+
+} // namespace teatime

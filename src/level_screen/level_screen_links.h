@@ -1,0 +1,25 @@
+#pragma once
+
+// What the level screen asks of the shop and of the character dialogue window. Each is implemented by
+// a component of that subsystem; gui_manager finds it by type, and a level scene without one simply
+// goes without what it does.
+
+namespace teatime {
+
+// The shop's coin panel over the level.
+class coin_panel {
+  public:
+    virtual ~coin_panel() = default;
+    virtual void ShowMoney() = 0;
+    virtual void HideMoney() = 0;
+    virtual void RefreshMoney() = 0;
+};
+
+// The character dialogue window: opens the dialogue of level `level`, if it has one.
+class level_dialogues {
+  public:
+    virtual ~level_dialogues() = default;
+    virtual void CheckDialog(int level) = 0;
+};
+
+} // namespace teatime

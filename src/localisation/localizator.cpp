@@ -1,0 +1,56 @@
+#include "localisation/localizator.h"
+
+#include "platform/device/device.h"
+#include "platform/engine.h"
+#include "platform/files/resource_loader.h"
+#include "platform/log/debug_log.h"
+#include "platform/scene/settings_reader.h"
+
+namespace teatime {
+
+void localizator::ReadSettings(SettingsReader& settings) {
+    Component::ReadSettings(settings);
+    settings.Get("auto", auto_);
+    settings.Get("forse_lang", forse_lang);
+    settings.Get("default_lang", default_lang);
+    settings.Get("localisations", table_names_);
+}
+
+void localizator::Awake() {
+    Engine& engine = GetEngine();
+    engine.DontDestroyOnLoad(&Object());
+    if (const auto* resources = engine.Get<files::ResourceLoader>()) {
+        for (const auto& name : table_names_) {
+            const auto text = resources->LoadText(name);
+            if (!text) {
+                Log("Localisation: no table \"" + name + "\"");
+                continue;
+            }
+            std::string error;
+            if (auto table = ParseLocalisation(*text, name, &error)) {
+                localisations.push_back(std::move(*table));
+            } else {
+                Log("Localisation: " + error);
+            }
+        }
+    } else if (!table_names_.empty()) {
+        Log("Localisation: no resource loader; no texts can be shown");
+    }
+    const Device* device = engine.Get<Device>();
+    const int32_t system_lang = static_cast<int32_t>(device ? device->SystemLanguage() : Language::english);
+    cur_lang = ChooseLocalisation(localisations, auto_, forse_lang, default_lang, system_lang);
+    if (cur_lang.worlds.empty()) {
+        Log("Localisation: no table for the default language " + std::to_string(default_lang));
+    }
+}
+
+const std::string& localizator::Word(int32_t id) const {
+    if (id >= 0 && static_cast<size_t>(id) < cur_lang.worlds.size()) {
+        return cur_lang.worlds[static_cast<size_t>(id)];
+    }
+    Log("Localisation: no word " + std::to_string(id) + " in language " + std::to_string(cur_lang.lang));
+    static const std::string kNone;
+    return kNone;
+}
+
+} // namespace teatime

@@ -1,0 +1,123 @@
+#pragma once
+
+// The long-lived keeper of the player's progress and the only place a scene change starts.
+// Created with the "lobby" scene and kept alive across every later scene, it owns the player's
+// counters (kept in the preferences store), the map progress (the "save.sav" file), the level
+// collection, and the loading curtain that covers each scene change.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/level_records.h"
+#include "platform/scene/component.h"
+#include "platform/tasks/resumable_task.h"
+#include "progress/map_records.h"
+#include "progress/player_data.h"
+
+namespace teatime {
+
+class Animation;
+class PrefsStore;
+class UiImage;
+class main_timer;
+
+class loading_manager : public Component {
+  public:
+    // Seconds between asking for a scene and loading it; the curtain closes meanwhile.
+    static constexpr float kLoadWaitSeconds = 2.0f;
+    static constexpr const char* kSaveFileName = "save.sav";
+
+    Handle<Animation> anim;
+    AllLevels all_levels;
+    Map map_data;
+    PlayerData p_data;
+    Handle<main_timer> timers;
+    std::vector<std::string> wood_boxes_rewards_icos; // sprite names, one per wood box reward
+    int32_t session = 0;
+    ObjectRef buttons_root;
+    ObjectRef play_button;
+    ObjectRef facebook_button;
+    ObjectRef avatar_root;
+    Handle<UiImage> avatar_ico;
+    bool lobby_end = false;
+    std::string intro_clip = "intro";
+
+    loading_manager();
+    ~loading_manager() override;
+
+    void ReadSettings(SettingsReader& settings) override;
+    void Awake() override;
+    void OnSceneLoaded(std::string_view scene_name) override;
+
+    // Player counters. Refusals are results: nothing changes and the caller is told false.
+    void LoadPlayerData();
+    void SavePlayerData();
+    bool SetMoney(int c);
+    void SetLife(int i, bool snt);
+    bool ChangeHummers(int c);
+    bool ChangeUnstep(int c);
+    bool ChangeCookie(int c);
+    bool ChangeMix(int c);
+    bool HasLifes() const { return p_data.lifes > 0; }
+    void SwitchMusic(int s, bool save);
+    void SwitchSounds(int s, bool save);
+    void RefreshMoney();
+    void RefreshBosterVisual();
+    void RefreshLifesVisual();
+    void SetSession();
+    int GetSession() const { return session; }
+
+    // Map progress.
+    void LoadMapData();
+    void SaveMapData();
+    Map& GetMapData() { return map_data; }
+    int GetLastLevel() const { return static_cast<int>(map_data.datas.size()) - 1; }
+    // The record of level `i` itself, for the level screen to raise; for a level that is not open,
+    // a zero record that belongs to no list.
+    MapData& GetLevelMapData(int i);
+    void SetMapData(const MapData& d, int index);
+    void AddNextLevelData(int cl);
+    void GetMapCoin(const MapCoin& c);
+    std::filesystem::path SaveFilePath() const;
+
+    // Scene flow.
+    void PlayGame();
+    void LoadLevelByName(std::string s, bool animate);
+    // Closes the curtain when `animate`, waits kLoadWaitSeconds either way, then loads `sn`.
+    // Start it on this object so that it outlives the scene that asked for it.
+    ResumableTask LoadLevel(std::string sn, bool animate);
+    void AwakeAnimationEnd();
+    const LevelSave& GetLevel(int i) const;
+    void AddLevelBooster(BoosterType bt, int c);
+    bool TryGetLevelBooster(BoosterType bt);
+    void GetLevelBooster(BoosterType bt);
+
+    // Social login, as the social-network manager reports it.
+    void OnFacebookButton();
+    void FacebookConnected();
+    void GetAvatar(const std::string& sprite);
+    void ConnectFasebook();
+
+  private:
+    PrefsStore& Prefs();
+    // The counters are read before anything changes them, whichever long-lived object wakes first.
+    void EnsureProfile();
+    main_timer* Timers();
+    bool ChangeBooster(int32_t& count, BoosterType type, int c);
+    void OpenBoosterShop(BoosterType type);
+    void ApplyAudioSwitch(bool music, bool on);
+    void PlayOut(const ObjectRef& object);
+
+    // Stands in for the engine's store when none was handed in (tools, some tests), so the
+    // counters still behave; nothing is written to disk then.
+    std::unique_ptr<PrefsStore> own_prefs_;
+    MapData detached_;
+    bool profile_loaded_ = false;
+};
+
+} // namespace teatime

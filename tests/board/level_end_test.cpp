@@ -1,0 +1,172 @@
+// The end of a level on the real board beside the real level screen: the steps left turned into line
+// bonuses and fired before the win window, the loss after the board settles, and combo rewards.
+
+#include <gtest/gtest.h>
+
+#include "board/game_logic.h"
+#include "level_screen/level_screen_fixture.h"
+#include "platform/scene/scene_object.h"
+
+namespace teatime::testing {
+namespace {
+
+using LevelEnd = LevelScreenTest;
+
+int BonusesOnBoard(const game_logic& board) {
+    int n = 0;
+    for (const FieldCell& cell : board.Cells().cells) {
+        n += cell.element && cell.element->bonus_type > bonus_code::none ? 1 : 0;
+    }
+    return n;
+}
+
+LevelSave PinkLevel(int32_t steps) {
+    LevelSave level = OpenLevel(9, 9, steps);
+    level.goal_pink = 1;
+    return level;
+}
+
+TEST_F(LevelEnd, TheStepsLeftBecomeLineBonusesOneEveryFifthOfASecondAndFireBeforeTheWinWindow) {
+    StartLevel(PinkLevel(5));
+    Board().LevelEnd();
+    EXPECT_EQ(Board().state, "wait_spawn_boosters");
+    EXPECT_EQ(Played(AudioType::level_end), 1);
+    EXPECT_EQ(TextAt("awards/Text"), "word 6");
+
+    std::vector<int32_t> counter;
+    int most_bonuses = 0;
+    for (int i = 0; i < 5; ++i) {
+        world.RunSeconds(0.2);
+        counter.push_back(Gui().steps);
+        most_bonuses = std::max(most_bonuses, BonusesOnBoard(Board()));
+    }
+    EXPECT_EQ(counter, (std::vector<int32_t>{4, 3, 2, 1, 0}));
+    // Two picks may land on one cell, and a blast may take a bonus before the scan reaches it.
+    EXPECT_GE(most_bonuses, 1);
+    EXPECT_LE(most_bonuses, 5);
+    EXPECT_FALSE(Shown("game/win"));
+
+    ASSERT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 900));
+    EXPECT_EQ(Board().state, "wait");
+    EXPECT_EQ(Gui().steps, 0);
+    EXPECT_TRUE(Board().bosters_spawned);
+}
+
+TEST_F(LevelEnd, PicksOnHolesSpendTheirStepsAndAddNothing) {
+    LevelSave level = OpenLevel(4, 4, 3);
+    for (CellType& c : level.field.cells) {
+        c = CellType::hole;
+    }
+    level.goal_pink = 1;
+    StartLevel(level);
+    Board().LevelEnd();
+    world.RunSeconds(0.7);
+    EXPECT_EQ(Gui().steps, 0);
+    EXPECT_EQ(BonusesOnBoard(Board()), 0);
+    EXPECT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 300));
+}
+
+TEST_F(LevelEnd, AGoalMetWithNoStepsLeftOpensTheWinWindowAtOnce) {
+    StartLevel(PinkLevel(1));
+    Gui().SetStep();
+    Board().LevelEnd();
+    EXPECT_EQ(Board().state, "wait");
+    EXPECT_TRUE(Shown("game/win"));
+    EXPECT_FALSE(Board().bosters_spawned);
+}
+
+TEST_F(LevelEnd, AGoalMetInTheCascadeOfTheLastStepWinsAndTheLoseWindowNeverOpens) {
+    StartLevel(PinkLevel(1));
+    // The last swap: the step is spent and the board starts falling.
+    Gui().SetStep();
+    ASSERT_TRUE(Board().level_lose);
+    Board().state = "filling";
+    // The last pink icon lands while the board still moves.
+    Gui().GetGoal(GoalType::pink, 1);
+    ASSERT_TRUE(Board().level_end);
+    EXPECT_EQ(Board().state, "filling");
+
+    ASSERT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 300));
+    world.RunSeconds(2.0);
+    EXPECT_FALSE(Shown("game/lose"));
+}
+
+TEST_F(LevelEnd, ALossReportedAfterTheWinIsIgnored) {
+    StartLevel(PinkLevel(3));
+    Board().LevelEnd();
+    Board().LevelLose();
+    EXPECT_FALSE(Board().level_lose);
+    ASSERT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 900));
+    EXPECT_FALSE(Shown("game/lose"));
+}
+
+TEST_F(LevelEnd, TheLoseWindowOpensASecondAfterTheBoardSettlesAndBoughtStepsPlayOn) {
+    StartLevel(PinkLevel(1));
+    Progress().p_data.money = 100;
+    Gui().SetStep();
+    Board().state = "filling";
+    ASSERT_TRUE(world.RunUntil([&] { return Board().state == "wait"; }, 300));
+    world.RunSeconds(0.9);
+    EXPECT_FALSE(Shown("game/lose"));
+    world.RunSeconds(0.2);
+    ASSERT_TRUE(Shown("game/lose"));
+
+    Click("game/lose/window/steps_for_money");
+    EXPECT_EQ(Board().state, "wait_turn");
+    EXPECT_FALSE(Board().level_lose);
+    EXPECT_EQ(Gui().steps, 5);
+}
+
+TEST_F(LevelEnd, ALossWhoseLastIconLandsLateStillLosesAndBoughtStepsThenWin) {
+    StartLevel(PinkLevel(1));
+    Progress().p_data.money = 100;
+    Gui().SetStep();
+    Board().state = "filling";
+    ASSERT_TRUE(world.RunUntil([&] { return Board().state == "wait"; }, 300));
+    // The board has settled as lost; the goal completes while it waits.
+    Gui().GetGoal(GoalType::pink, 1);
+    EXPECT_EQ(Board().state, "wait");
+    world.RunSeconds(1.1);
+    ASSERT_TRUE(Shown("game/lose"));
+    Gui().GetStepsForMoney();
+    // The next settling of the board starts the win.
+    Board().state = "filling";
+    EXPECT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 900));
+}
+
+TEST_F(LevelEnd, LongCascadesEarnBannersFromTheThirdWaveAndFireworksAfterwards) {
+    StartLevel(PinkLevel(10));
+    auto fireworks = [&] {
+        size_t n = 0;
+        world.engine.ForEachObject(false, [&](SceneObject& o) {
+            n += o.Name() == "fx_fireworks" ? 1 : 0;
+            return true;
+        });
+        return n;
+    };
+    Board().combo_count = 0;
+    Board().CheckCombo();
+    Board().CheckCombo();
+    EXPECT_FALSE(Shown("awards"));
+    EXPECT_EQ(Played(AudioType::fireworks), 0);
+
+    Board().CheckCombo();
+    EXPECT_TRUE(Shown("awards"));
+    EXPECT_EQ(TextAt("awards/Text"), "word 3");
+    EXPECT_EQ(Played(AudioType::fireworks), 1);
+    EXPECT_EQ(fireworks(), 1u);
+    world.RunSeconds(0.45);
+    EXPECT_EQ(fireworks(), 3u);
+
+    world.RunSeconds(2.0);
+    Board().CheckCombo();
+    Board().CheckCombo();
+    Board().CheckCombo();
+    // The sixth wave has no banner of its own, only fireworks.
+    EXPECT_EQ(Board().combo_count, 6);
+    EXPECT_EQ(TextAt("awards/Text"), "word 5");
+    EXPECT_EQ(Played(AudioType::fireworks), 4);
+}
+
+} // namespace
+} // namespace teatime::testing

@@ -1,0 +1,278 @@
+// The level start, the goal panel, the flying goal icons, the score and the steps.
+
+#include <gtest/gtest.h>
+
+#include "level_screen/animation_to_goal.h"
+#include "level_screen/level_screen_fixture.h"
+#include "platform/render/camera.h"
+#include "platform/render/rect_transform.h"
+#include "platform/render/ui_image.h"
+
+namespace teatime::testing {
+namespace {
+
+using Goals = LevelScreenTest;
+
+constexpr Vec2 kBoardCentre{0.0f, 0.0f};
+
+TEST_F(Goals, TheLevelStartsFromTheChosenIndexWithItsBudgetAndTheCameraFittedToTheBoardWidth) {
+    LevelSave level = OpenLevel(9, 7, 0);
+    level.goal_score = 1500;
+    level.two_star_score = 1000;
+    level.three_star_score = 2000;
+    StartLevel(level, 3, 4);
+
+    EXPECT_EQ(Gui().cur_level, 3);
+    EXPECT_EQ(Board().max_x, 9);
+    EXPECT_EQ(Board().max_y, 7);
+    // A stored budget of 0 plays as 30.
+    EXPECT_EQ(Gui().steps, 30);
+    EXPECT_EQ(TextAt("game/top/steps/count"), "30");
+    EXPECT_EQ(TextAt("game/top/score/count"), "0");
+    // 9 columns of 5 on a 1080 x 1920 screen.
+    EXPECT_FLOAT_EQ(world.engine.MainCamera()->orthographic_size, 40.0f);
+    EXPECT_EQ(Gui().level_map_data, &Progress().map_data.datas[3]);
+    EXPECT_TRUE(analytics.Sent("E3_G_LE"));
+    EXPECT_FALSE(Board().pause);
+}
+
+struct GoalKindCase {
+    const char* name;
+    LevelSave level;
+    GoalType kind;
+    std::vector<std::string> shown;
+    std::vector<std::string> hidden;
+};
+
+LevelSave WithGoals(int score, int ice, int cherries, int apples, int pink, int blue) {
+    LevelSave level = OpenLevel();
+    level.goal_score = score;
+    level.goal_ices = ice;
+    level.goal_cherrys = cherries;
+    level.goal_apples = apples;
+    level.goal_pink = pink;
+    level.goal_blue = blue;
+    return level;
+}
+
+TEST_F(Goals, ALevelHasOneGoalKindTakenInOrderOfPriority) {
+    const std::string g = "game/top/goals/";
+    const std::vector<GoalKindCase> cases = {
+        {"score beats colours",
+         WithGoals(3000, 0, 0, 0, 10, 0),
+         GoalType::score,
+         {g + "score"},
+         {g + "elements", g + "ice"}},
+        {"ice beats fruit", WithGoals(0, 12, 2, 0, 0, 0), GoalType::ice, {g + "ice"}, {g + "fruits"}},
+        {"fruit beats colours",
+         WithGoals(0, 0, 0, 3, 5, 0),
+         GoalType::fruits,
+         {g + "fruits/apple"},
+         {g + "fruits/cheery", g + "elements"}},
+        {"colours last",
+         WithGoals(0, 0, 0, 0, 4, 6),
+         GoalType::elements,
+         {g + "elements/pink", g + "elements/blue"},
+         {g + "elements/red", g + "score"}},
+        {"no goal at all",
+         WithGoals(0, 0, 0, 0, 0, 0),
+         GoalType::score,
+         {},
+         {g + "score", g + "ice", g + "fruits", g + "elements"}},
+    };
+    for (const GoalKindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartLevel(c.level);
+        EXPECT_EQ(Gui().level_goal_type, static_cast<int32_t>(c.kind));
+        for (const std::string& path : c.shown) {
+            EXPECT_TRUE(Shown(path)) << path;
+        }
+        for (const std::string& path : c.hidden) {
+            EXPECT_FALSE(Shown(path)) << path;
+        }
+    }
+}
+
+TEST_F(Goals, OnlyTheGoalKindOfTheLevelCounts) {
+    StartLevel(WithGoals(3000, 0, 0, 0, 10, 0));
+    Gui().SetGoal(GoalType::pink, 1, kBoardCentre);
+    EXPECT_EQ(IconsInFlight(), 0u);
+    EXPECT_EQ(Gui().goal_elements_count[0], 0);
+
+    // On a level without a goal nothing flies and nothing wins: only the steps end it.
+    StartLevel(WithGoals(0, 0, 0, 0, 0, 0));
+    Gui().SetGoal(GoalType::ice, 1, kBoardCentre);
+    Gui().SetGoal(GoalType::score, 60, kBoardCentre);
+    EXPECT_EQ(IconsInFlight(), 0u);
+    EXPECT_EQ(Gui().score, 60);
+    EXPECT_FALSE(Board().level_end);
+}
+
+TEST_F(Goals, TwoColourPanelsSitSideBySideInTheMiddle) {
+    StartLevel(WithGoals(0, 0, 0, 0, 4, 6));
+    const float pink = At("game/top/goals/elements/pink").GetTransform().local_position.x;
+    const float blue = At("game/top/goals/elements/blue").GetTransform().local_position.x;
+    EXPECT_FLOAT_EQ(pink, -blue);
+    EXPECT_FLOAT_EQ(blue - pink, Gui().goal_spacing);
+}
+
+TEST_F(Goals, AColourCountsWhenItsIconLandsAndTicksAtZero) {
+    StartLevel(WithGoals(0, 0, 0, 0, 2, 1));
+    Gui().SetGoal(GoalType::pink, 1, kBoardCentre);
+    EXPECT_EQ(IconsInFlight(), 1u);
+    EXPECT_EQ(Gui().goal_elements_count[0], 2);
+    LandIcons();
+    EXPECT_EQ(Gui().goal_elements_count[0], 1);
+    EXPECT_EQ(TextAt("game/top/goals/elements/pink/count"), "1");
+
+    Gui().SetGoal(GoalType::pink, 1, kBoardCentre);
+    LandIcons();
+    EXPECT_TRUE(Shown("game/top/goals/elements/pink/checkmark"));
+    EXPECT_FALSE(Shown("game/top/goals/elements/pink/count"));
+    // A colour already done sends nothing more, and blue is still wanted.
+    Gui().SetGoal(GoalType::pink, 1, kBoardCentre);
+    EXPECT_EQ(IconsInFlight(), 0u);
+    EXPECT_FALSE(Board().level_end);
+
+    Gui().SetGoal(GoalType::blue, 1, kBoardCentre);
+    LandIcons();
+    EXPECT_TRUE(Board().level_end);
+}
+
+TEST_F(Goals, TwoIconsForTheLastAppleWinOnTheFirstAndReportAgainOnTheSecond) {
+    StartLevel(WithGoals(0, 0, 0, 1, 0, 0));
+    Gui().SetGoal(GoalType::apple, 1, {-10.0f, -10.0f});
+    world.RunFrames(2);
+    Gui().SetGoal(GoalType::apple, 1, {10.0f, -10.0f});
+    ASSERT_EQ(IconsInFlight(), 2u);
+    ASSERT_TRUE(world.RunUntil([&] { return IconsInFlight() < 2; }, 300));
+    EXPECT_EQ(Gui().goal_apples_count, 0);
+    EXPECT_TRUE(Shown("game/top/goals/fruits/apple/checkmark"));
+    EXPECT_TRUE(Board().level_end);
+    EXPECT_EQ(Played(AudioType::level_end), 1);
+    LandIcons();
+    EXPECT_EQ(Gui().goal_apples_count, -1);
+    // The board ignores the second report.
+    EXPECT_EQ(Played(AudioType::level_end), 1);
+}
+
+TEST_F(Goals, IceTicksWhenTheLastIceIconLands) {
+    StartLevel(WithGoals(0, 2, 0, 0, 0, 0));
+    Gui().SetGoal(GoalType::ice, 1, kBoardCentre);
+    Gui().SetGoal(GoalType::ice, 1, kBoardCentre);
+    LandIcons();
+    EXPECT_EQ(Gui().goal_ice_count, 0);
+    EXPECT_TRUE(Shown("game/top/goals/ice/ice/checkmark"));
+    EXPECT_FALSE(Shown("game/top/goals/ice/ice/count"));
+    EXPECT_TRUE(Board().level_end);
+}
+
+TEST_F(Goals, ScoreFliesOnScoreLevelsAndCountsAtOnceElsewhere) {
+    StartLevel(WithGoals(100, 0, 0, 0, 0, 0));
+    Gui().SetGoal(GoalType::score, 60, kBoardCentre);
+    EXPECT_EQ(Gui().score, 0);
+    ASSERT_EQ(IconsInFlight(), 1u);
+    // The score icon shows its points instead of a picture.
+    SceneObject* icon = &world.engine.FindObjectOfType<animation_to_goal>()->Object();
+    EXPECT_FALSE(icon->GetComponent<UiImage>()->IsEnabled());
+    EXPECT_TRUE(icon->FindChild("score")->ActiveSelf());
+    LandIcons();
+    EXPECT_EQ(Gui().score, 60);
+    EXPECT_EQ(TextAt("game/top/score/count"), "60");
+    EXPECT_FALSE(Board().level_end);
+    Gui().SetGoal(GoalType::score, 40, kBoardCentre);
+    LandIcons();
+    EXPECT_TRUE(Board().level_end);
+
+    StartLevel(WithGoals(0, 0, 0, 0, 3, 0));
+    Gui().SetGoal(GoalType::score, 60, kBoardCentre);
+    EXPECT_EQ(Gui().score, 60);
+    EXPECT_EQ(IconsInFlight(), 0u);
+}
+
+TEST_F(Goals, AnIconSwellsToTheMiddleOfItsWayAndLandsSmallOnItsCounter) {
+    StartLevel(WithGoals(0, 0, 0, 0, 3, 0));
+    Gui().SetGoal(GoalType::pink, 1, {-20.0f, -30.0f});
+    auto* flight = world.engine.FindObjectOfType<animation_to_goal>();
+    ASSERT_NE(flight, nullptr);
+    SceneObject& icon = flight->Object();
+    EXPECT_FLOAT_EQ(icon.GetTransform().local_scale.x, 0.5f);
+    EXPECT_EQ(icon.GetComponent<UiImage>()->sprite, "elements/pink");
+    const float flight_step = flight->one_step;
+
+    const Vec2 target = At("game/top/goals/elements/pink/ico").GetTransform().WorldPosition();
+    const Handle<animation_to_goal> alive(flight);
+    float largest = 0.0f;
+    float last = 0.0f;
+    Vec2 last_position;
+    int moves = 0;
+    // Each frame makes one move; the landing move disposes of the icon in the frame it is made.
+    while (moves < 100) {
+        world.RunFrames(1);
+        if (!alive || icon.IsDestroyed()) {
+            break;
+        }
+        ++moves;
+        largest = std::max(largest, icon.GetTransform().local_scale.x);
+        last = icon.GetTransform().local_scale.x;
+        last_position = icon.GetTransform().WorldPosition();
+    }
+    EXPECT_EQ(moves, 19);
+    EXPECT_NEAR(largest, 1.4f, 1e-4f);
+    // One move before landing it has shrunk to 0.4, and the last move takes it to 0.3 on its counter.
+    EXPECT_NEAR(last, 0.4f, 1e-4f);
+    EXPECT_NEAR(Distance(last_position, target), flight_step, 0.5f);
+    EXPECT_EQ(Gui().goal_elements_count[0], 2);
+}
+
+TEST_F(Goals, TheLastStepReportsTheLossAndAStepAtZeroReportsItAgain) {
+    StartLevel(OpenLevel(9, 9, 2));
+    sounds->CancelLose();
+    ASSERT_TRUE(MusicPlaying());
+    Gui().SetStep();
+    EXPECT_FALSE(Board().level_lose);
+    Gui().SetStep();
+    EXPECT_EQ(Gui().steps, 0);
+    EXPECT_TRUE(Board().level_lose);
+    EXPECT_FALSE(MusicPlaying());
+    EXPECT_EQ(coins->refreshes, 1);
+    Gui().SetStep();
+    EXPECT_EQ(Gui().steps, 0);
+    EXPECT_EQ(TextAt("game/top/steps/count"), "0");
+    EXPECT_EQ(coins->refreshes, 2);
+
+    // Steps turned into bonuses after a win have no floor and report nothing.
+    Gui().MinusStep();
+    EXPECT_EQ(Gui().steps, -1);
+    EXPECT_EQ(coins->refreshes, 2);
+}
+
+TEST_F(Goals, TheBoosterBarShowsThePlayersCounts) {
+    StartLevel(OpenLevel());
+    Progress().p_data.unstep_count = 4;
+    Progress().p_data.hammer_count = 7;
+    Progress().p_data.black_cookie_count = 0;
+    Progress().p_data.mix_field_count = 2;
+    Gui().RefreshBoosters();
+    EXPECT_EQ(TextAt("game/down/without_step/count"), "4");
+    EXPECT_EQ(TextAt("game/down/remove_element/count"), "7");
+    EXPECT_EQ(TextAt("game/down/black_cookie/count"), "0");
+    EXPECT_EQ(TextAt("game/down/mix_level/count"), "2");
+}
+
+TEST_F(Goals, AwardBannersShowTheirWordsForCombosAndTheLevelEnd) {
+    StartLevel(OpenLevel());
+    Gui().SetAward(6);
+    EXPECT_FALSE(Shown("awards"));
+    Gui().SetAward(4);
+    EXPECT_TRUE(Shown("awards"));
+    EXPECT_EQ(TextAt("awards/Text"), "word 4");
+    Gui().SetAward(100);
+    EXPECT_EQ(TextAt("awards/Text"), "word 6");
+    // The banner's own animation takes it away again.
+    world.RunSeconds(2.0);
+    EXPECT_FALSE(Shown("awards"));
+}
+
+} // namespace
+} // namespace teatime::testing

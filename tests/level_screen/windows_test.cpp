@@ -1,0 +1,269 @@
+// The win window and its stars, the lose window with its extra steps, the pause menu and leaving a level.
+
+#include <gtest/gtest.h>
+
+#include "level_screen/level_screen_fixture.h"
+#include "platform/log/debug_log.h"
+#include "services/local_ad_sdks.h"
+
+namespace teatime::testing {
+namespace {
+
+class Windows : public LevelScreenTest {
+  protected:
+    int ShownStars() const {
+        int n = 0;
+        for (const char* star : {"1", "2", "3"}) {
+            n += Shown(std::string("game/win/window/stars/") + star) ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+LevelSave StarLevel() {
+    LevelSave level = OpenLevel();
+    level.goal_score = 500;
+    level.one_star_score = 500;
+    level.two_star_score = 1000;
+    level.three_star_score = 2000;
+    return level;
+}
+
+TEST_F(Windows, StarsAreEarnedAboveTheTwoAndThreeStarThresholds) {
+    const std::vector<std::pair<int32_t, int32_t>> cases = {
+        {1000, 1}, {1001, 2}, {2000, 2}, {2001, 3}, {0, 1}};
+    for (const auto& [score, stars] : cases) {
+        SCOPED_TRACE("score " + std::to_string(score));
+        StartLevel(StarLevel());
+        Gui().AddLevelScore(score);
+        Gui().WinAnimationEnded();
+        world.RunSeconds(3.0);
+        EXPECT_EQ(ShownStars(), stars);
+        EXPECT_EQ(Gui().level_map_data->stars_count, stars);
+        EXPECT_EQ(TextAt("game/win/window/score/count"), std::to_string(score));
+        Progress().map_data.datas[0] = MapData{};
+    }
+}
+
+TEST_F(Windows, TheStarsComeOneByOneWithTheirSounds) {
+    StartLevel(StarLevel());
+    Gui().AddLevelScore(2500);
+    sounds->CancelLose();
+    world.backend.ClearPlayedSounds();
+    Gui().WinAnimationEnded();
+    EXPECT_TRUE(Shown("game/win"));
+    EXPECT_FALSE(MusicPlaying());
+    EXPECT_TRUE(analytics.Sent("E0G_LW"));
+
+    world.RunSeconds(1.4);
+    EXPECT_EQ(ShownStars(), 0);
+    world.RunSeconds(0.2);
+    EXPECT_TRUE(Shown("game/win/window/stars/3"));
+    world.RunSeconds(0.5);
+    EXPECT_TRUE(Shown("game/win/window/stars/2"));
+    EXPECT_FALSE(Shown("game/win/window/stars/1"));
+    world.RunSeconds(0.5);
+    EXPECT_TRUE(Shown("game/win/window/stars/1"));
+    EXPECT_EQ(world.backend.PlayedClips(), (std::vector<std::string>{sounds->win, sounds->one_star,
+                                                                     sounds->two_star, sounds->three_star}));
+}
+
+TEST_F(Windows, AReplayWithALowerScoreKeepsTheBestResultAndTheNextButtonSavesIt) {
+    StartLevel(StarLevel(), 2, 3);
+    Progress().map_data.datas[2].stars_count = 3;
+    Progress().map_data.datas[2].score_count = 5000;
+    Gui().AddLevelScore(1200);
+    Gui().WinAnimationEnded();
+    EXPECT_EQ(Gui().level_map_data->stars_count, 3);
+    EXPECT_EQ(Gui().level_map_data->score_count, 5000);
+
+    Click("game/win/window/next");
+    // Winning the newest open level opens the next one.
+    ASSERT_EQ(Progress().map_data.datas.size(), 4u);
+    EXPECT_EQ(Progress().map_data.datas[2].score_count, 5000);
+    EXPECT_EQ(Played(AudioType::button), 1);
+    // A second tap while the map loads does nothing more.
+    Gui().NextLevelButton();
+    EXPECT_EQ(Progress().map_data.datas.size(), 4u);
+}
+
+TEST_F(Windows, NoAdvertFollowsTheFirstTwoLevels) {
+    for (int32_t level : {0, 1, 2, 5}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        StartLevel(StarLevel(), level, level + 1);
+        const int before = interstitials.shows;
+        Gui().WinAnimationEnded();
+        Gui().NextLevelButton();
+        EXPECT_EQ(interstitials.shows - before, level > 1 ? 1 : 0);
+        // The player closes the advert, and the controller loads the next one.
+        if (interstitials.shows > before) {
+            adverts->Interstitial()->on_closed();
+        }
+    }
+}
+
+TEST_F(Windows, TheLoseWindowOffersAVideoOnlyWhenOneIsReady) {
+    StartLevel(OpenLevel(9, 9, 1));
+    Gui().SetStep();
+    videos.ready = false;
+    Gui().LevelLoseEnd();
+    EXPECT_TRUE(Shown("game/lose"));
+    EXPECT_FALSE(Shown("game/lose/window/steps_for_ads"));
+    EXPECT_TRUE(coins->shown);
+    EXPECT_EQ(Played(AudioType::lose), 1);
+    EXPECT_TRUE(analytics.Sent("E0G_LL"));
+
+    StartLevel(OpenLevel(9, 9, 1));
+    Gui().SetStep();
+    videos.ready = true;
+    Gui().LevelLoseEnd();
+    EXPECT_TRUE(Shown("game/lose/window/steps_for_ads"));
+}
+
+TEST_F(Windows, BuyingStepsTwiceCostsFortyCoinsForTenStepsAndAPoorPlayerStays) {
+    StartLevel(OpenLevel(9, 9, 1));
+    Progress().p_data.money = 50;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("purchase " + std::to_string(round));
+        while (Gui().steps > 0) {
+            Gui().SetStep();
+        }
+        Gui().LevelLoseEnd();
+        ASSERT_TRUE(Board().level_lose);
+        Click("game/lose/window/steps_for_money");
+        EXPECT_EQ(Gui().steps, 5);
+        // The board takes turns again at once.
+        EXPECT_FALSE(Board().level_lose);
+        EXPECT_EQ(Board().state, "wait_turn");
+        EXPECT_FALSE(coins->shown);
+        EXPECT_TRUE(MusicPlaying());
+        // The window closes with its own animation.
+        world.RunSeconds(0.5);
+        EXPECT_FALSE(Shown("game/lose"));
+        EXPECT_EQ(TextAt("game/top/steps/count"), "5");
+    }
+    EXPECT_EQ(Progress().p_data.money, 10);
+    EXPECT_EQ(std::count(analytics.events.begin(), analytics.events.end(), "E0G_LSM"), 2);
+
+    while (Gui().steps > 0) {
+        Gui().SetStep();
+    }
+    Gui().LevelLoseEnd();
+    Click("game/lose/window/steps_for_money");
+    EXPECT_EQ(Gui().steps, 0);
+    EXPECT_EQ(Progress().p_data.money, 10);
+    EXPECT_TRUE(Shown("game/lose"));
+    EXPECT_TRUE(Board().level_lose);
+}
+
+TEST_F(Windows, ASkippedVideoStillGrantsTwoSteps) {
+    local_rewarded_video_sdk& local =
+        local_videos.emplace(world.engine, AdFill::fill, LoadAdWindows(world.engine).video);
+    world.engine.Provide<rewarded_video_sdk>(&local);
+    StartLevel(OpenLevel(9, 9, 1));
+    Gui().SetStep();
+    Gui().LevelLoseEnd();
+    ASSERT_TRUE(Shown("game/lose/window/steps_for_ads"));
+    Click("game/lose/window/steps_for_ads");
+    EXPECT_TRUE(analytics.Sent("E0G_LSV"));
+    ASSERT_TRUE(local.Playing());
+    world.RunSeconds(1.0);
+    EXPECT_EQ(Gui().steps, 0);
+    local.Skip();
+    EXPECT_EQ(Gui().steps, 2);
+    EXPECT_FALSE(Board().level_lose);
+}
+
+TEST_F(Windows, AVideoErrorOrALateAnswerGrantsNothing) {
+    StartLevel(OpenLevel(9, 9, 1));
+    Progress().p_data.money = 50;
+    Gui().SetStep();
+    Gui().LevelLoseEnd();
+    Gui().GetStepsForADS();
+    ASSERT_EQ(videos.shown, (std::vector<std::string>{"rewardedVideo"}));
+    videos.listener->OnVideoError("no connection");
+    EXPECT_EQ(Gui().steps, 0);
+    EXPECT_TRUE(Shown("game/lose"));
+
+    // The player gave up waiting and paid; a finish that turns up afterwards is not a second reward.
+    Gui().GetStepsForADS();
+    Gui().GetStepsForMoney();
+    ASSERT_EQ(Gui().steps, 5);
+    videos.listener->OnVideoFinish("rewardedVideo", VideoOutcome::completed);
+    EXPECT_EQ(Gui().steps, 5);
+}
+
+TEST_F(Windows, GivingUpOnTheLoseWindowCostsOneLifeAndShowsAnAdvert) {
+    StartLevel(OpenLevel(9, 9, 1));
+    Progress().p_data.lifes = 3;
+    Gui().SetStep();
+    Gui().LevelLoseEnd();
+    Click("game/lose/window/leave");
+    Gui().LeaveLevelButton();
+    EXPECT_EQ(Progress().p_data.lifes, 2);
+    EXPECT_FALSE(coins->shown);
+    EXPECT_EQ(interstitials.shows, 1);
+}
+
+TEST_F(Windows, LeavingFromThePauseMenuAtOneLifeLeavesNoneAndStartsTheLivesTimer) {
+    StartLevel(OpenLevel());
+    Progress().p_data.lifes = 1;
+    ScopedLogCapture log;
+    Click("game/top/pause_button");
+    EXPECT_TRUE(Shown("game/pause"));
+    EXPECT_TRUE(Board().pause);
+    Click("game/pause/window/home");
+    EXPECT_FALSE(Shown("game/pause"));
+    EXPECT_TRUE(Shown("game/lose_life"));
+    EXPECT_EQ(Played(AudioType::lose_life), 1);
+    Click("game/lose_life/window/leave");
+    // A second tap before the map has loaded costs nothing more.
+    Gui().LoseLifeGoHome();
+    EXPECT_EQ(Progress().p_data.lifes, 0);
+    EXPECT_TRUE(log.Contains("Start New Life Timer"));
+    EXPECT_TRUE(analytics.Sent("E0G_PEX"));
+    EXPECT_EQ(interstitials.shows, 1);
+    EXPECT_TRUE(Board().pause);
+}
+
+TEST_F(Windows, StayingOrResumingGoesBackToTheBoard) {
+    StartLevel(OpenLevel());
+    Progress().p_data.lifes = 4;
+    Click("game/top/pause_button");
+    Click("game/pause/window/resume");
+    EXPECT_FALSE(Board().pause);
+    world.RunSeconds(0.5);
+    EXPECT_FALSE(Shown("game/pause"));
+
+    Click("game/top/pause_button");
+    Click("game/pause/window/home");
+    Click("game/lose_life/window/stay");
+    world.RunSeconds(0.5);
+    EXPECT_FALSE(Shown("game/lose_life"));
+    EXPECT_FALSE(Board().pause);
+    EXPECT_EQ(Progress().p_data.lifes, 4);
+    EXPECT_EQ(Gui().state, "game");
+
+    // The pause menu reopens at its full size after its closing animation.
+    Click("game/top/pause_button");
+    world.RunSeconds(0.1);
+    EXPECT_FLOAT_EQ(At("game/pause/window").GetTransform().local_scale.x, 1.0f);
+}
+
+TEST_F(Windows, ThePauseMenuDoesNotOpenOverTheResultWindows) {
+    StartLevel(OpenLevel(9, 9, 1));
+    Gui().SetStep();
+    Gui().LevelLoseEnd();
+    Gui().Pause(true);
+    EXPECT_FALSE(Shown("game/pause"));
+
+    // Nor while a won level turns its steps into bonuses.
+    StartLevel(OpenLevel(9, 9, 3));
+    Board().LevelEnd();
+    Gui().Pause(true);
+    EXPECT_FALSE(Shown("game/pause"));
+    EXPECT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 900));
+}
+
+} // namespace
+} // namespace teatime::testing

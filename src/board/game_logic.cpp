@@ -3,6 +3,7 @@
 #include "audio/audio_manager.h"
 #include "board/board_reports.h"
 #include "board/board_rules.h"
+#include "board/board_trace.h"
 #include "board/element_visual.h"
 #include "board/grid_element.h"
 #include "board/level_json.h"
@@ -114,6 +115,7 @@ void game_logic::Bind() {
         selector->SetActive(false);
     }
     main_gui = Handle<board_reports>(engine.FindObjectOfType<board_reports>());
+    trace_ = engine.Get<board_trace>();
 }
 
 Random& game_logic::Rng() {
@@ -528,6 +530,9 @@ void game_logic::SelectItem(SceneObject* collider_object) {
 }
 
 ResumableTask game_logic::ElementChangeAnimation(FieldCell* fe, FieldCell* se, bool check) {
+    if (trace_ != nullptr) {
+        trace_->Swap(GridPos{fe->x, fe->y}, GridPos{se->x, se->y});
+    }
     if (!CheckBonusTurn(*fe, *se)) {
         const GridPos d{se->x - fe->x, se->y - fe->y};
         const Vec2 slide{static_cast<float>(d.x) * cells_offcet / 5.0f,
@@ -635,6 +640,9 @@ void game_logic::RemoveDoubles(const LineGroups& c) {
     // A cell that two crossing lines share is cleared once.
     std::fill(cleared_.cells.begin(), cleared_.cells.end(), uint8_t{0});
     for (const LineGroup& group : c) {
+        if (trace_ != nullptr) {
+            trace_->Group(group);
+        }
         for (size_t i = 0; i < group.size(); ++i) {
             const GridPos p = group[i];
             if (i == 1) {
@@ -683,6 +691,9 @@ void game_logic::TestBlotCapture() {
     // The element goes without a trace: a bonus does not go off, nothing is counted.
     DisposeElement(captured);
     captured.type = CellType::blot;
+    if (trace_ != nullptr) {
+        trace_->CellChanged(at, CellType::blot);
+    }
     if (grid_element* view = field.at(at.x, at.y).get()) {
         PaintObjToType(*view, CellType::blot);
         if (view->Ico() != nullptr) {
@@ -740,18 +751,27 @@ void game_logic::MakeEffect(ClearEffect effect, GridPos at) {
 }
 
 void game_logic::PlaySound(AudioType sound) {
+    if (trace_ != nullptr) {
+        trace_->Sound(sound);
+    }
     if (audio_manager* aud = GetEngine().FindObjectOfType<audio_manager>()) {
         aud->PlaySound(sound);
     }
 }
 
 void game_logic::PlayTurnSound(int32_t combo) {
+    if (trace_ != nullptr) {
+        trace_->TurnSound(combo);
+    }
     if (audio_manager* aud = GetEngine().FindObjectOfType<audio_manager>()) {
         aud->PlayTurnSound(combo);
     }
 }
 
 void game_logic::SetGoal(GoalType goal, int32_t count, SceneObject* from) {
+    if (trace_ != nullptr) {
+        trace_->Goal(goal, count);
+    }
     if (main_gui) {
         main_gui->SetGoal(goal, count, from);
     }
@@ -763,6 +783,9 @@ void game_logic::ReportGoal(GoalType goal, int32_t count, GridPos at) {
 }
 
 void game_logic::CellBecame(GridPos at, CellType type) {
+    if (trace_ != nullptr) {
+        trace_->CellChanged(at, type);
+    }
     grid_element* view = field.at(at.x, at.y).get();
     if (view == nullptr || view->Ico() == nullptr) {
         return;
@@ -784,6 +807,10 @@ void game_logic::RemoveElementNow(FieldElement& element) {
 }
 
 void game_logic::KillElement(FieldElement& element) {
+    if (const FieldCell* at = element.trs ? element.trs->DestinationCell() : nullptr;
+        trace_ != nullptr && at) {
+        trace_->Destroyed(GridPos{at->x, at->y}, element.type, element.bonus_type);
+    }
     SceneObject* o = ElementObject(element);
     if (o == nullptr) {
         return;
@@ -819,6 +846,9 @@ void game_logic::GenerateBonusElements(Bonuse bon, bool animate, bool scaleup) {
     element->type = bon.element_type;
     element->bonus_type = bon.bonus_type;
     cell.element = element;
+    if (trace_ != nullptr) {
+        trace_->BonusPlaced(GridPos{bon.x, bon.y}, bon.element_type, bon.bonus_type);
+    }
     SceneObject* o = CreateElementObject(cell, element, animate);
     if (o == nullptr) {
         return;

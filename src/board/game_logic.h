@@ -25,6 +25,7 @@ namespace teatime {
 
 class Camera;
 class board_reports;
+class board_trace;
 class element_visual;
 class grid_element;
 
@@ -228,6 +229,7 @@ class game_logic : public Component, private clear_events {
     int32_t colour_tasks_ = 0;     // colour bombs' lightning still running
     int32_t conversion_tasks_ = 0; // colour bombs' conversions still running
     int32_t renews_in_row_ = 0;    // reshuffles in a row that found no move
+    board_trace* trace_ = nullptr; // the watcher of board events, when one is provided
 };
 
 } // namespace teatime

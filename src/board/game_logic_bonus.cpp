@@ -3,6 +3,7 @@
 
 #include "audio/audio_manager.h"
 #include "board/board_rules.h"
+#include "board/board_trace.h"
 #include "board/game_logic.h"
 #include "board/grid_element.h"
 #include "board/lighting.h"
@@ -96,6 +97,9 @@ bool game_logic::CheckBonusTurn(FieldCell& fe, FieldCell& se) {
 }
 
 void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t t) {
+    if (trace_ != nullptr) {
+        trace_->Fired(GridPos{cell.x, cell.y}, t);
+    }
     // Used up first, so that the clears below do not set them off again.
     if (cell.element) {
         cell.element->bonus_type = 0;

@@ -458,8 +458,10 @@ void Engine::Step() {
     for (const auto& hook : hooks) {
         hook.second();
     }
-    last_draw_ = BuildDrawList();
-    backend_->Draw(last_draw_);
+    if (backend_->WantsFrames()) {
+        last_draw_ = BuildDrawList();
+        backend_->Draw(last_draw_);
+    }
     in_frame_ = false;
 }
 

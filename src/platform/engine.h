@@ -168,6 +168,8 @@ class Engine {
     bool QuitRequested() const;
 
     const Input& GetInput() const { return input_; }
+    // The player's input is also written to `recording` from the next event on (none: it stops).
+    void SetInputRecorder(InputRecording* recording) { input_.SetRecorder(recording); }
     ScreenSize GetScreenSize() const { return backend_->GetScreenSize(); }
     // The first active camera in scene order.
     Camera* MainCamera() const;

@@ -34,6 +34,8 @@ class Backend {
     virtual void PollInput(Input& input) = 0;
     virtual ScreenSize GetScreenSize() const = 0;
     virtual void Draw(const DrawList& list) = 0;
+    // False when nothing looks at the frames (the simulator): the engine then builds no draw list.
+    virtual bool WantsFrames() const { return true; }
 
     // Starts a sound; 0 when it cannot be played (no such clip, no audio device).
     virtual VoiceId PlaySound(const AudioRequest& request) = 0;

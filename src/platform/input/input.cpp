@@ -1,5 +1,7 @@
 #include "platform/input/input.h"
 
+#include "platform/input/input_recording.h"
+
 #include <algorithm>
 
 namespace teatime {
@@ -83,6 +85,7 @@ std::string_view KeyName(Key key) {
 }
 
 void Input::BeginFrame() {
+    ++frame_;
     down_.fill(false);
     up_.fill(false);
     keys_down_.fill(false);
@@ -119,10 +122,25 @@ void Input::BeginFrame() {
 }
 
 void Input::FeedMouseMove(Vec2 screen_point) {
+    if (recorder_ != nullptr) {
+        InputEvent e{};
+        e.frame = frame_;
+        e.kind = InputEvent::Kind::move;
+        e.at = screen_point;
+        recorder_->Add(std::move(e));
+    }
     mouse_ = screen_point;
 }
 
 void Input::FeedMouseButton(MouseButton b, bool pressed) {
+    if (recorder_ != nullptr) {
+        InputEvent e{};
+        e.frame = frame_;
+        e.kind = InputEvent::Kind::button;
+        e.code = static_cast<int64_t>(b);
+        e.pressed = pressed;
+        recorder_->Add(std::move(e));
+    }
     const size_t i = Index(b);
     if (pressed) {
         if (!held_[i]) {
@@ -142,10 +160,25 @@ void Input::FeedMouseButton(MouseButton b, bool pressed) {
 }
 
 void Input::FeedWheel(float delta) {
+    if (recorder_ != nullptr) {
+        InputEvent e{};
+        e.frame = frame_;
+        e.kind = InputEvent::Kind::wheel;
+        e.wheel = delta;
+        recorder_->Add(std::move(e));
+    }
     wheel_ += delta;
 }
 
 void Input::FeedKey(Key k, bool pressed) {
+    if (recorder_ != nullptr && k != Key::unknown && k != Key::count) {
+        InputEvent e{};
+        e.frame = frame_;
+        e.kind = InputEvent::Kind::key;
+        e.code = static_cast<int64_t>(k);
+        e.pressed = pressed;
+        recorder_->Add(std::move(e));
+    }
     if (k == Key::unknown || k == Key::count) {
         return;
     }
@@ -167,6 +200,13 @@ void Input::FeedKey(Key k, bool pressed) {
 }
 
 void Input::FeedText(std::string_view utf8) {
+    if (recorder_ != nullptr) {
+        InputEvent e{};
+        e.frame = frame_;
+        e.kind = InputEvent::Kind::text;
+        e.text = std::string(utf8);
+        recorder_->Add(std::move(e));
+    }
     text_.append(utf8);
 }
 
@@ -180,6 +220,14 @@ Touch* Input::FindTouch(int64_t id) {
 }
 
 void Input::FeedTouchDown(int64_t id, Vec2 screen_point) {
+    if (recorder_ != nullptr) {
+        InputEvent e{};
+        e.frame = frame_;
+        e.kind = InputEvent::Kind::touch_down;
+        e.code = id;
+        e.at = screen_point;
+        recorder_->Add(std::move(e));
+    }
     if (Touch* t = FindTouch(id)) {
         t->delta += screen_point - t->position;
         t->position = screen_point;
@@ -189,6 +237,14 @@ void Input::FeedTouchDown(int64_t id, Vec2 screen_point) {
 }
 
 void Input::FeedTouchMove(int64_t id, Vec2 screen_point) {
+    if (recorder_ != nullptr) {
+        InputEvent e{};
+        e.frame = frame_;
+        e.kind = InputEvent::Kind::touch_move;
+        e.code = id;
+        e.at = screen_point;
+        recorder_->Add(std::move(e));
+    }
     Touch* t = FindTouch(id);
     if (t == nullptr) {
         return;
@@ -201,6 +257,14 @@ void Input::FeedTouchMove(int64_t id, Vec2 screen_point) {
 }
 
 void Input::FeedTouchUp(int64_t id, Vec2 screen_point) {
+    if (recorder_ != nullptr) {
+        InputEvent e{};
+        e.frame = frame_;
+        e.kind = InputEvent::Kind::touch_up;
+        e.code = id;
+        e.at = screen_point;
+        recorder_->Add(std::move(e));
+    }
     Touch* t = FindTouch(id);
     if (t == nullptr) {
         return;
@@ -216,6 +280,13 @@ void Input::FeedTouchUp(int64_t id, Vec2 screen_point) {
 }
 
 void Input::FeedTouchCancel(int64_t id) {
+    if (recorder_ != nullptr) {
+        InputEvent e{};
+        e.frame = frame_;
+        e.kind = InputEvent::Kind::touch_cancel;
+        e.code = id;
+        recorder_->Add(std::move(e));
+    }
     if (Touch* t = FindTouch(id)) {
         t->phase = TouchPhase::cancelled;
     }

@@ -15,6 +15,8 @@
 
 namespace teatime {
 
+class InputRecording;
+
 enum class MouseButton : uint8_t { left, right, middle };
 
 // The keys the game and its tools use; letters and digits by name, others by what they do.
@@ -140,6 +142,11 @@ class Input {
     // Everything released: the window lost focus.
     void ReleaseAll();
 
+    // Every event fed from now on is also added to `recording` (none: recording stops).
+    void SetRecorder(InputRecording* recording) { recorder_ = recording; }
+    // Frames begun so far: the frame the events fed now belong to.
+    uint64_t Frame() const { return frame_; }
+
   private:
     static constexpr size_t kButtons = 3;
     static constexpr size_t kKeys = static_cast<size_t>(Key::count);
@@ -162,6 +169,8 @@ class Input {
     std::vector<Touch> touches_;
     // Touches that began and ended within one frame: they end in the next one.
     std::vector<int64_t> touch_end_next_;
+    InputRecording* recorder_ = nullptr;
+    uint64_t frame_ = 0;
 };
 
 } // namespace teatime

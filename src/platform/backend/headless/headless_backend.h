@@ -38,10 +38,13 @@ class HeadlessBackend : public Backend {
     void SetSoundVolume(VoiceId voice, float volume) override;
     bool IsSoundPlaying(VoiceId voice) const override;
     bool QuitRequested() const override { return quit_; }
+    bool WantsFrames() const override { return wants_frames_; }
     bool SaveScreenshot(const std::string& path, std::string* error) override;
 
     void SetScreenSize(ScreenSize screen) { screen_ = screen; }
     void RequestQuit() { quit_ = true; }
+    // A run that never looks at the pictures skips building them.
+    void SetWantsFrames(bool wants) { wants_frames_ = wants; }
 
     // Scripted input, applied at the next frame's input step in the order given.
     void Script(std::function<void(Input&)> event);
@@ -81,6 +84,7 @@ class HeadlessBackend : public Backend {
 
     ScreenSize screen_;
     bool quit_ = false;
+    bool wants_frames_ = true;
     uint64_t frame_ = 0;
     double clock_ = 0.0;
     double step_ = 0.0;

@@ -1,0 +1,71 @@
+// Simulator throughput: full greedy playouts of a 9 x 9 level with 25 steps, at the game's own frame
+// rate and timings, on one core and on every core.
+
+#include "board/level_records.h"
+#include "sim/bot_runs.h"
+#include "sim/playout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+using namespace teatime;
+
+LevelSave NineByNine() {
+    LevelSave l;
+    l.level_name = 1;
+    l.field = Grid2D<CellType>(9, 9);
+    l.elements = Grid2D<int32_t>(9, 9);
+    l.max_types = 5;
+    // Out of reach, so that every playout spends all 25 steps.
+    l.goal_score = 1000000;
+    l.steps = 25;
+    l.one_star_score = 1000;
+    l.two_star_score = 2000;
+    l.three_star_score = 3000;
+    return l;
+}
+
+void BM_GreedyPlayout(benchmark::State& state) {
+    const LevelSave level = NineByNine();
+    uint64_t seed = 1;
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        sim::PlayoutOptions options;
+        options.level = level;
+        options.seed = seed++;
+        options.policy = sim::Policy::greedy;
+        const sim::PlayoutResult r = sim::Play(options);
+        frames += r.frames;
+        benchmark::DoNotOptimize(r.score);
+    }
+    state.counters["playouts_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_playout"] =
+        static_cast<double>(frames) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_GreedyPlayout)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The bot mode as teatime-sim runs it: one engine per playout, one thread per core.
+void BM_GreedyPlayoutsAllCores(benchmark::State& state) {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int runs = cores * 8;
+    double seconds = 0.0;
+    int64_t playouts = 0;
+    for (auto _ : state) {
+        const sim::RunSummary s = sim::RunMany({NineByNine()}, 1, runs, cores, sim::Policy::greedy, false);
+        seconds += s.seconds;
+        playouts += s.runs;
+    }
+    state.counters["cores"] = cores;
+    state.counters["playouts_per_s"] = static_cast<double>(playouts) / seconds;
+    state.counters["playouts_per_s_per_core"] = static_cast<double>(playouts) / seconds / cores;
+}
+BENCHMARK(BM_GreedyPlayoutsAllCores)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

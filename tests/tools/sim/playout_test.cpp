@@ -1,0 +1,411 @@
+// The simulator's playouts: the event trace of scripted swaps, the bot's moves and the board checks.
+
+#include "board/board_rules.h"
+#include "board/level_file.h"
+#include "board/level_json.h"
+#include "platform/files/atomic_file.h"
+#include "sim/board_invariants.h"
+#include "sim/bot_runs.h"
+#include "sim/move_policy.h"
+#include "sim/playout.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace teatime::sim {
+
+void PrintTo(const Move& m, std::ostream* os) {
+    *os << '(' << m.from.x << ',' << m.from.y << ")-(" << m.to.x << ',' << m.to.y << ')';
+}
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
+// Rows from the top; three colours, no line anywhere. Swapping (2,0) with (3,0) makes the bottom row
+// start 1 1 1; swapping (0,4) with (1,4) makes nothing.
+constexpr const char* kRows[] = {
+    "23123", "31231", "23123", "32312", "11213",
+};
+
+LevelSave FixtureLevel() {
+    LevelSave l;
+    l.level_name = 1;
+    l.field = Grid2D<CellType>(5, 5);
+    l.elements = Grid2D<int32_t>(5, 5);
+    for (int32_t y = 0; y < 5; ++y) {
+        for (int32_t x = 0; x < 5; ++x) {
+            l.elements.at(x, y) = kRows[4 - y][x] - '0';
+        }
+    }
+    l.max_types = 3;
+    l.goal_score = 5000;
+    l.steps = 25;
+    l.one_star_score = 60;
+    l.two_star_score = 1000;
+    l.three_star_score = 2000;
+    return l;
+}
+
+std::vector<nlohmann::json> Trace(const LevelSave& level, std::vector<Move> swaps,
+                                  PlayoutResult* result = nullptr) {
+    std::ostringstream out;
+    PlayoutOptions options;
+    options.level = level;
+    options.seed = 5;
+    options.swaps = std::move(swaps);
+    options.trace = &out;
+    const PlayoutResult r = Play(options);
+    if (result != nullptr) {
+        *result = r;
+    }
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        events.push_back(nlohmann::json::parse(line));
+    }
+    return events;
+}
+
+std::vector<nlohmann::json> Named(const std::vector<nlohmann::json>& events, const std::string& ev) {
+    std::vector<nlohmann::json> found;
+    for (const nlohmann::json& e : events) {
+        if (e.at("ev") == ev) {
+            found.push_back(e);
+        }
+    }
+    return found;
+}
+
+TEST(SimTrace, ASwapThatMakesALineIsTracedFromSwapToSettledBoard) {
+    PlayoutResult result;
+    const auto events = Trace(FixtureLevel(), {Move{{2, 0}, {3, 0}}}, &result);
+    ASSERT_FALSE(events.empty());
+
+    const auto swaps = Named(events, "swap");
+    ASSERT_EQ(swaps.size(), 1u);
+    EXPECT_EQ(swaps[0]["from"], nlohmann::json::array({2, 0}));
+    EXPECT_EQ(swaps[0]["to"], nlohmann::json::array({3, 0}));
+
+    const auto groups = Named(events, "group");
+    ASSERT_GE(groups.size(), 1u);
+    EXPECT_EQ(groups[0]["cells"], nlohmann::json::parse("[[0,0],[1,0],[2,0]]"));
+
+    // The three pink elements of the line are the first deaths, after the swap and in the same frame as
+    // their group.
+    const auto destroyed = Named(events, "destroy");
+    ASSERT_GE(destroyed.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(destroyed[i]["at"], nlohmann::json::array({i, 0}));
+        EXPECT_EQ(destroyed[i]["type"], 1);
+        EXPECT_EQ(destroyed[i]["bonus_type"], 0);
+        EXPECT_EQ(destroyed[i]["f"], groups[0]["f"]);
+    }
+    EXPECT_GT(groups[0]["f"].get<int>(), swaps[0]["f"].get<int>());
+
+    const auto steps = Named(events, "steps");
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0]["steps"], 24);
+    const auto scores = Named(events, "score");
+    ASSERT_FALSE(scores.empty());
+    EXPECT_EQ(scores[0]["score"], 60);
+    EXPECT_THAT(Named(events, "sound"), Contains(nlohmann::json::parse(R"({"f":)" + groups[0]["f"].dump() +
+                                                                       R"(,"ev":"sound","sound":"turn"})")));
+
+    // The board goes back to waiting, is shown, and the run ends there with the level still going.
+    const auto states = Named(events, "state");
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ(states.back()["state"], "wait_turn");
+    const auto boards = Named(events, "board");
+    ASSERT_GE(boards.size(), 2u);
+    EXPECT_EQ(boards.front()["cells"].size(), 5u);
+    EXPECT_EQ(boards.front()["cells"][3][0], nlohmann::json::array({0, 1, 0}));
+    const nlohmann::json& end = events.back();
+    EXPECT_EQ(end["ev"], "end");
+    EXPECT_EQ(end["result"], "running");
+    EXPECT_EQ(end["steps"], 24);
+    EXPECT_EQ(end["score"], result.score);
+    EXPECT_EQ(result.moves_used, 1);
+}
+
+TEST(SimTrace, ASwapWithoutALineGoesBackAndCostsNoStep) {
+    const auto events = Trace(FixtureLevel(), {Move{{0, 4}, {1, 4}}});
+    const auto swaps = Named(events, "swap");
+    ASSERT_EQ(swaps.size(), 2u);
+    EXPECT_EQ(swaps[1]["from"], nlohmann::json::array({1, 4}));
+    EXPECT_EQ(swaps[1]["to"], nlohmann::json::array({0, 4}));
+    EXPECT_TRUE(Named(events, "group").empty());
+    EXPECT_TRUE(Named(events, "steps").empty());
+    EXPECT_THAT(Named(events, "sound"),
+                Contains(nlohmann::json::parse(R"({"f":)" + swaps[1]["f"].dump() +
+                                               R"(,"ev":"sound","sound":"empty_turn"})")));
+    EXPECT_EQ(events.back()["steps"], 25);
+    // The board at the end is the board at the start.
+    const auto boards = Named(events, "board");
+    ASSERT_GE(boards.size(), 2u);
+    EXPECT_EQ(boards.front()["cells"], boards.back()["cells"]);
+}
+
+TEST(SimTrace, ASwapTheBoardCannotMakeIsLeftOutAndTheNextOneStillWorks) {
+    LevelSave level = FixtureLevel();
+    level.field.at(0, 0) = CellType::hole;
+    level.elements.at(0, 0) = 0;
+    PlayoutResult result;
+    // A hole, then two cells that are not neighbours, then a swap the board makes (and, with no line, takes
+    // back).
+    const auto events =
+        Trace(level, {Move{{0, 0}, {1, 0}}, Move{{2, 2}, {4, 4}}, Move{{2, 0}, {3, 0}}}, &result);
+    ASSERT_EQ(result.skipped_swaps.size(), 2u);
+    EXPECT_NE(result.skipped_swaps[0].find("swap 1 (0,0 to 1,0)"), std::string::npos);
+    EXPECT_NE(result.skipped_swaps[1].find("swap 2 (2,2 to 4,4)"), std::string::npos);
+    const auto swaps = Named(events, "swap");
+    ASSERT_GE(swaps.size(), 1u);
+    EXPECT_EQ(swaps[0]["from"], nlohmann::json::array({2, 0}));
+    EXPECT_EQ(swaps[0]["to"], nlohmann::json::array({3, 0}));
+}
+
+TEST(SimTrace, TheLevelIsWonWhenItsGoalIsReachedAndLostWhenTheStepsRunOut) {
+    LevelSave win = FixtureLevel();
+    win.goal_score = 60;
+    PlayoutResult result;
+    Trace(win, {Move{{2, 0}, {3, 0}}}, &result);
+    EXPECT_EQ(result.result, "win");
+    EXPECT_GE(result.stars, 1);
+
+    LevelSave lose = FixtureLevel();
+    lose.steps = 1;
+    const auto events = Trace(lose, {Move{{2, 0}, {3, 0}}}, &result);
+    EXPECT_EQ(result.result, "lose");
+    EXPECT_EQ(events.back()["result"], "lose");
+    EXPECT_EQ(events.back()["stars"], 0);
+}
+
+TEST(SimTrace, OneSeedGivesOneGame) {
+    PlayoutOptions options;
+    options.level = FixtureLevel();
+    options.level.steps = 6;
+    options.policy = Policy::greedy;
+    std::ostringstream first;
+    std::ostringstream second;
+    options.seed = 11;
+    options.trace = &first;
+    Play(options);
+    options.trace = &second;
+    Play(options);
+    EXPECT_EQ(first.str(), second.str());
+    EXPECT_NE(first.str().find("\"ev\":\"end\""), std::string::npos);
+}
+
+// A board of plain elements from rows written top first; '.' is an empty cell, '#' a hole.
+BoardCells Cells(const std::vector<std::string>& rows) {
+    const auto h = static_cast<int32_t>(rows.size());
+    const auto w = static_cast<int32_t>(rows[0].size());
+    BoardCells cells(w, h);
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            FieldCell& c = cells.at(x, y);
+            c.x = x;
+            c.y = y;
+            const char ch = rows[static_cast<size_t>(h - 1 - y)][static_cast<size_t>(x)];
+            if (ch == '#') {
+                c.type = CellType::hole;
+            } else if (ch != '.') {
+                c.element = std::make_shared<FieldElement>();
+                c.element->type = ch - '0';
+            }
+        }
+    }
+    return cells;
+}
+
+TEST(SimPolicy, LegalMovesAreExactlyTheSwapsThatMakeALine) {
+    move_policy policy;
+    // Of the seventeen swaps on this board only two make a line.
+    EXPECT_THAT(policy.LegalMoves(Cells({"2321", "1332", "2112"})),
+                ::testing::UnorderedElementsAre(Move{{0, 0}, {0, 1}}, Move{{2, 2}, {3, 2}}));
+    EXPECT_TRUE(policy.LegalMoves(Cells({"123", "231", "312"})).empty());
+    // An element is never swapped into a hole.
+    const BoardCells holed = Cells({"2321", "13#2", "2112"});
+    for (const Move& m : policy.LegalMoves(holed)) {
+        EXPECT_NE(holed.at(m.to.x, m.to.y).type, CellType::hole);
+        EXPECT_NE(holed.at(m.from.x, m.from.y).type, CellType::hole);
+    }
+}
+
+TEST(SimPolicy, GreedyTakesTheLongerLineAndRandomStaysWithinTheLegalMoves) {
+    move_policy policy;
+    // Six swaps make a line; only (2,0)-(2,1) makes four, the others three.
+    const BoardCells cells = Cells({"2113", "2321", "1313", "1121"});
+    Random rng(3);
+    const std::optional<Move> greedy = policy.Choose(Policy::greedy, cells, GoalNeeds{}, rng);
+    ASSERT_TRUE(greedy.has_value());
+    EXPECT_EQ(*greedy, (Move{{2, 0}, {2, 1}}));
+    const std::vector<Move> legal = policy.LegalMoves(cells);
+    EXPECT_EQ(legal.size(), 6u);
+    for (int i = 0; i < 20; ++i) {
+        const std::optional<Move> m = policy.Choose(Policy::random, cells, GoalNeeds{}, rng);
+        ASSERT_TRUE(m.has_value());
+        EXPECT_THAT(legal, Contains(*m));
+    }
+    EXPECT_FALSE(policy.Choose(Policy::greedy, Cells({"123", "231", "312"}), GoalNeeds{}, rng).has_value());
+}
+
+TEST(SimInvariants, ABrokenBoardIsReported) {
+    std::vector<std::string> out;
+    BoardCells cells = Cells({"12", "21"});
+    CheckBoard("wait_turn", cells, 1, out);
+    // Elements without objects: the records here have no views, which a live board never has.
+    EXPECT_EQ(out.size(), 4u);
+
+    out.clear();
+    cells.at(0, 0).type = CellType::hole;
+    cells.at(1, 1).element = cells.at(0, 1).element;
+    cells.at(0, 0).element = cells.at(0, 1).element;
+    CheckBoard("dancing", cells, 7, out);
+    EXPECT_THAT(out, Contains("frame 7: unknown state \"dancing\""));
+    EXPECT_THAT(out, Contains("frame 7: an element in the closed cell (0,0)"));
+    EXPECT_THAT(out, Contains("frame 7: one element in 3 cells"));
+
+    // Two cells of one element: a fall over holes is one move, a jump over an open cell is not.
+    BoardCells column = Cells({"1", "#", "#", "2", ".", "3"});
+    for (int32_t y = 0; y < 6; ++y) {
+        column.at(0, y).element.reset();
+    }
+    const auto element = std::make_shared<FieldElement>();
+    column.at(0, 5).element = element;
+    column.at(0, 2).element = element;
+    out.clear();
+    CheckBoard("filling", column, 2, out);
+    EXPECT_THAT(out, ElementsAre("frame 2: the element in (0,2) has lost its object",
+                                 "frame 2: the element in (0,5) has lost its object"));
+    column.at(0, 2).element.reset();
+    column.at(0, 0).element = element;
+    out.clear();
+    CheckBoard("filling", column, 3, out);
+    EXPECT_THAT(out, Contains("frame 3: one element in two cells one move cannot join"));
+}
+
+TEST(SimInvariants, ShortSoakOverTheShippedLevelsFindsNothingWrong) {
+    const auto levels = ReadLevelsFile(std::filesystem::path(TEATIME_ASSETS_DIR) / "Levels.bytes");
+    ASSERT_TRUE(static_cast<bool>(levels));
+    ASSERT_GE(levels->levels.size(), 30u);
+    for (const Policy policy : {Policy::greedy, Policy::random}) {
+        const RunSummary s = RunMany(levels->levels, 100, 120, 4, policy, true);
+        EXPECT_EQ(s.runs, 120);
+        EXPECT_THAT(s.violations, ::testing::IsEmpty());
+        EXPECT_GT(s.wins, 0);
+    }
+}
+
+TEST(SimCollection, TheShippedBytesAreTheBuildOfTheCommittedJson) {
+    const std::filesystem::path assets(TEATIME_ASSETS_DIR);
+    const auto json_bytes = files::ReadAll(assets / "levels" / "collection.json");
+    const auto shipped = files::ReadAll(assets / "Levels.bytes");
+    ASSERT_TRUE(json_bytes.has_value());
+    ASSERT_TRUE(shipped.has_value());
+    const auto json =
+        nlohmann::ordered_json::parse(reinterpret_cast<const char*>(json_bytes->data()),
+                                      reinterpret_cast<const char*>(json_bytes->data()) + json_bytes->size());
+    AllLevels levels;
+    std::string error;
+    ASSERT_TRUE(LevelsFromJson(json, levels, error)) << error;
+    EXPECT_TRUE(EncodeLevels(levels) == *shipped)
+        << "assets/Levels.bytes is out of date: teatime-levels build assets/levels/collection.json "
+           "assets/Levels.bytes";
+}
+
+} // namespace
+} // namespace teatime::sim
+
+namespace teatime::sim {
+namespace {
+
+const std::filesystem::path kData = std::filesystem::path(TEATIME_SOURCE_TESTS_DIR) / "tools/sim/data";
+
+// A greedy game of the first level, recorded as input; replayed headless it must end on the same board
+// with the same score. When a change of the rules changes games on purpose, record it again:
+//   teatime-sim --level-json assets/levels/first.json --seed 21 --policy greedy --record <recording>
+//   teatime-sim --replay <recording> --trace | tail -2 > <end>
+TEST(SimReplay, ARecordedGameEndsOnThePinnedBoard) {
+    std::string error;
+    std::optional<InputRecording> recording = InputRecording::Load(kData / "first_level.replay.json", error);
+    ASSERT_TRUE(recording.has_value()) << error;
+    LevelSave level;
+    ASSERT_TRUE(LevelFromJson(recording->header["level"], level, error)) << error;
+
+    std::ostringstream trace;
+    PlayoutOptions options;
+    options.level = level;
+    options.seed = recording->header["seed"].get<uint64_t>();
+    options.replay = &*recording;
+    options.trace = &trace;
+    options.check_invariants = true;
+    const PlayoutResult result = Play(options);
+    EXPECT_THAT(result.violations, ::testing::IsEmpty());
+
+    const auto expected = files::ReadAll(kData / "first_level.replay.end.jsonl");
+    ASSERT_TRUE(expected.has_value());
+    const std::string all = trace.str();
+    // The last two lines: the final board and the end.
+    const size_t end_line = all.rfind('\n', all.size() - 2);
+    const size_t board_line = all.rfind('\n', end_line - 1);
+    EXPECT_EQ(all.substr(board_line + 1),
+              std::string(reinterpret_cast<const char*>(expected->data()), expected->size()));
+    EXPECT_EQ(result.result, "lose");
+}
+
+TEST(SimReplay, RecordingThenReplayingGivesTheSameTrace) {
+    InputRecording recording;
+    PlayoutOptions options;
+    options.level = FixtureLevel();
+    options.level.steps = 4;
+    options.seed = 9;
+    options.policy = Policy::random;
+    options.record = &recording;
+    std::ostringstream played;
+    options.trace = &played;
+    Play(options);
+    ASSERT_FALSE(recording.events.empty());
+
+    // Through the file form, as teatime-sim --replay reads it.
+    std::string error;
+    std::optional<InputRecording> loaded = InputRecording::FromJson(recording.ToJson(), error);
+    ASSERT_TRUE(loaded.has_value()) << error;
+    options.policy.reset();
+    options.record = nullptr;
+    options.replay = &*loaded;
+    std::ostringstream replayed;
+    options.trace = &replayed;
+    Play(options);
+    EXPECT_EQ(played.str(), replayed.str());
+}
+
+TEST(SimReplay, AMalformedRecordingIsRefusedWithItsReason) {
+    const struct {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {R"([])", "no \"events\" list"},
+        {R"({"events":[[1]]})", "event 0: not [frame, kind, ...]"},
+        {R"({"events":[[2,"move",1,1],[1,"move",1,1]]})", "event 1: frames go backwards"},
+        {R"({"events":[[1,"jump"]]})", "event 0: unknown kind \"jump\""},
+        {R"({"events":[[1,"button",7,true]]})", "event 0: no such button or key"},
+        {R"({"events":[[1,"touch_down",1,2]]})", "event 0: a touch needs its id, x and y"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputRecording::FromJson(nlohmann::ordered_json::parse(c.json), error).has_value())
+            << c.json;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " gave: " << error;
+    }
+}
+
+} // namespace
+} // namespace teatime::sim

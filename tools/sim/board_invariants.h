@@ -1,0 +1,20 @@
+#pragma once
+
+// What must hold on the board after every frame, whatever the player does: every element in one cell
+// (two while it falls or slides), none in a hole, cookie or blot cell, none that has lost its
+// object, and the board in one of its known states.
+
+#include "board/board_records.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace teatime::sim {
+
+// Appends one line per broken rule to `out` (at most 100 lines in all, so a broken board cannot flood it).
+void CheckBoard(std::string_view state, const BoardCells& cells, uint64_t frame,
+                std::vector<std::string>& out);
+
+} // namespace teatime::sim

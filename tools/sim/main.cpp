@@ -1,0 +1,297 @@
+// teatime-sim: levels played headless at the game's frame rate, as fast as the processor allows.
+//
+//   teatime-sim [--levels FILE] [--level N] [--level-json FILE] [--seed S]
+//               [--swap X1,Y1,X2,Y2]... [--trace] [--record FILE]      one scripted playout
+//   teatime-sim --replay FILE [--trace]                                recorded input played back
+//   teatime-sim ... --runs K [--jobs J] [--policy random|greedy]        the bot, a JSON summary
+//   teatime-sim [--levels FILE] --soak N [--jobs J]                    every level, the board checked each
+//   frame
+//
+// --level N counts from 1 in the collection's order. Exit codes: 0 done, 1 a bad file or a broken board,
+// 2 bad usage.
+
+#include "board/level_file.h"
+#include "board/level_json.h"
+#include "platform/files/atomic_file.h"
+#include "platform/input/input_recording.h"
+#include "platform/log/debug_log.h"
+#include "sim/bot_runs.h"
+#include "sim/playout.h"
+
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace teatime;
+using namespace teatime::sim;
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kBadUsage = 2;
+
+int Usage(std::string_view why) {
+    std::cerr << "teatime-sim: " << why << "\n"
+              << "usage: teatime-sim [--levels FILE] [--level N | --level-json FILE] [--seed S]\n"
+                 "                   [--swap X1,Y1,X2,Y2]... [--trace] [--record FILE] [--replay FILE]\n"
+                 "                   [--runs K] [--jobs J] [--policy random|greedy] [--soak N]\n";
+    return kBadUsage;
+}
+
+template <class T> std::optional<T> Number(std::string_view text) {
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<Move> ParseSwap(std::string_view text) {
+    int32_t v[4];
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = i < 3 ? text.find(',') : text.size();
+        if (comma == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const auto n = Number<int32_t>(text.substr(0, comma));
+        if (!n) {
+            return std::nullopt;
+        }
+        v[i] = *n;
+        text.remove_prefix(i < 3 ? comma + 1 : comma);
+    }
+    return Move{GridPos{v[0], v[1]}, GridPos{v[2], v[3]}};
+}
+
+struct Args {
+    std::filesystem::path levels = std::filesystem::path(TEATIME_ASSETS_DIR) / "Levels.bytes";
+    std::optional<std::filesystem::path> level_json;
+    int32_t level = 1;
+    uint64_t seed = 1;
+    std::vector<Move> swaps;
+    bool trace = false;
+    std::optional<int32_t> runs;
+    int32_t jobs = 1;
+    Policy policy = Policy::greedy;
+    bool policy_given = false; // a single playout is then played by the bot after the swaps
+    std::optional<int32_t> soak;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
+};
+
+std::optional<std::vector<LevelSave>> LoadCollection(const std::filesystem::path& path) {
+    auto levels = ReadLevelsFile(path);
+    if (!levels) {
+        std::cerr << path.string() << ": " << levels.error().Describe() << "\n";
+        return std::nullopt;
+    }
+    return std::move(levels->levels);
+}
+
+std::optional<LevelSave> LoadJsonLevel(const std::filesystem::path& path, const Args& args) {
+    const auto bytes = files::ReadAll(path);
+    if (!bytes) {
+        std::cerr << path.string() << ": cannot be read\n";
+        return std::nullopt;
+    }
+    const auto json = nlohmann::ordered_json::parse(
+        reinterpret_cast<const char*>(bytes->data()),
+        reinterpret_cast<const char*>(bytes->data()) + bytes->size(), nullptr, false);
+    if (json.is_discarded()) {
+        std::cerr << path.string() << ": not JSON\n";
+        return std::nullopt;
+    }
+    std::string error;
+    if (json.is_object() && json.contains("levels")) {
+        AllLevels all;
+        if (!LevelsFromJson(json, all, error)) {
+            std::cerr << path.string() << ": " << error << "\n";
+            return std::nullopt;
+        }
+        if (args.level < 1 || static_cast<size_t>(args.level) > all.levels.size()) {
+            std::cerr << path.string() << ": has no level " << args.level << "\n";
+            return std::nullopt;
+        }
+        return all.levels[static_cast<size_t>(args.level - 1)];
+    }
+    LevelSave level;
+    if (!LevelFromJson(json, level, error)) {
+        std::cerr << path.string() << ": " << error << "\n";
+        return std::nullopt;
+    }
+    return level;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Args args;
+    const std::vector<std::string_view> a(argv + 1, argv + argc);
+    for (size_t i = 0; i < a.size(); ++i) {
+        const std::string_view arg = a[i];
+        const auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= a.size()) {
+                return std::nullopt;
+            }
+            return a[++i];
+        };
+        if (arg == "--trace") {
+            args.trace = true;
+            continue;
+        }
+        const auto v = value();
+        if (!v) {
+            return Usage(std::string(arg) + " needs a value");
+        }
+        if (arg == "--levels") {
+            args.levels = std::string(*v);
+        } else if (arg == "--level-json") {
+            args.level_json = std::string(*v);
+        } else if (arg == "--level") {
+            const auto n = Number<int32_t>(*v);
+            if (!n || *n < 1) {
+                return Usage("--level takes a level number from 1");
+            }
+            args.level = *n;
+        } else if (arg == "--seed") {
+            const auto n = Number<uint64_t>(*v);
+            if (!n) {
+                return Usage("--seed takes a whole number");
+            }
+            args.seed = *n;
+        } else if (arg == "--swap") {
+            const auto m = ParseSwap(*v);
+            if (!m) {
+                return Usage("--swap takes X1,Y1,X2,Y2");
+            }
+            args.swaps.push_back(*m);
+        } else if (arg == "--runs" || arg == "--jobs" || arg == "--soak") {
+            const auto n = Number<int32_t>(*v);
+            if (!n || *n < 1) {
+                return Usage(std::string(arg) + " takes a number from 1");
+            }
+            if (arg == "--runs") {
+                args.runs = *n;
+            } else if (arg == "--soak") {
+                args.soak = *n;
+            } else {
+                args.jobs = *n;
+            }
+        } else if (arg == "--record") {
+            args.record = std::string(*v);
+        } else if (arg == "--replay") {
+            args.replay = std::string(*v);
+        } else if (arg == "--policy") {
+            const auto p = ParsePolicy(*v);
+            if (!p) {
+                return Usage("--policy is random or greedy");
+            }
+            args.policy = *p;
+            args.policy_given = true;
+        } else {
+            return Usage("unknown option " + std::string(arg));
+        }
+    }
+
+    // Many playouts would bury their summary under the board's log lines; a single playout keeps them.
+    if (args.soak || args.runs) {
+        DebugLog::Default().ClearSinks();
+    }
+    try {
+        if (args.soak) {
+            const auto levels = LoadCollection(args.levels);
+            if (!levels) {
+                return kFailed;
+            }
+            const RunSummary s = RunMany(*levels, args.seed, *args.soak, args.jobs, args.policy, true);
+            for (const std::string& v : s.violations) {
+                std::cerr << v << "\n";
+            }
+            std::cout << s.ToJson() << "\n";
+            return s.violations.empty() ? kOk : kFailed;
+        }
+
+        std::optional<LevelSave> level;
+        std::optional<InputRecording> replay;
+        if (args.replay) {
+            std::string error;
+            replay = InputRecording::Load(*args.replay, error);
+            LevelSave recorded;
+            if (replay && (!replay->header.contains("level") || !replay->header.contains("seed") ||
+                           !replay->header["seed"].is_number_unsigned() ||
+                           !LevelFromJson(replay->header["level"], recorded, error))) {
+                error = args.replay->string() + ": the recording names no level and seed" +
+                        (error.empty() ? "" : ": " + error);
+                replay.reset();
+            }
+            if (!replay) {
+                std::cerr << error << "\n";
+                return kFailed;
+            }
+            level = recorded;
+            args.seed = replay->header["seed"].get<uint64_t>();
+        } else if (args.level_json) {
+            level = LoadJsonLevel(*args.level_json, args);
+        } else if (const auto levels = LoadCollection(args.levels)) {
+            if (static_cast<size_t>(args.level) > levels->size()) {
+                std::cerr << args.levels.string() << ": has no level " << args.level << "\n";
+                return kFailed;
+            }
+            level = (*levels)[static_cast<size_t>(args.level - 1)];
+        }
+        if (!level) {
+            return kFailed;
+        }
+
+        if (args.runs) {
+            const RunSummary s = RunMany({*level}, args.seed, *args.runs, args.jobs, args.policy, false);
+            std::cout << s.ToJson() << "\n";
+            return kOk;
+        }
+
+        PlayoutOptions options;
+        options.level = *level;
+        options.seed = args.seed;
+        options.swaps = args.swaps;
+        if (args.policy_given) {
+            options.policy = args.policy;
+        }
+        options.trace = args.trace ? &std::cout : nullptr;
+        InputRecording record;
+        if (replay) {
+            options.replay = &*replay;
+        } else if (args.record) {
+            options.record = &record;
+        }
+        const PlayoutResult r = Play(options);
+        if (args.record && !replay) {
+            record.header = {{"seed", args.seed}, {"level", LevelToJson(*level)}};
+            std::string error;
+            if (!record.Save(*args.record, error)) {
+                std::cerr << error << "\n";
+                return kFailed;
+            }
+        }
+        if (!args.trace) {
+            std::cout << "{\"result\":\"" << r.result << "\",\"score\":" << r.score
+                      << ",\"steps\":" << r.steps_left << ",\"stars\":" << r.stars
+                      << ",\"frames\":" << r.frames << "}\n";
+        }
+        for (const std::string& s : r.skipped_swaps) {
+            std::cerr << "teatime-sim: left out " << s << "\n";
+        }
+        for (const std::string& v : r.violations) {
+            std::cerr << v << "\n";
+        }
+        return r.violations.empty() && r.skipped_swaps.empty() ? kOk : kFailed;
+    } catch (const std::exception& e) {
+        std::cerr << "teatime-sim: " << e.what() << "\n";
+        return kFailed;
+    }
+}

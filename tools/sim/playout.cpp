@@ -1,0 +1,406 @@
+#include "sim/playout.h"
+
+#include "sim/board_invariants.h"
+
+#include "audio/audio_type_name.h"
+#include "audio/register.h"
+#include "board/board_reports.h"
+#include "board/board_rules.h"
+#include "board/board_trace.h"
+#include "board/element_visual.h"
+#include "board/game_logic.h"
+#include "board/register.h"
+#include "level_screen/register.h"
+#include "localisation/register.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/device/device.h"
+#include "platform/engine.h"
+#include "platform/files/atomic_file.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/random/random.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene_object.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+
+namespace teatime::sim {
+
+namespace {
+
+// What the level screen hears from the board: goal units, points and spent steps.
+class sim_reports : public board_reports {
+  public:
+    std::map<GoalType, int32_t> totals;
+    int32_t steps_spent = 0;
+    std::function<void()> on_step;
+
+    void SetGoal(GoalType goal, int32_t count, SceneObject*) override { totals[goal] += count; }
+    void SetStep() override {
+        ++steps_spent;
+        if (on_step) {
+            on_step();
+        }
+    }
+    void CancelWithoutStep(bool, bool) override {}
+
+    int32_t Total(GoalType goal) const {
+        const auto it = totals.find(goal);
+        return it == totals.end() ? 0 : it->second;
+    }
+};
+
+// The trace lines: {"f":frame,"ev":name,...}.
+class trace_writer : public board_trace {
+  public:
+    trace_writer(const Engine& engine, std::ostream* out, int32_t width, int32_t height)
+        : engine_(engine), out_(out), fired_(width, height) {}
+
+    std::ostream* Begin(std::string_view ev) {
+        if (out_ != nullptr) {
+            *out_ << "{\"f\":" << engine_.FrameCount() << ",\"ev\":\"" << ev << "\"";
+        }
+        return out_;
+    }
+    void End() { *out_ << "}\n"; }
+    static void Pos(std::ostream& o, GridPos p) { o << '[' << p.x << ',' << p.y << ']'; }
+
+    void Swap(GridPos from, GridPos to) override {
+        if (std::ostream* o = Begin("swap")) {
+            *o << ",\"from\":";
+            Pos(*o, from);
+            *o << ",\"to\":";
+            Pos(*o, to);
+            End();
+        }
+    }
+    void Group(const LineGroup& cells) override {
+        if (std::ostream* o = Begin("group")) {
+            *o << ",\"cells\":[";
+            for (size_t i = 0; i < cells.size(); ++i) {
+                if (i > 0) {
+                    *o << ',';
+                }
+                Pos(*o, cells[i]);
+            }
+            *o << ']';
+            End();
+        }
+    }
+    void Destroyed(GridPos at, int32_t type, int32_t bonus_type) override {
+        // A bonus is used up just before its clear reaches its own element; the trace names what it was.
+        if (fired_.contains(at.x, at.y) && fired_.at(at.x, at.y) != 0) {
+            if (bonus_type == 0) {
+                bonus_type = fired_.at(at.x, at.y);
+            }
+            fired_.at(at.x, at.y) = 0;
+        }
+        if (std::ostream* o = Begin("destroy")) {
+            *o << ",\"at\":";
+            Pos(*o, at);
+            *o << ",\"type\":" << type << ",\"bonus_type\":" << bonus_type;
+            End();
+        }
+    }
+    void CellChanged(GridPos at, CellType type) override {
+        if (std::ostream* o = Begin("cell")) {
+            *o << ",\"at\":";
+            Pos(*o, at);
+            *o << ",\"type\":" << static_cast<int32_t>(type);
+            End();
+        }
+    }
+    void BonusPlaced(GridPos at, int32_t type, int32_t bonus_type) override {
+        if (std::ostream* o = Begin("bonus")) {
+            *o << ",\"at\":";
+            Pos(*o, at);
+            *o << ",\"type\":" << type << ",\"bonus_type\":" << bonus_type;
+            End();
+        }
+    }
+    void Fired(GridPos at, int32_t bonus_type) override {
+        if (fired_.contains(at.x, at.y)) {
+            fired_.at(at.x, at.y) = bonus_type;
+        }
+        if (std::ostream* o = Begin("fire")) {
+            *o << ",\"at\":";
+            Pos(*o, at);
+            *o << ",\"kind\":" << bonus_type;
+            End();
+        }
+    }
+    void Goal(GoalType goal, int32_t count) override {
+        if (std::ostream* o = Begin("goal")) {
+            *o << ",\"goal\":" << static_cast<int32_t>(goal) << ",\"count\":" << count;
+            End();
+        }
+        if (goal == GoalType::score) {
+            score_ += count;
+            if (std::ostream* o = Begin("score")) {
+                *o << ",\"score\":" << score_;
+                End();
+            }
+        }
+    }
+    void Sound(AudioType sound) override {
+        if (std::ostream* o = Begin("sound")) {
+            *o << ",\"sound\":\"" << AudioTypeName(sound) << '"';
+            End();
+        }
+    }
+    void TurnSound(int32_t) override {
+        if (std::ostream* o = Begin("sound")) {
+            *o << ",\"sound\":\"turn\"";
+            End();
+        }
+    }
+    void Steps(int32_t left) {
+        if (std::ostream* o = Begin("steps")) {
+            *o << ",\"steps\":" << left;
+            End();
+        }
+    }
+    void State(const std::string& state) {
+        if (std::ostream* o = Begin("state")) {
+            *o << ",\"state\":\"" << state << '"';
+            End();
+        }
+    }
+    void Board(const BoardCells& cells) {
+        std::ostream* o = Begin("board");
+        if (o == nullptr) {
+            return;
+        }
+        *o << ",\"cells\":[";
+        for (int32_t x = 0; x < cells.width; ++x) {
+            *o << (x > 0 ? ",[" : "[");
+            for (int32_t y = 0; y < cells.height; ++y) {
+                const FieldCell& c = cells.at(x, y);
+                *o << (y > 0 ? ",[" : "[") << static_cast<int32_t>(c.type) << ','
+                   << (c.element ? c.element->type : 0) << ',' << (c.element ? c.element->bonus_type : 0)
+                   << ']';
+            }
+            *o << ']';
+        }
+        *o << ']';
+        End();
+    }
+
+  private:
+    const Engine& engine_;
+    std::ostream* out_;
+    Grid2D<int32_t> fired_;
+    int32_t score_ = 0;
+};
+
+bool GoalsMet(const LevelSave& l, const sim_reports& r) {
+    const std::array<std::pair<GoalType, int32_t>, 10> goals = {{
+        {GoalType::score, l.goal_score},
+        {GoalType::ice, l.goal_ices},
+        {GoalType::cheery, l.goal_cherrys},
+        {GoalType::apple, l.goal_apples},
+        {GoalType::pink, l.goal_pink},
+        {GoalType::violet, l.goal_violet},
+        {GoalType::red, l.goal_red},
+        {GoalType::orange, l.goal_orange},
+        {GoalType::cyan, l.goal_cyan},
+        {GoalType::blue, l.goal_blue},
+    }};
+    bool any = false;
+    for (const auto& [goal, target] : goals) {
+        if (target > 0) {
+            any = true;
+            if (r.Total(goal) < target) {
+                return false;
+            }
+        }
+    }
+    // A level without goals is won by reaching its first star.
+    return any || r.Total(GoalType::score) >= l.one_star_score;
+}
+
+GoalNeeds NeedsOf(const LevelSave& l, const sim_reports& r) {
+    GoalNeeds n;
+    n.ices = l.goal_ices - r.Total(GoalType::ice);
+    const int32_t colour_goals[7] = {0,           l.goal_pink, l.goal_violet, l.goal_red, l.goal_orange,
+                                     l.goal_cyan, l.goal_blue};
+    for (int32_t c = 1; c <= 6; ++c) {
+        n.colours[c] = colour_goals[c] - r.Total(GoalForColour(c));
+    }
+    n.fruits = r.Total(GoalType::cheery) < l.goal_cherrys || r.Total(GoalType::apple) < l.goal_apples;
+    return n;
+}
+
+} // namespace
+
+const std::string& GameSceneText() {
+    static const std::string text = [] {
+        const auto bytes = files::ReadAll(std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "game.json");
+        if (!bytes) {
+            throw std::runtime_error("cannot read the game scene from " TEATIME_ASSETS_DIR "/scenes");
+        }
+        return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    }();
+    return text;
+}
+
+int32_t StarsFor(const LevelSave& level, int32_t score) {
+    if (level.three_star_score > 0 && score >= level.three_star_score) {
+        return 3;
+    }
+    if (level.two_star_score > 0 && score >= level.two_star_score) {
+        return 2;
+    }
+    return score >= level.one_star_score ? 1 : 0;
+}
+
+PlayoutResult Play(const PlayoutOptions& options) {
+    PlayoutResult result;
+    HeadlessBackend backend;
+    backend.SetWantsFrames(false);
+    Engine engine(backend);
+    Random random(options.seed);
+    Device device;
+    PrefsStore prefs;
+    RegisterBoardComponents(engine);
+    RegisterLevelScreenComponents(engine);
+    RegisterAudioComponents(engine);
+    RegisterLocalisationComponents(engine);
+    engine.Provide<Random>(&random);
+    engine.Provide<Device>(&device);
+    engine.Provide<PrefsStore>(&prefs);
+    engine.SetLogSink([](std::string_view) {});
+    LevelSave level = options.level;
+    trace_writer trace(engine, options.trace, level.field.width, level.field.height);
+    engine.Provide<board_trace>(&trace);
+
+    SceneError error;
+    if (!engine.LoadSceneFromText("game", GameSceneText(), &error)) {
+        throw std::runtime_error("the game scene does not load: " + error.What());
+    }
+    game_logic* logic = engine.FindObjectOfType<game_logic>();
+    if (logic == nullptr) {
+        throw std::runtime_error("the game scene has no board");
+    }
+    // The level screen of the scene would start its own level from the collection and open its windows;
+    // the simulator plays the level it was given and decides it from the board's reports itself.
+    if (SceneObject* gui = engine.Find("gui")) {
+        engine.Destroy(gui);
+    }
+    sim_reports& reports = engine.CreateObject("sim_gui").AddComponent<sim_reports>();
+    logic->ReadLevel(level);
+    logic->main_gui = Handle<board_reports>(&reports);
+    const int32_t steps = logic->level.steps;
+    reports.on_step = [&] { trace.Steps(steps - reports.steps_spent); };
+
+    move_policy policy;
+    // The bot draws from a stream of its own, made from the same seed: the board's draws are then those of
+    // a player's game, and the recorded input of a bot's run replays the same board.
+    Random bot_random(options.seed ^ 0x9e3779b97f4a7c15ull);
+    engine.SetInputRecorder(options.record);
+    std::deque<std::function<void()>> input;
+    size_t next_swap = 0;
+    std::string last_state;
+    int busy_frames = 0;
+    const auto screen_of = [&](GridPos p) {
+        const Camera* camera = engine.MainCamera();
+        return camera != nullptr ? camera->WorldToScreen(logic->CellPosition(p.x, p.y)) : Vec2{};
+    };
+    const auto queue_swap = [&](Move m) {
+        const Vec2 from = screen_of(m.from);
+        const Vec2 to = screen_of(m.to);
+        input.push_back([&backend, from] { backend.MouseDown(from); });
+        input.push_back([&backend, to] { backend.MouseMove(to); });
+        input.push_back([&backend, to] { backend.MouseUp(to); });
+    };
+
+    for (;;) {
+        if (options.replay != nullptr) {
+            backend.Script([replay = options.replay](Input& in) { replay->Apply(in.Frame(), in); });
+        } else if (!input.empty()) {
+            input.front()();
+            input.pop_front();
+        }
+        engine.Step();
+        if (options.check_invariants) {
+            CheckBoard(logic->state, logic->Cells(), engine.FrameCount(), result.violations);
+        }
+        if (logic->state != last_state) {
+            last_state = logic->state;
+            trace.State(last_state);
+            if (last_state == "wait_turn") {
+                trace.Board(logic->Cells());
+            }
+        }
+        if (logic->state != "wait_turn" || !input.empty()) {
+            if (++busy_frames > options.max_busy_frames) {
+                result.violations.push_back("frame " + std::to_string(engine.FrameCount()) +
+                                            ": the board is still \"" + logic->state + "\" after " +
+                                            std::to_string(options.max_busy_frames) + " frames");
+                break;
+            }
+            continue;
+        }
+        busy_frames = 0;
+        const int32_t left = steps - reports.steps_spent;
+        if (GoalsMet(level, reports)) {
+            result.result = "win";
+            break;
+        }
+        if (left <= 0) {
+            result.result = "lose";
+            break;
+        }
+        if (options.replay != nullptr) {
+            if (options.replay->Finished() && engine.FrameCount() >= options.replay->LastFrame()) {
+                break;
+            }
+            continue;
+        }
+        std::optional<Move> move;
+        while (!move && next_swap < options.swaps.size()) {
+            const Move m = options.swaps[next_swap++];
+            const BoardCells& cells = logic->Cells();
+            // A press on a cell that cannot move would leave a selection behind for the next swap.
+            if (cells.contains(m.from.x, m.from.y) && cells.contains(m.to.x, m.to.y) &&
+                IsCellNeighbor(m.from, m.to) && CellNotEmptyAndTochable(cells.at(m.from.x, m.from.y)) &&
+                CellNotEmptyAndTochable(cells.at(m.to.x, m.to.y))) {
+                move = m;
+            } else {
+                result.skipped_swaps.push_back(
+                    "swap " + std::to_string(next_swap) + " (" + std::to_string(m.from.x) + "," +
+                    std::to_string(m.from.y) + " to " + std::to_string(m.to.x) + "," +
+                    std::to_string(m.to.y) + "): not two neighbouring cells that can move");
+            }
+        }
+        if (!move && options.policy) {
+            move = policy.Choose(*options.policy, logic->Cells(), NeedsOf(level, reports), bot_random);
+        }
+        if (!move) {
+            break;
+        }
+        queue_swap(*move);
+    }
+
+    result.score = reports.Total(GoalType::score);
+    result.steps_left = steps - reports.steps_spent;
+    result.moves_used = reports.steps_spent;
+    // A won level always earns its first star; the score decides the other two.
+    result.stars = result.result == "win" ? std::max(1, StarsFor(level, result.score)) : 0;
+    result.frames = engine.FrameCount();
+    trace.Board(logic->Cells());
+    if (std::ostream* o = trace.Begin("end")) {
+        *o << ",\"result\":\"" << result.result << "\",\"score\":" << result.score
+           << ",\"steps\":" << result.steps_left << ",\"stars\":" << result.stars;
+        trace.End();
+    }
+    return result;
+}
+
+} // namespace teatime::sim

@@ -1,0 +1,58 @@
+#pragma once
+
+// One level played headless on the real "game" scene at the game's own frame rate and timings: input is
+// pressed and dragged onto cells through the input model, the board is watched through board_trace and
+// its reports, and the level is decided from those reports as the level screen decides it.
+
+#include "board/board_records.h"
+#include "platform/input/input_recording.h"
+#include "sim/move_policy.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace teatime::sim {
+
+struct PlayoutOptions {
+    LevelSave level;
+    uint64_t seed = 1;
+    // Scripted swaps, made in order; without them and without a policy the run stops at the first turn.
+    std::vector<Move> swaps;
+    std::optional<Policy> policy;
+    // One JSON object per line for every board event, when set.
+    std::ostream* trace = nullptr;
+    // Check the board after every frame and collect what is wrong.
+    bool check_invariants = false;
+    // A board that neither waits for a turn nor ends within this many frames is stuck.
+    int max_busy_frames = 30 * 60;
+    // The input of the run is added to `record` when set.
+    InputRecording* record = nullptr;
+    // Recorded input played back frame by frame instead of swaps or a policy; the run ends when the
+    // recording is over and the board waits for a turn or the level has ended.
+    InputRecording* replay = nullptr;
+};
+
+struct PlayoutResult {
+    std::string result = "running"; // "win", "lose" or "running"
+    int32_t score = 0;
+    int32_t steps_left = 0;
+    int32_t moves_used = 0;
+    int32_t stars = 0;
+    uint64_t frames = 0;
+    std::vector<std::string> violations;
+    // Scripted swaps that were left out because the board could not make them.
+    std::vector<std::string> skipped_swaps;
+};
+
+// The "game" scene as JSON text, read once from the assets folder.
+const std::string& GameSceneText();
+
+PlayoutResult Play(const PlayoutOptions& options);
+
+// Stars the score earns against the level's thresholds.
+int32_t StarsFor(const LevelSave& level, int32_t score);
+
+} // namespace teatime::sim

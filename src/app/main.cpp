@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     std::string error;
     SettingsParseOptions parse;
     parse.switches = {"dev", "fullscreen", "timings"};
-    const std::optional<Settings> settings = ParseSettings(argc, argv, &error, parse);
+    std::optional<Settings> settings = ParseSettings(argc, argv, &error, parse);
     if (!settings) {
         return Refuse(error);
     }
@@ -218,6 +218,8 @@ int main(int argc, char** argv) {
     engine.Provide(&directories);
     engine.Provide(&random);
     engine.Provide(&DebugLog::Default());
+    // The run's options reach the services that read them (the advert stand-ins' fill and identifiers).
+    engine.Provide(&*settings);
     engine.SetLogSink([](std::string_view line) { Log(line); });
     engine.SetSceneSource(
         [&resources](std::string_view name) { return resources.LoadText("scenes/" + std::string(name)); });

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/headless_world.h"
@@ -124,6 +126,63 @@ TEST(Task, RealtimeWaitAndWaitUntilIgnoreTheTimeScale) {
     EXPECT_EQ(t.steps, (std::vector<std::string>{"realtime", "until", "no wait"}));
     EXPECT_EQ(t.frames[1], t.frames[2]);
 }
+
+// A condition that holds handles: the handles' shared counts must come out exactly as they went in, so that
+// the object can still be disposed of and its handles read as empty afterwards.
+ResumableTask AwaitElementGone(Engine& e, Trace& t, ObjectRef element, std::shared_ptr<int> counted) {
+    co_await WaitUntil([&element, &counted] { return !element && *counted == 0; });
+    t.Mark(e, "by reference");
+    auto gone = [element, counted] { return !element && *counted == 0; };
+    co_await WaitUntil(gone);
+    t.Mark(e, "named");
+    EXPECT_EQ(counted.use_count(), 3) << "the test's, the task's and the named condition's";
+}
+
+TEST(Task, WaitUntilOnAHandleLeavesItsCountIntact) {
+    HeadlessWorld w;
+    SceneObject& runner = w.engine.CreateObject("runner");
+    SceneObject& element = w.engine.CreateObject("element");
+    auto counted = std::make_shared<int>(0);
+    std::weak_ptr<int> counted_watch = counted;
+    ObjectRef ref(&element);
+    Trace t;
+    w.RunFrames(1);
+    TaskHandle task = runner.StartTask(AwaitElementGone(w.engine, t, ref, counted));
+    w.RunFrames(3);
+    EXPECT_TRUE(t.steps.empty());
+    EXPECT_EQ(counted.use_count(), 2) << "the test's and the task's";
+
+    w.engine.Destroy(&element);
+    w.RunFrames(2);
+    EXPECT_EQ(t.steps, (std::vector<std::string>{"by reference", "named"}));
+    EXPECT_FALSE(task.Running());
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(counted.use_count(), 1);
+    counted.reset();
+    EXPECT_TRUE(counted_watch.expired());
+}
+
+// A closure that owns something, written inside the co_await, is destroyed twice by GCC 12: such a wait
+// must not compile. Closures with nothing to destroy, and named conditions, are fine.
+template <class F>
+concept AcceptedByWaitUntil = requires(F&& f) {
+    WaitUntil(std::forward<F>(f));
+};
+using HandleByValue = decltype([h = ObjectRef()] { return !h; });
+using HandleByReference = decltype([](ObjectRef& h) {
+    return [&h] { return !h; };
+}(std::declval<ObjectRef&>()));
+using SharedByValue = decltype([p = std::shared_ptr<int>()] { return !p; });
+using NoCapture = decltype([] { return true; });
+static_assert(!AcceptedByWaitUntil<HandleByValue>);
+static_assert(!AcceptedByWaitUntil<SharedByValue>);
+static_assert(!AcceptedByWaitUntil<std::function<bool()>>);
+static_assert(AcceptedByWaitUntil<HandleByValue&>);
+static_assert(AcceptedByWaitUntil<const std::function<bool()>&>);
+static_assert(AcceptedByWaitUntil<HandleByReference>);
+static_assert(AcceptedByWaitUntil<NoCapture>);
+static_assert(AcceptedByWaitUntil<bool (*)()>);
+static_assert(!AcceptedByWaitUntil<int>);
 
 ResumableTask Slide(Engine& e, Trace& t, int steps) {
     for (int i = 0; i < steps; ++i) {

@@ -17,10 +17,12 @@
 // its object still exists, so a task never runs on freed memory. A task goes on while its object is
 // inactive: hiding a window does not cut its sequence short.
 
+#include <concepts>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace teatime {
@@ -68,6 +70,8 @@ class [[nodiscard]] ResumableTask {
     };
 
     // Awaiting a task runs it to its end inside the awaiting one; its waits become the caller's waits.
+    // An immediately called lambda with by-value captures must not be awaited in the same expression:
+    // GCC 12 destroys its closure twice (see WaitUntil). Name the task first.
     struct ChildAwaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
@@ -93,10 +97,14 @@ class [[nodiscard]] ResumableTask {
     Handle handle_;
 };
 
-// The awaitable of the waits below; made only through them.
+// The awaitable of the waits below; made only through them. It has a constructor rather than being an
+// aggregate: GCC 12 mishandles a brace-initialised temporary inside a co_await expression (see WaitUntil).
 struct WaitAwaiter {
-    task_detail::WaitKind kind = task_detail::WaitKind::next_frame;
-    double seconds = 0.0;
+    WaitAwaiter(task_detail::WaitKind k, double s, std::function<bool()> condition)
+        : kind(k), seconds(s), until(std::move(condition)) {}
+
+    task_detail::WaitKind kind;
+    double seconds;
     std::function<bool()> until;
 
     bool await_ready() const { return kind == task_detail::WaitKind::until && until && until(); }
@@ -104,22 +112,39 @@ struct WaitAwaiter {
     void await_resume() const noexcept {}
 };
 
+namespace task_detail {
+
+// GCC 12 keeps a bitwise copy of a lambda's closure (or of any brace-initialised temporary) written inside
+// a co_await expression and destroys both the closure and the copy. A condition that captured a handle or
+// a shared_ptr by value thus gives its count back twice and frees the control block under its other
+// owners; how the callee takes the closure makes no difference. A closure with nothing to destroy is safe,
+// and so is a condition that already has a name when it is awaited. The others do not compile: capture
+// by reference (a task's locals live as long as its wait), or name the condition before the co_await.
+template <class F>
+concept AwaitSafeCondition = std::predicate<F&> &&
+    (std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>);
+
+} // namespace task_detail
+
 // Resume in the next frame's tasks step.
 inline WaitAwaiter NextFrame() {
-    return WaitAwaiter{task_detail::WaitKind::next_frame, 0.0, {}};
+    return WaitAwaiter(task_detail::WaitKind::next_frame, 0.0, {});
 }
 // Resume in the first frame whose game time has moved on by `seconds` (time scale applied; at least one
 // frame).
 inline WaitAwaiter Wait(float seconds) {
-    return WaitAwaiter{task_detail::WaitKind::game_seconds, static_cast<double>(seconds), {}};
+    return WaitAwaiter(task_detail::WaitKind::game_seconds, static_cast<double>(seconds), {});
 }
 // The same in real time: goes on while the time scale is 0 (a paused game's windows).
 inline WaitAwaiter WaitRealtime(float seconds) {
-    return WaitAwaiter{task_detail::WaitKind::real_seconds, static_cast<double>(seconds), {}};
+    return WaitAwaiter(task_detail::WaitKind::real_seconds, static_cast<double>(seconds), {});
 }
 // Resume in the first tasks step in which `condition` holds; no wait at all when it already holds.
-inline WaitAwaiter WaitUntil(std::function<bool()> condition) {
-    return WaitAwaiter{task_detail::WaitKind::until, 0.0, std::move(condition)};
+//
+//   co_await WaitUntil([&piece] { return !piece; });   // piece: a handle local to the task
+template <class F>
+requires task_detail::AwaitSafeCondition<F> WaitAwaiter WaitUntil(F&& condition) {
+    return WaitAwaiter(task_detail::WaitKind::until, 0.0, std::function<bool()>(std::forward<F>(condition)));
 }
 
 } // namespace teatime

@@ -7,6 +7,8 @@
 //     not-blank                         the picture is not one flat colour
 //     colour X Y W H RRGGBB TOL FRAC    at least FRAC of the region is within TOL (0..255 per channel)
 //                                       of the colour RRGGBB
+//     lacks X Y W H RRGGBB TOL FRAC     at most FRAC of the region is within TOL of RRGGBB: something
+//                                       with that colour is not (yet) drawn there
 //     busy X Y W H COLOURS              the region holds at least COLOURS distinct colours (coarsely
 //                                       quantised): drawn content rather than a flat fill
 //     differs OTHER.png X Y W H FRAC    at least FRAC of the region differs between the two pictures
@@ -162,15 +164,15 @@ int main(int argc, char** argv) {
             if (flat) {
                 fail("not-blank: the picture is one flat colour");
             }
-        } else if (check == "colour" && need(7)) {
+        } else if ((check == "colour" || check == "lacks") && need(7)) {
             Region r;
             if (!ParseRegion(argv + i, shot, &r)) {
                 return 2;
             }
             const Uint32 colour = static_cast<Uint32>(std::strtoul(argv[i + 4], nullptr, 16)) & 0xffffff;
             double tolerance = 0;
-            double wanted = 0;
-            if (!ParseNumber(argv[i + 5], &tolerance) || !ParseNumber(argv[i + 6], &wanted)) {
+            double limit = 0;
+            if (!ParseNumber(argv[i + 5], &tolerance) || !ParseNumber(argv[i + 6], &limit)) {
                 return 2;
             }
             long matching = 0;
@@ -183,10 +185,11 @@ int main(int argc, char** argv) {
                 }
             }
             const double got = static_cast<double>(matching) / r.count();
-            if (got < wanted) {
-                fail("colour " + std::string(argv[i + 4]) + " in region " + argv[i] + " " + argv[i + 1] +
-                     " " + argv[i + 2] + " " + argv[i + 3] + ": fraction " + std::to_string(got) + " < " +
-                     argv[i + 6]);
+            const bool wanted_more = check == "colour";
+            if (wanted_more ? got < limit : got > limit) {
+                fail(check + " " + argv[i + 4] + " in region " + argv[i] + " " + argv[i + 1] + " " +
+                     argv[i + 2] + " " + argv[i + 3] + ": fraction " + std::to_string(got) +
+                     (wanted_more ? " < " : " > ") + argv[i + 6]);
             }
             i += 7;
         } else if (check == "busy" && need(5)) {

@@ -88,6 +88,25 @@ check() {
     "$SHOT_CHECK" "$SHOTS_DIR/$name.png" "$@" || fail "screenshot $name"
 }
 
+# Takes screenshots until one passes the checks: shot_until SECONDS NAME CHECK... The last one is
+# kept as $SHOTS_DIR/NAME.png; when none passes, the test fails with the checker's complaints.
+shot_until() {
+    local seconds=$1 name=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    while true; do
+        shot "$name"
+        if "$SHOT_CHECK" "$SHOTS_DIR/$name.png" "$@" 2>"$work/check.log"; then
+            return 0
+        fi
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            cat "$work/check.log" >&2
+            fail "screenshot $name never showed what was expected within $seconds seconds"
+        fi
+        sleep 0.25
+    done
+}
+
 # The window's size in its own pixels, as "W H".
 window_size() {
     local WIDTH="" HEIGHT="" X Y SCREEN WINDOW
@@ -127,6 +146,23 @@ press_canvas() {
 }
 
 release() { xdotool mouseup 1; }
+
+# A finger's swipe from one canvas point to another: press, slide there in a few steps, lift.
+drag_canvas() {
+    local x0 y0 x1 y1 step
+    read -r x0 y0 < <(canvas_to_window "$1" "$2")
+    read -r x1 y1 < <(canvas_to_window "$3" "$4")
+    xdotool mousemove --window "$window" "$x0" "$y0"
+    sleep 0.1
+    xdotool mousedown 1
+    sleep 0.1
+    for step in 1 2 3 4; do
+        xdotool mousemove --window "$window" $((x0 + (x1 - x0) * step / 4)) $((y0 + (y1 - y0) * step / 4))
+        sleep 0.05
+    done
+    sleep 0.1
+    xdotool mouseup 1
+}
 
 # True when the game has written any sound that is not silence.
 sound_was_heard() {

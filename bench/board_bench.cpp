@@ -4,6 +4,8 @@
 #include "board/element_visual.h"
 #include "board/game_logic.h"
 #include "board/register.h"
+#include "level_screen/register.h"
+#include "localisation/register.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/engine.h"
 #include "platform/files/resource_loader.h"
@@ -26,6 +28,8 @@ class Level {
         engine_.Provide<files::ResourceLoader>(&resources_);
         engine_.Provide<Random>(&random_);
         RegisterBoardComponents(engine_);
+        RegisterLevelScreenComponents(engine_);
+        RegisterLocalisationComponents(engine_);
         engine_.SetSceneSource(
             [this](std::string_view name) { return resources_.LoadText("scenes/" + std::string(name)); });
         if (!engine_.LoadSceneNow("game")) {

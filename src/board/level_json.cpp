@@ -1,4 +1,5 @@
 #include "board/level_json.h"
+#include "platform/files/json_numbers.h"
 
 #include <array>
 #include <limits>
@@ -45,26 +46,6 @@ template <typename T, typename Code> Json GridToJson(const Grid2D<T>& grid, Code
     return columns;
 }
 
-bool Int32(const Json& json, int32_t& out) {
-    if (!json.is_number_integer()) {
-        return false;
-    }
-    if (json.is_number_unsigned()) {
-        auto v = json.get<uint64_t>();
-        if (v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-            return false;
-        }
-        out = static_cast<int32_t>(v);
-        return true;
-    }
-    auto v = json.get<int64_t>();
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-        return false;
-    }
-    out = static_cast<int32_t>(v);
-    return true;
-}
-
 template <typename T, typename Code>
 bool GridFromJson(const Json& json, Grid2D<T>& out, Code code, std::string& error) {
     if (!json.is_array()) {
@@ -83,7 +64,7 @@ bool GridFromJson(const Json& json, Grid2D<T>& out, Code code, std::string& erro
         }
         for (int32_t y = 0; y < height; ++y) {
             int32_t value = 0;
-            if (!Int32(column[static_cast<size_t>(y)], value)) {
+            if (!ReadInt32(column[static_cast<size_t>(y)], value)) {
                 error = "cell [" + std::to_string(x) + "][" + std::to_string(y) + "] is not a 32-bit integer";
                 return false;
             }
@@ -136,7 +117,7 @@ bool LevelFromJson(const Json& json, LevelSave& out, std::string& error) {
     if (!(member = Member(json, "level_name", error))) {
         return false;
     }
-    if (!Int32(*member, level.level_name)) {
+    if (!ReadInt32(*member, level.level_name)) {
         error = "level_name is not a 32-bit integer";
         return false;
     }
@@ -168,7 +149,7 @@ bool LevelFromJson(const Json& json, LevelSave& out, std::string& error) {
         if (!(member = Member(json, count.name, error))) {
             return false;
         }
-        if (!Int32(*member, level.*count.member)) {
+        if (!ReadInt32(*member, level.*count.member)) {
             error = std::string(count.name) + " is not a 32-bit integer";
             return false;
         }

@@ -1,4 +1,5 @@
 #include "progress/map_json.h"
+#include "platform/files/json_numbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -24,26 +25,6 @@ Json FloatToJson(float value) {
     return std::strtod(text, nullptr);
 }
 
-bool Int32(const Json& json, int32_t& out) {
-    if (!json.is_number_integer()) {
-        return false;
-    }
-    if (json.is_number_unsigned()) {
-        auto v = json.get<uint64_t>();
-        if (v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-            return false;
-        }
-        out = static_cast<int32_t>(v);
-        return true;
-    }
-    auto v = json.get<int64_t>();
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-        return false;
-    }
-    out = static_cast<int32_t>(v);
-    return true;
-}
-
 bool Float(const Json& json, float& out) {
     if (!json.is_number()) {
         return false;
@@ -62,7 +43,7 @@ bool Float(const Json& json, float& out) {
 
 bool Field(const Json& json, const char* name, int32_t& out, std::string& error) {
     auto it = json.find(name);
-    if (it == json.end() || !Int32(*it, out)) {
+    if (it == json.end() || !ReadInt32(*it, out)) {
         error = std::string(name) + " is missing or not a 32-bit integer";
         return false;
     }

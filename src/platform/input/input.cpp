@@ -121,26 +121,21 @@ void Input::BeginFrame() {
     touch_end_next_.clear();
 }
 
-void Input::FeedMouseMove(Vec2 screen_point) {
+// Every fed event goes to the recording first, stamped with the frame it arrived in.
+void Input::Record(InputEvent e) {
     if (recorder_ != nullptr) {
-        InputEvent e{};
         e.frame = frame_;
-        e.kind = InputEvent::Kind::move;
-        e.at = screen_point;
         recorder_->Add(std::move(e));
     }
+}
+
+void Input::FeedMouseMove(Vec2 screen_point) {
+    Record({.kind = InputEvent::Kind::move, .at = screen_point});
     mouse_ = screen_point;
 }
 
 void Input::FeedMouseButton(MouseButton b, bool pressed) {
-    if (recorder_ != nullptr) {
-        InputEvent e{};
-        e.frame = frame_;
-        e.kind = InputEvent::Kind::button;
-        e.code = static_cast<int64_t>(b);
-        e.pressed = pressed;
-        recorder_->Add(std::move(e));
-    }
+    Record({.kind = InputEvent::Kind::button, .code = static_cast<int64_t>(b), .pressed = pressed});
     const size_t i = Index(b);
     if (pressed) {
         if (!held_[i]) {
@@ -160,24 +155,13 @@ void Input::FeedMouseButton(MouseButton b, bool pressed) {
 }
 
 void Input::FeedWheel(float delta) {
-    if (recorder_ != nullptr) {
-        InputEvent e{};
-        e.frame = frame_;
-        e.kind = InputEvent::Kind::wheel;
-        e.wheel = delta;
-        recorder_->Add(std::move(e));
-    }
+    Record({.kind = InputEvent::Kind::wheel, .wheel = delta});
     wheel_ += delta;
 }
 
 void Input::FeedKey(Key k, bool pressed) {
-    if (recorder_ != nullptr && k != Key::unknown && k != Key::count) {
-        InputEvent e{};
-        e.frame = frame_;
-        e.kind = InputEvent::Kind::key;
-        e.code = static_cast<int64_t>(k);
-        e.pressed = pressed;
-        recorder_->Add(std::move(e));
+    if (k != Key::unknown && k != Key::count) {
+        Record({.kind = InputEvent::Kind::key, .code = static_cast<int64_t>(k), .pressed = pressed});
     }
     if (k == Key::unknown || k == Key::count) {
         return;
@@ -200,13 +184,7 @@ void Input::FeedKey(Key k, bool pressed) {
 }
 
 void Input::FeedText(std::string_view utf8) {
-    if (recorder_ != nullptr) {
-        InputEvent e{};
-        e.frame = frame_;
-        e.kind = InputEvent::Kind::text;
-        e.text = std::string(utf8);
-        recorder_->Add(std::move(e));
-    }
+    Record({.kind = InputEvent::Kind::text, .text = std::string(utf8)});
     text_.append(utf8);
 }
 
@@ -220,14 +198,7 @@ Touch* Input::FindTouch(int64_t id) {
 }
 
 void Input::FeedTouchDown(int64_t id, Vec2 screen_point) {
-    if (recorder_ != nullptr) {
-        InputEvent e{};
-        e.frame = frame_;
-        e.kind = InputEvent::Kind::touch_down;
-        e.code = id;
-        e.at = screen_point;
-        recorder_->Add(std::move(e));
-    }
+    Record({.kind = InputEvent::Kind::touch_down, .code = id, .at = screen_point});
     if (Touch* t = FindTouch(id)) {
         t->delta += screen_point - t->position;
         t->position = screen_point;
@@ -237,14 +208,7 @@ void Input::FeedTouchDown(int64_t id, Vec2 screen_point) {
 }
 
 void Input::FeedTouchMove(int64_t id, Vec2 screen_point) {
-    if (recorder_ != nullptr) {
-        InputEvent e{};
-        e.frame = frame_;
-        e.kind = InputEvent::Kind::touch_move;
-        e.code = id;
-        e.at = screen_point;
-        recorder_->Add(std::move(e));
-    }
+    Record({.kind = InputEvent::Kind::touch_move, .code = id, .at = screen_point});
     Touch* t = FindTouch(id);
     if (t == nullptr) {
         return;
@@ -257,14 +221,7 @@ void Input::FeedTouchMove(int64_t id, Vec2 screen_point) {
 }
 
 void Input::FeedTouchUp(int64_t id, Vec2 screen_point) {
-    if (recorder_ != nullptr) {
-        InputEvent e{};
-        e.frame = frame_;
-        e.kind = InputEvent::Kind::touch_up;
-        e.code = id;
-        e.at = screen_point;
-        recorder_->Add(std::move(e));
-    }
+    Record({.kind = InputEvent::Kind::touch_up, .code = id, .at = screen_point});
     Touch* t = FindTouch(id);
     if (t == nullptr) {
         return;
@@ -280,13 +237,7 @@ void Input::FeedTouchUp(int64_t id, Vec2 screen_point) {
 }
 
 void Input::FeedTouchCancel(int64_t id) {
-    if (recorder_ != nullptr) {
-        InputEvent e{};
-        e.frame = frame_;
-        e.kind = InputEvent::Kind::touch_cancel;
-        e.code = id;
-        recorder_->Add(std::move(e));
-    }
+    Record({.kind = InputEvent::Kind::touch_cancel, .code = id});
     if (Touch* t = FindTouch(id)) {
         t->phase = TouchPhase::cancelled;
     }

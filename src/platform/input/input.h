@@ -16,6 +16,7 @@
 namespace teatime {
 
 class InputRecording;
+struct InputEvent;
 
 enum class MouseButton : uint8_t { left, right, middle };
 
@@ -148,6 +149,8 @@ class Input {
     uint64_t Frame() const { return frame_; }
 
   private:
+    void Record(InputEvent e);
+
     static constexpr size_t kButtons = 3;
     static constexpr size_t kKeys = static_cast<size_t>(Key::count);
     static size_t Index(MouseButton b) { return static_cast<size_t>(b); }

@@ -36,9 +36,9 @@ struct InputEvent {
     Kind kind = Kind::move;
     int64_t code = 0; // button, key or touch id
     bool pressed = false;
-    Vec2 at;
+    Vec2 at{};
     float wheel = 0.0f;
-    std::string text;
+    std::string text{};
 };
 
 class InputRecording {

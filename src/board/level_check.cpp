@@ -188,6 +188,32 @@ std::vector<std::string> CheckLevel(const LevelSave& level) {
     if (!has_goal) {
         problems.push_back("no goal: every goal count is 0");
     }
+    // Only a level whose one goal is colours counts them; the board deals colours 1 to
+    // `max_types`, so a colour above that can be cleared only as often as it is preset.
+    bool colour_goal_counts =
+        level.goal_score <= 0 && level.goal_ices <= 0 && level.goal_cherrys <= 0 && level.goal_apples <= 0;
+    if (colour_goal_counts && colours_ok && same_size) {
+        static constexpr const char* kColourNames[] = {"pink", "violet", "red", "orange", "cyan", "blue"};
+        const int32_t colour_goals[] = {level.goal_pink,   level.goal_violet, level.goal_red,
+                                        level.goal_orange, level.goal_cyan,   level.goal_blue};
+        for (int32_t colour = level.max_types + 1; colour <= kMaxColours; ++colour) {
+            int32_t goal = colour_goals[colour - 1];
+            if (goal <= 0) {
+                continue;
+            }
+            int32_t preset = 0;
+            for (int32_t code : level.elements.cells) {
+                preset += code == colour ? 1 : 0;
+            }
+            if (preset < goal) {
+                std::string name = kColourNames[colour - 1];
+                problems.push_back("goal_" + name + " is " + std::to_string(goal) + " but max_types " +
+                                   std::to_string(level.max_types) + " deals no " + name + " and only " +
+                                   std::to_string(preset) + " " + name +
+                                   " are preset: the goal cannot be met");
+            }
+        }
+    }
     int unknown = 0;
     std::string first_unknown;
     for (int32_t x = 0; x < level.field.width; ++x) {

@@ -19,6 +19,8 @@ struct LevelProblem {
 // - `field` and `elements` differ in size, or the board is empty;
 // - `max_types` outside 1 to 6;
 // - no goal at all;
+// - a colour goal that cannot be met: the colour is above `max_types`, so the board never
+//   deals it, and fewer of it are preset than the goal asks for;
 // - a cell type code the board does not know;
 // - no line-free colouring: the cells that get a random colour cannot be coloured with
 //   `max_types` colours, together with the preset elements, so that no three of one colour

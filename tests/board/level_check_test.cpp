@@ -93,6 +93,54 @@ TEST(LevelCheck, ReportsEveryProblemOfALevel) {
     EXPECT_EQ(CheckLevel(empty), std::vector<std::string>{"the board is empty (0 x 1)"});
 }
 
+TEST(LevelCheck, ColourGoalForAColourNotInPlay) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        int32_t colours;
+        int32_t goal_score;
+        int32_t goal_blue;
+        int32_t goal_cyan;
+        std::vector<std::string> problems;
+    };
+    const Case cases[] = {
+        {"blue is dealt with six colours", {"....", "...."}, 6, 0, 10, 0, {}},
+        {"cyan is the last colour of five", {"....", "...."}, 5, 0, 0, 10, {}},
+        {"blue above five colours",
+         {"....", "...."},
+         5,
+         0,
+         10,
+         0,
+         {"goal_blue is 10 but max_types 5 deals no blue and only 0 blue are preset: the goal cannot be "
+          "met"}},
+        {"cyan and blue above four colours",
+         {"....", "...."},
+         4,
+         0,
+         1,
+         1,
+         {"goal_cyan is 1 but max_types 4 deals no cyan and only 0 cyan are preset: the goal cannot be met",
+          "goal_blue is 1 but max_types 4 deals no blue and only 0 blue are preset: the goal cannot be met"}},
+        {"too few preset blue",
+         {"6...", "...6"},
+         5,
+         0,
+         3,
+         0,
+         {"goal_blue is 3 but max_types 5 deals no blue and only 2 blue are preset: the goal cannot be met"}},
+        {"enough preset blue", {"6..6", ".6.."}, 5, 0, 3, 0, {}},
+        {"a score goal leaves the colours uncounted", {"....", "...."}, 5, 500, 10, 0, {}},
+    };
+    for (const Case& c : cases) {
+        LevelSave level = Board(c.rows, c.colours);
+        level.goal_score = c.goal_score;
+        level.goal_blue = c.goal_blue;
+        level.goal_cyan = c.goal_cyan;
+        EXPECT_EQ(CheckLevel(level), c.problems) << c.name;
+    }
+}
+
 TEST(LevelCheck, CollectionProblemsNameTheLevel) {
     AllLevels levels;
     levels.levels = {Board({"..."}, 3), Board({"..."}, 0), Board({"..."}, 3)};

@@ -169,6 +169,18 @@ TEST_F(TeatimeLevelsTest, CheckListsEveryUnplayableLevel) {
     EXPECT_EQ(bad.code, 1);
     EXPECT_EQ(bad.out, "level 1 (level_name 2): max_types is 9, not 1 to 6\n"
                        "level 1 (level_name 2): no goal: every goal count is 0\n");
+
+    // Five colours in play never deal blue, so a blue goal cannot be met.
+    levels = TwoLevels();
+    levels.levels[0].max_types = 5;
+    levels.levels[0].goal_ices = 0;
+    levels.levels[0].goal_blue = 10;
+    WriteBytes(Path("blue.bytes"), EncodeLevels(levels));
+    ToolRun blue = Tool("check " + Path("blue.bytes"));
+    EXPECT_EQ(blue.code, 1);
+    EXPECT_EQ(blue.out,
+              "level 0 (level_name 1): goal_blue is 10 but max_types 5 deals no blue and only 0 blue "
+              "are preset: the goal cannot be met\n");
 }
 
 } // namespace

@@ -572,13 +572,14 @@ void gui_manager::WinAnimationEnded() {
 }
 
 ResumableTask gui_manager::StarsAnimation(int32_t sc) {
+    // The stars fill from the left: the first earned lights "1" (left), then "2" (the raised
+    // middle), then "3" (right), so two stars never leave a gap in the row.
     co_await Wait(kFirstStarWait);
     Play(AudioType::one_star);
+    SetActive(win_one_star, true);
     if (sc <= 1) {
-        SetActive(win_one_star, true);
         co_return;
     }
-    SetActive(win_three_star, true);
     co_await Wait(kNextStarWait);
     Play(AudioType::two_star);
     SetActive(win_two_star, true);
@@ -587,7 +588,7 @@ ResumableTask gui_manager::StarsAnimation(int32_t sc) {
     }
     co_await Wait(kNextStarWait);
     Play(AudioType::three_star);
-    SetActive(win_one_star, true);
+    SetActive(win_three_star, true);
 }
 
 void gui_manager::NextLevelButton() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "level_screen/level_screen_fixture.h"
 #include "platform/log/debug_log.h"
 #include "services/local_ad_sdks.h"
@@ -17,6 +19,21 @@ class Windows : public LevelScreenTest {
             n += Shown(std::string("game/win/window/stars/") + star) ? 1 : 0;
         }
         return n;
+    }
+    // The lit stars stand to the left of every unlit one, so the row fills without a gap.
+    bool StarsFillFromTheLeft() const {
+        float rightmost_lit = -1e9f;
+        float leftmost_unlit = 1e9f;
+        for (const char* star : {"1", "2", "3"}) {
+            std::string path = std::string("game/win/window/stars/") + star;
+            float x = At(path).GetTransform().local_position.x;
+            if (Shown(path)) {
+                rightmost_lit = std::max(rightmost_lit, x);
+            } else {
+                leftmost_unlit = std::min(leftmost_unlit, x);
+            }
+        }
+        return rightmost_lit < leftmost_unlit;
     }
 };
 
@@ -39,6 +56,7 @@ TEST_F(Windows, StarsAreEarnedAboveTheTwoAndThreeStarThresholds) {
         Gui().WinAnimationEnded();
         world.RunSeconds(3.0);
         EXPECT_EQ(ShownStars(), stars);
+        EXPECT_TRUE(StarsFillFromTheLeft());
         EXPECT_EQ(Gui().level_map_data->stars_count, stars);
         EXPECT_EQ(TextAt("game/win/window/score/count"), std::to_string(score));
         Progress().map_data.datas[0] = MapData{};
@@ -58,12 +76,13 @@ TEST_F(Windows, TheStarsComeOneByOneWithTheirSounds) {
     world.RunSeconds(1.4);
     EXPECT_EQ(ShownStars(), 0);
     world.RunSeconds(0.2);
-    EXPECT_TRUE(Shown("game/win/window/stars/3"));
+    EXPECT_TRUE(Shown("game/win/window/stars/1"));
+    EXPECT_EQ(ShownStars(), 1);
     world.RunSeconds(0.5);
     EXPECT_TRUE(Shown("game/win/window/stars/2"));
-    EXPECT_FALSE(Shown("game/win/window/stars/1"));
+    EXPECT_FALSE(Shown("game/win/window/stars/3"));
     world.RunSeconds(0.5);
-    EXPECT_TRUE(Shown("game/win/window/stars/1"));
+    EXPECT_TRUE(Shown("game/win/window/stars/3"));
     EXPECT_EQ(world.backend.PlayedClips(), (std::vector<std::string>{sounds->win, sounds->one_star,
                                                                      sounds->two_star, sounds->three_star}));
 }

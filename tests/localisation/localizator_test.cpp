@@ -11,6 +11,7 @@
 #include "platform/files/resource_loader.h"
 #include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
+#include "services/local_ad_sdks.h"
 #include "support/headless_world.h"
 #include "support/temp_folder.h"
 
@@ -124,6 +125,27 @@ TEST(LevelTextures, ShowsTheHardPictureForHardLevels) {
     EXPECT_EQ(art->GetComponent<UiImage>()->sprite, "ui/level_hard");
     textures->Init(false);
     EXPECT_EQ(art->GetComponent<UiImage>()->sprite, "ui/level_normal");
+}
+
+// The advert card and the rewarded-video window are our own windows over the game, so their
+// labels follow the player's language like every other screen.
+TEST(Localizator, TheAdvertWindowsSpeakThePlayersLanguage) {
+    LocalisedGame game("de_DE.UTF-8");
+    game.Load(R"(, "auto": true)");
+    const AdWindows windows = LoadAdWindows(game.world.engine);
+    SceneObject* card = game.world.engine.Instantiate(windows.card, static_cast<SceneObject*>(nullptr));
+    SceneObject* video = game.world.engine.Instantiate(windows.video, static_cast<SceneObject*>(nullptr));
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(video, nullptr);
+    game.world.RunFrames(1);
+    auto text = [](SceneObject* window, const char* path) {
+        SceneObject* label = window->FindChild(path, true);
+        return label != nullptr && label->GetComponent<UiText>() ? label->GetComponent<UiText>()->text : "";
+    };
+    EXPECT_EQ(text(card, "window/badge"), "Werbung");
+    EXPECT_EQ(text(card, "window/title"), "Teatime-Naschladen");
+    EXPECT_EQ(text(video, "window/title"), "Deine Belohnung ist unterwegs");
+    EXPECT_EQ(text(video, "window/skip/label"), "Überspringen");
 }
 
 } // namespace

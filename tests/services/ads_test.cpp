@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "localisation/register.h"
 #include "platform/files/resource_loader.h"
 #include "platform/log/debug_log.h"
 #include "platform/render/ui_text.h"
@@ -46,6 +47,8 @@ size_t CountLines(const ScopedLogCapture& log, std::string_view prefix) {
 class AdvertTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The advert windows carry the game's localised labels.
+        RegisterLocalisationComponents(world.engine);
         world.LoadSceneText("test", R"({"objects": []})");
         resources.AddRoot(TEATIME_ASSETS_DIR);
         world.engine.Provide<files::ResourceLoader>(&resources);

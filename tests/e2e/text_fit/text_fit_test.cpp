@@ -1,0 +1,273 @@
+// Every text a player reads fits the rectangle the layout gives it, in every language: the real
+// scenes are laid out by the engine, and each text is measured with the game's own font as the
+// window draws it, at the full 1080 x 1920 canvas and at the half-size default window.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/backend/sdl_fixture.h"
+#include "localisation/localisation.h"
+#include "platform/backend/sdl/font_finder.h"
+#include "platform/backend/sdl/text_cache.h"
+#include "platform/render/rect_transform.h"
+#include "platform/render/ui_text.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/settings_reader.h"
+#include "support/headless_world.h"
+
+namespace teatime::sdl {
+namespace {
+
+using nlohmann::json;
+
+const std::filesystem::path kAssets = TEATIME_ASSETS_DIR;
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Stands in for a game component: the layout needs only the engine's own components, and the
+// game's would want the long-lived objects of a running game.
+class Inert : public Component {
+  public:
+    // Takes every setting as read, so the load does not report them as misspelt.
+    void ReadSettings(SettingsReader& settings) override {
+        for (const auto& [key, value] : settings.Json().items()) {
+            settings.Has(key);
+        }
+    }
+};
+
+const char* const kBuiltIn[] = {"camera",        "canvas",        "rect_transform",  "sprite_renderer",
+                                "line_renderer", "ui_image",      "ui_text",         "ui_button",
+                                "ui_toggle",     "ui_text_input", "box_collider_2d", "animation",
+                                "animator",      "audio_source"};
+
+void CollectTypes(const json& object, std::vector<std::string>& types) {
+    for (const json& component : object.value("components", json::array())) {
+        types.push_back(component.at("type").get<std::string>());
+    }
+    for (const json& child : object.value("children", json::array())) {
+        CollectTypes(child, types);
+    }
+}
+
+// A label filled from the word table: where it is and which word it shows.
+struct Label {
+    std::string path; // from the scene root, or from a template's root for a template
+    int32_t word = 0;
+};
+
+void CollectLabels(const json& object, const std::string& parent, std::vector<Label>& labels) {
+    const std::string path = parent.empty() ? object.at("name").get<std::string>()
+                                            : parent + "/" + object.at("name").get<std::string>();
+    for (const json& component : object.value("components", json::array())) {
+        if (component.at("type") == "get_my_text") {
+            labels.push_back({path, component.value("my_id", 0)});
+        }
+    }
+    for (const json& child : object.value("children", json::array())) {
+        CollectLabels(child, path, labels);
+    }
+}
+
+struct Measured {
+    int width = 0;
+    int height = 0;
+    int line = 0;
+};
+
+class TextFit : public testing::SdlRendererTest {
+  protected:
+    void SetUp() override {
+        SdlRendererTest::SetUp();
+        regular_ = std::make_unique<TextCache>(renderer_, FindFontFile("DejaVu Sans"), nullptr);
+        bold_ = std::make_unique<TextCache>(renderer_, FindFontFile("DejaVu Sans:bold"), nullptr);
+        for (const char* file : {"en.json", "ru.json", "de.json", "fr.json", "es.json"}) {
+            std::string error;
+            auto table = ParseLocalisation(ReadText(kAssets / "localisation" / file), file, &error);
+            ASSERT_TRUE(table) << error;
+            tables_.emplace_back(file, std::move(*table));
+        }
+    }
+    void TearDown() override {
+        regular_.reset();
+        bold_.reset();
+        SdlRendererTest::TearDown();
+    }
+
+    // A headless world with the scene `name` loaded, every game component inert.
+    std::unique_ptr<teatime::testing::HeadlessWorld> Load(const std::string& name, json* scene) {
+        *scene = json::parse(ReadText(kAssets / "scenes" / (name + ".json")));
+        std::vector<std::string> types;
+        for (const json& object : scene->value("objects", json::array())) {
+            CollectTypes(object, types);
+        }
+        const json templates = scene->value("templates", json::object());
+        for (const auto& [template_name, object] : templates.items()) {
+            CollectTypes(object, types);
+        }
+        auto world = std::make_unique<teatime::testing::HeadlessWorld>();
+        for (const std::string& type : types) {
+            if (std::find(std::begin(kBuiltIn), std::end(kBuiltIn), type) == std::end(kBuiltIn) &&
+                !world->engine.IsComponentRegistered(type)) {
+                world->engine.RegisterComponent<Inert>(type);
+            }
+        }
+        world->LoadSceneFile(name, kAssets / "scenes" / (name + ".json"));
+        world->RunFrames(1);
+        return world;
+    }
+
+    // Measures `text` as the window draws `label` at `screen_scale` of the canvas, and says what is
+    // wrong when it does not fit its rectangle; empty when it fits.
+    std::string Misfit(SceneObject& label, const std::string& text, float screen_scale) {
+        auto* ui = label.GetComponent<UiText>();
+        auto* rect = label.GetRectTransform();
+        if (ui == nullptr || rect == nullptr) {
+            return "no text or no layout rectangle";
+        }
+        const Rect local = rect->LocalRect();
+        const Vec2 a = rect->LocalToCanvas({local.x, local.y});
+        const Vec2 b = rect->LocalToCanvas({local.x + local.w, local.y + local.h});
+        const float object_scale = std::abs(b.x - a.x) / local.w;
+        const float w = std::abs(b.x - a.x) * screen_scale;
+        const float h = std::abs(b.y - a.y) * screen_scale;
+        const int pixel_size =
+            std::max(1, static_cast<int>(std::lround(ui->font_size * object_scale * screen_scale)));
+        const int wrap_width = ui->wrap ? std::max(1, static_cast<int>(std::floor(w))) : 0;
+        TextCache& cache = ui->style == FontStyle::bold ? *bold_ : *regular_;
+        const RenderedText* drawn = cache.Get(text, pixel_size, wrap_width, LineAlign::center);
+        if (drawn == nullptr) {
+            return "could not be drawn";
+        }
+        const int line = cache.LineHeight(pixel_size);
+        // A line's leading may reach a little past a tight rectangle without a glyph showing there.
+        const bool fits = drawn->width <= std::ceil(w) + 1 && drawn->height <= h + 0.25f * line + 1;
+        if (fits) {
+            return "";
+        }
+        std::ostringstream out;
+        out << "\"" << text << "\" is " << drawn->width << " x " << drawn->height << " px ("
+            << (drawn->height + line / 2) / std::max(1, line) << " line(s)) in a " << w << " x " << h
+            << " px rectangle at scale " << screen_scale;
+        return out.str();
+    }
+
+    void ExpectFits(SceneObject& label, const std::string& where, const std::string& text) {
+        for (float scale : {1.0f, 0.5f}) {
+            const std::string misfit = Misfit(label, text, scale);
+            EXPECT_TRUE(misfit.empty()) << where << ": " << misfit;
+        }
+    }
+
+    void ExpectLabelsFit(teatime::testing::HeadlessWorld& world, SceneObject* root,
+                         const std::vector<Label>& labels, const std::string& scene) {
+        for (const Label& label : labels) {
+            SceneObject* object = root != nullptr
+                                      ? root->FindChild(label.path.substr(label.path.find('/') + 1), true)
+                                      : world.engine.Find(label.path, true);
+            ASSERT_NE(object, nullptr) << scene << ": " << label.path;
+            for (const auto& [file, table] : tables_) {
+                ASSERT_LT(static_cast<size_t>(label.word), table.worlds.size()) << file << ": " << label.path;
+                ExpectFits(*object, scene + " " + label.path + " in " + file,
+                           table.worlds[static_cast<size_t>(label.word)]);
+            }
+        }
+    }
+
+    std::unique_ptr<TextCache> regular_;
+    std::unique_ptr<TextCache> bold_;
+    std::vector<std::pair<std::string, Localisation>> tables_;
+};
+
+TEST_F(TextFit, EveryLabelOfTheScenesFitsInEveryLanguage) {
+    for (const char* name : {"lobby", "map", "game"}) {
+        SCOPED_TRACE(name);
+        json scene;
+        auto world = Load(name, &scene);
+        std::vector<Label> labels;
+        for (const json& object : scene.value("objects", json::array())) {
+            CollectLabels(object, "", labels);
+        }
+        ExpectLabelsFit(*world, nullptr, labels, name);
+        EXPECT_FALSE(labels.empty()) << name;
+    }
+}
+
+TEST_F(TextFit, TheAdvertWindowsFitInEveryLanguage) {
+    json scene;
+    auto world = Load("ad_windows", &scene);
+    for (const auto& [template_name, object] : scene.at("templates").items()) {
+        SCOPED_TRACE(template_name);
+        SceneObject* window =
+            world->engine.Instantiate(world->engine.FindTemplate(template_name), Vec2{0, 0});
+        ASSERT_NE(window, nullptr);
+        world->RunFrames(1);
+        std::vector<Label> labels;
+        CollectLabels(object, "", labels);
+        EXPECT_FALSE(labels.empty()) << template_name << " has no localised label";
+        ExpectLabelsFit(*world, window, labels, "ad_windows");
+    }
+}
+
+// Texts the screens put together from words and numbers, at their longest.
+TEST_F(TextFit, ComposedTextsFitInEveryLanguage) {
+    json map_scene;
+    auto map = Load("map", &map_scene);
+    SceneObject* lives = map->engine.Find("canvas/lives/text", true);
+    ASSERT_NE(lives, nullptr);
+    SceneObject* row =
+        map->engine.Instantiate(map->engine.FindTemplate("row"), map->engine.Find("canvas/panel/rows", true));
+    ASSERT_NE(row, nullptr);
+    map->RunFrames(1);
+
+    json game_scene;
+    auto game = Load("game", &game_scene);
+    SceneObject* award = game->engine.Find("gui/awards/Text", true);
+    ASSERT_NE(award, nullptr);
+    std::vector<int32_t> award_words;
+    std::function<void(const json&)> find_award_words = [&](const json& object) {
+        for (const json& component : object.value("components", json::array())) {
+            if (component.contains("award_text_locs")) {
+                award_words = component.at("award_text_locs").get<std::vector<int32_t>>();
+            }
+        }
+        for (const json& child : object.value("children", json::array())) {
+            find_award_words(child);
+        }
+    };
+    for (const json& object : game_scene.at("objects")) {
+        find_award_words(object);
+    }
+    ASSERT_EQ(award_words.size(), 4u);
+
+    for (const auto& [file, table] : tables_) {
+        const auto& words = table.worlds;
+        // The map's lives panel and a level row, as the level list writes them.
+        ExpectFits(*lives, "lives in " + file, "\u2665 4  " + words[35] + " 28:48");
+        ExpectFits(*lives, "lives in " + file, "\u2665 5  " + words[2]);
+        ExpectFits(*row, "level row in " + file, words[7] + " 30   \u2605\u2605\u2605   88888");
+        for (int32_t word : award_words) {
+            ExpectFits(*award, "award banner in " + file, words[static_cast<size_t>(word)]);
+        }
+    }
+}
+
+} // namespace
+} // namespace teatime::sdl

@@ -157,8 +157,10 @@ class TextFit : public testing::SdlRendererTest {
             return "could not be drawn";
         }
         const int line = cache.LineHeight(pixel_size);
-        // A line's leading may reach a little past a tight rectangle without a glyph showing there.
-        const bool fits = drawn->width <= std::ceil(w) + 1 && drawn->height <= h + 0.25f * line + 1;
+        // One line may be taller than a tight rectangle (its leading shows nothing); a block of
+        // several lines must stay inside it.
+        const bool fits =
+            drawn->width <= std::ceil(w) + 1 && drawn->height <= std::max(h, static_cast<float>(line)) + 1;
         if (fits) {
             return "";
         }

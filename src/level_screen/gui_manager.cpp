@@ -556,6 +556,21 @@ void gui_manager::WinAnimationEnded() {
     if (audio_manager* a = aud.get()) {
         a->LevelEnd();
     }
+    // The points of the last bonuses may still be flying to the score panel: the window waits for
+    // them, so that its score, its stars and the record are those the panel ends on.
+    if (GetEngine().FindObjectsOfType<animation_to_goal>().empty()) {
+        OpenWinWindow();
+    } else {
+        StartTask(OpenWinWindowWhenIconsLand());
+    }
+}
+
+ResumableTask gui_manager::OpenWinWindowWhenIconsLand() {
+    co_await WaitUntil([this] { return GetEngine().FindObjectsOfType<animation_to_goal>().empty(); });
+    OpenWinWindow();
+}
+
+void gui_manager::OpenWinWindow() {
     Play(AudioType::win);
     SetActive(win_window, true);
     SetActive(win_one_star, false);

@@ -160,6 +160,8 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     void SetAward(int32_t c) override;
     void LevelWin();
     void WinAnimationEnded() override;
+    ResumableTask OpenWinWindowWhenIconsLand();
+    void OpenWinWindow();
     // The star count of a won level with `score`.
     int32_t StarsFor(int32_t level_score) const;
     ResumableTask StarsAnimation(int32_t sc);

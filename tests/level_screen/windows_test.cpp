@@ -87,6 +87,26 @@ TEST_F(Windows, TheStarsComeOneByOneWithTheirSounds) {
                                                                      sounds->two_star, sounds->three_star}));
 }
 
+TEST_F(Windows, PointsStillFlyingToTheScorePanelCountForTheWinWindow) {
+    StartLevel(StarLevel());
+    Gui().AddLevelScore(600);
+    // The last bonus of the level went off: its points are on their way to the panel.
+    Gui().SetGoal(GoalType::score, 1500, Vec2{0.0f, 0.0f});
+    ASSERT_EQ(IconsInFlight(), 1u);
+    Gui().WinAnimationEnded();
+    EXPECT_FALSE(Shown("game/win"));
+
+    LandIcons();
+    world.RunFrames(1);
+    EXPECT_TRUE(Shown("game/win"));
+    EXPECT_EQ(TextAt("game/top/score/count"), "2100");
+    EXPECT_EQ(TextAt("game/win/window/score/count"), "2100");
+    EXPECT_EQ(Gui().level_map_data->score_count, 2100);
+    world.RunSeconds(3.0);
+    EXPECT_EQ(ShownStars(), 3);
+    EXPECT_EQ(Gui().level_map_data->stars_count, 3);
+}
+
 TEST_F(Windows, AReplayWithALowerScoreKeepsTheBestResultAndTheNextButtonSavesIt) {
     StartLevel(StarLevel(), 2, 3);
     Progress().map_data.datas[2].stars_count = 3;

@@ -198,6 +198,13 @@ class Engine {
     std::vector<SceneObject*> CanvasObjectsInDrawOrder() const;
     bool IsKeptAlive(const SceneObject& object) const;
     void HandleUiInput();
+    // Calls `visit` on every active object that is not being destroyed, depth-first in scene order.
+    template <class Visit> static void VisitActive(SceneObject& object, Visit& visit);
+    // Something changed which objects or components are live, or their order.
+    void HierarchyChanged() { ++hierarchy_version_; }
+    void GatherFrameComponents();
+    // Whether a gathered component is still active and enabled at this point of the frame.
+    bool LiveThisFrame(const Component& component) const;
     void UpdateComponents();
     void AdvanceAnimations();
     void DisposeDestroyed();
@@ -221,6 +228,12 @@ class Engine {
     std::string scene_name_;
     std::optional<std::string> pending_scene_;
     bool destroy_pending_ = false;
+    // The components of the live objects in scene order, and the clip players among them, gathered once a
+    // frame and gathered again only when the hierarchy changed since (the buffers are reused).
+    std::vector<Component*> frame_components_;
+    std::vector<Component*> frame_clip_players_;
+    uint64_t hierarchy_version_ = 0;
+    uint64_t gathered_version_ = ~uint64_t{0};
 
     double delta_ = 0.0;
     double time_scale_ = 1.0;

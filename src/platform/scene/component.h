@@ -7,6 +7,7 @@
 // Awake runs whether or not the object is active; OnEnable, Start and Update wait until it is.
 // OnSceneLoaded is called on every active component, kept-alive ones included, after a scene has loaded.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,6 +70,10 @@ class Component : public Lifetime {
 
     SceneObject* object_ = nullptr;
     std::string type_name_;
+    // Animation and animator components are advanced by the frame loop after every Update; their kind is
+    // noted when they are attached so that the loop need not cast every component every frame.
+    enum class ClipKind : uint8_t { none, animation, animator };
+    ClipKind clip_kind_ = ClipKind::none;
     bool enabled_ = true;
     bool awake_done_ = false;
     bool started_ = false;

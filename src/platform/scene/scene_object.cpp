@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/anim/animation.h"
+#include "platform/anim/animator.h"
 #include "platform/engine.h"
 #include "platform/render/canvas.h"
 #include "platform/render/rect_transform.h"
@@ -100,6 +102,7 @@ bool SceneObject::IsDestroyed() const {
 }
 
 void SceneObject::NotifyActivation() {
+    engine_->HierarchyChanged();
     const bool active = ActiveInHierarchy() && !IsDestroyed();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
@@ -163,6 +166,7 @@ size_t SceneObject::SiblingIndex() const {
 void SceneObject::SetSiblingIndex(size_t index) {
     auto& list = engine_->ContainerOf(*this);
     const size_t from = SiblingIndex();
+    engine_->HierarchyChanged();
     index = std::min(index, list.size() - 1);
     std::unique_ptr<SceneObject> self = std::move(list[from]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
@@ -216,7 +220,13 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, std::string
     if (auto* canvas = dynamic_cast<Canvas*>(&c)) {
         canvas_ = canvas;
     }
+    if (dynamic_cast<Animation*>(&c) != nullptr) {
+        c.clip_kind_ = Component::ClipKind::animation;
+    } else if (dynamic_cast<Animator*>(&c) != nullptr) {
+        c.clip_kind_ = Component::ClipKind::animator;
+    }
     components_.push_back(std::move(component));
+    engine_->HierarchyChanged();
     return c;
 }
 

@@ -511,7 +511,9 @@ void Engine::GatherFrameComponents() {
     frame_clip_players_.clear();
     auto gather = [this](SceneObject& o) {
         for (const auto& c : o.components_) {
-            frame_components_.push_back(c.get());
+            if (!c->started_ || c->has_update_) {
+                frame_components_.push_back(c.get());
+            }
             if (c->clip_kind_ != Component::ClipKind::none) {
                 frame_clip_players_.push_back(c.get());
             }
@@ -548,7 +550,7 @@ void Engine::UpdateComponents() {
         }
     }
     for (Component* c : frame_components_) {
-        if (c->started_ && LiveThisFrame(*c)) {
+        if (c->started_ && c->has_update_ && LiveThisFrame(*c)) {
             c->Update();
         }
     }

@@ -75,7 +75,11 @@ class Engine {
     // "canvas", "rect_transform", "sprite_renderer", "line_renderer", "ui_image", "ui_text", "ui_button",
     // "ui_toggle", "ui_text_input", "box_collider_2d", "animation", "animator", "audio_source".
     template <class T> void RegisterComponent(std::string type_name) {
-        RegisterComponentFactory(std::move(type_name), [] { return std::make_unique<T>(); });
+        RegisterComponentFactory(std::move(type_name), [] {
+            auto component = std::make_unique<T>();
+            component->has_update_ = kOverridesUpdate<T>;
+            return component;
+        });
     }
     void RegisterComponentFactory(std::string type_name, ComponentFactory factory);
     bool IsComponentRegistered(std::string_view type_name) const;
@@ -228,8 +232,9 @@ class Engine {
     std::string scene_name_;
     std::optional<std::string> pending_scene_;
     bool destroy_pending_ = false;
-    // The components of the live objects in scene order, and the clip players among them, gathered once a
-    // frame and gathered again only when the hierarchy changed since (the buffers are reused).
+    // The components of the live objects in scene order that are still to start or have an Update, and the
+    // clip players among all of them; gathered again only when the hierarchy changed (the buffers are
+    // reused).
     std::vector<Component*> frame_components_;
     std::vector<Component*> frame_clip_players_;
     uint64_t hierarchy_version_ = 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,11 @@ class Engine;
 class SceneObject;
 class SettingsReader;
 class Transform;
+
+class Component;
+// Whether T has an Update of its own rather than the empty one of Component.
+template <class T>
+inline constexpr bool kOverridesUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
 
 class Component : public Lifetime {
   public:
@@ -74,6 +80,9 @@ class Component : public Lifetime {
     // noted when they are attached so that the loop need not cast every component every frame.
     enum class ClipKind : uint8_t { none, animation, animator };
     ClipKind clip_kind_ = ClipKind::none;
+    // Cleared for component types that have no Update of their own (known where the type is: the
+    // registered factories and AddComponent<T>), so that the frame loop passes them over.
+    bool has_update_ = true;
     bool enabled_ = true;
     bool awake_done_ = false;
     bool started_ = false;

@@ -181,6 +181,7 @@ template <class T> T* SceneObject::GetComponentInParent() const {
 
 template <class T, class... Args> T& SceneObject::AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->has_update_ = kOverridesUpdate<T>;
     T& ref = *component;
     AddComponent(std::move(component), std::string());
     return ref;

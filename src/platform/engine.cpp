@@ -161,8 +161,19 @@ bool Engine::LoadSceneNow(std::string_view name, SceneError* error) {
 }
 
 bool Engine::LoadSceneFromText(std::string_view name, std::string_view json_text, SceneError* error) {
+    try {
+        return LoadSceneData(SceneData::Parse(name, json_text), error);
+    } catch (const SceneDataError& e) {
+        if (error != nullptr) {
+            *error = e.Error();
+        }
+        return false;
+    }
+}
+
+bool Engine::LoadSceneData(std::shared_ptr<const SceneData> data, SceneError* error) {
     if (in_frame_) {
-        SceneError refused{"scenes/" + std::string(name) + ".json", "", "", "",
+        SceneError refused{data->file, "", "", "",
                            "a scene cannot be replaced during a frame; LoadScene does it at the frame's end"};
         Log(refused.What());
         if (error != nullptr) {
@@ -170,14 +181,7 @@ bool Engine::LoadSceneFromText(std::string_view name, std::string_view json_text
         }
         return false;
     }
-    try {
-        return ReplaceScene(SceneData::Parse(name, json_text), error);
-    } catch (const SceneDataError& e) {
-        if (error != nullptr) {
-            *error = e.Error();
-        }
-        return false;
-    }
+    return ReplaceScene(std::move(data), error);
 }
 
 bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* error) {
@@ -514,7 +518,8 @@ void Engine::GatherFrameComponents() {
             if (!c->started_ || c->has_update_) {
                 frame_components_.push_back(c.get());
             }
-            if (c->clip_kind_ != Component::ClipKind::none) {
+            if (c->engine_kind_ == Component::EngineKind::animation ||
+                c->engine_kind_ == Component::EngineKind::animator) {
                 frame_clip_players_.push_back(c.get());
             }
         }
@@ -565,7 +570,7 @@ void Engine::AdvanceAnimations() {
         if (!LiveThisFrame(*c)) {
             continue;
         }
-        if (c->clip_kind_ == Component::ClipKind::animation) {
+        if (c->engine_kind_ == Component::EngineKind::animation) {
             auto* animation = static_cast<Animation*>(c);
             animation->Advance(animation->unscaled_time ? UnscaledDeltaTime() : DeltaTime());
         } else {
@@ -583,8 +588,9 @@ void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out) {
     }
 }
 
+// From the roots down, so an object's own flag decides: a destroyed parent has been collected already.
 void CollectDoomed(SceneObject& o, std::vector<SceneObject*>& out) {
-    if (o.IsDestroyed()) {
+    if (o.DestroyCalled()) {
         out.push_back(&o);
         return;
     }
@@ -683,16 +689,22 @@ std::vector<SceneObject*> Engine::OverlapPointAll(Vec2 world_point) const {
     };
     std::vector<Hit> hits;
     size_t index = 0;
-    ForEachObject(false, [&](SceneObject& o) {
+    auto test = [&](SceneObject& o) {
         ++index;
-        for (auto* collider : o.GetComponents<BoxCollider2D>()) {
-            if (collider->IsEnabled() && collider->OverlapPoint(world_point)) {
+        for (const auto& c : o.components_) {
+            if (c->engine_kind_ == Component::EngineKind::box_collider && c->IsEnabled() &&
+                static_cast<const BoxCollider2D&>(*c).OverlapPoint(world_point)) {
                 hits.push_back(Hit{&o, SortingOrderOf(o), index});
                 break;
             }
         }
-        return true;
-    });
+    };
+    for (const auto& root : scene_->roots) {
+        VisitActive(*root, test);
+    }
+    for (const auto& root : kept_alive_) {
+        VisitActive(*root, test);
+    }
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         return a.order != b.order ? a.order > b.order : a.index > b.index;
     });

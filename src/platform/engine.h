@@ -92,6 +92,8 @@ class Engine {
     bool LoadSceneNow(std::string_view name, SceneError* error = nullptr);
     // Loads the given text as scene `name` at once (tests and tools).
     bool LoadSceneFromText(std::string_view name, std::string_view json_text, SceneError* error = nullptr);
+    // Loads scene data parsed once with SceneData::Parse (tools that load one scene many times).
+    bool LoadSceneData(std::shared_ptr<const SceneData> data, SceneError* error = nullptr);
     const std::string& SceneName() const { return scene_name_; }
     // A template of the current scene; empty when it has none of that name.
     TemplateRef FindTemplate(std::string_view name) const;

@@ -4,6 +4,7 @@
 // starts its state from any state; when a state's clip (not looping) ends, the controller goes on to the
 // state's `next`, by default the idle state. Unknown triggers are ignored.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,8 @@ class Animator : public Component {
 
     ClipPlayer player_;
     std::string current_;
+    // Counts the states entered, so that a step can tell that an event moved the controller on.
+    uint32_t entries_ = 0;
 };
 
 } // namespace teatime

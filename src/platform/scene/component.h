@@ -76,10 +76,10 @@ class Component : public Lifetime {
 
     SceneObject* object_ = nullptr;
     std::string type_name_;
-    // Animation and animator components are advanced by the frame loop after every Update; their kind is
-    // noted when they are attached so that the loop need not cast every component every frame.
-    enum class ClipKind : uint8_t { none, animation, animator };
-    ClipKind clip_kind_ = ClipKind::none;
+    // The engine's own components that the frame loop and the point query look for, noted when they are
+    // attached so that neither need cast every component.
+    enum class EngineKind : uint8_t { other, animation, animator, box_collider };
+    EngineKind engine_kind_ = EngineKind::other;
     // Cleared for component types that have no Update of their own (known where the type is: the
     // registered factories and AddComponent<T>), so that the frame loop passes them over.
     bool has_update_ = true;

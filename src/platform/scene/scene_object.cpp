@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/render/canvas.h"
 #include "platform/render/rect_transform.h"
+#include "platform/scene/box_collider_2d.h"
 
 namespace teatime {
 
@@ -221,9 +222,11 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, std::string
         canvas_ = canvas;
     }
     if (dynamic_cast<Animation*>(&c) != nullptr) {
-        c.clip_kind_ = Component::ClipKind::animation;
+        c.engine_kind_ = Component::EngineKind::animation;
     } else if (dynamic_cast<Animator*>(&c) != nullptr) {
-        c.clip_kind_ = Component::ClipKind::animator;
+        c.engine_kind_ = Component::EngineKind::animator;
+    } else if (dynamic_cast<BoxCollider2D*>(&c) != nullptr) {
+        c.engine_kind_ = Component::EngineKind::box_collider;
     }
     components_.push_back(std::move(component));
     engine_->HierarchyChanged();

@@ -65,6 +65,8 @@ class SceneObject : public Lifetime {
     void SetActive(bool active);
     // Destroy was called on it or on a parent; it goes at the end of the frame.
     bool IsDestroyed() const;
+    // Destroy was called on this object itself.
+    bool DestroyCalled() const { return destroyed_; }
 
     Transform& GetTransform() { return transform_; }
     const Transform& GetTransform() const { return transform_; }

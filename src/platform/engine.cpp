@@ -514,15 +514,22 @@ void Engine::GatherFrameComponents() {
     frame_components_.clear();
     frame_clip_players_.clear();
     auto gather = [this](SceneObject& o) {
+        if (!o.ticks_) {
+            return;
+        }
+        bool ticks = false;
         for (const auto& c : o.components_) {
             if (!c->started_ || c->has_update_) {
                 frame_components_.push_back(c.get());
+                ticks = true;
             }
             if (c->engine_kind_ == Component::EngineKind::animation ||
                 c->engine_kind_ == Component::EngineKind::animator) {
                 frame_clip_players_.push_back(c.get());
+                ticks = true;
             }
         }
+        o.ticks_ = ticks;
     };
     for (const auto& root : scene_->roots) {
         VisitActive(*root, gather);

@@ -24,6 +24,7 @@ struct AnimatorState {
 
 class Animator : public Component {
   public:
+    Animator() : Component(EngineKind::animator) {}
     std::vector<AnimatorState> states;
     std::string idle_state = "idle";
     float speed = 1.0f;

@@ -69,6 +69,12 @@ class Component : public Lifetime {
 
     template <class T> T* GetComponent() const;
 
+  protected:
+    // The engine's own components that the frame loop, the point query and the transforms look for say
+    // what they are when made, so that none of them need cast every component.
+    enum class EngineKind : uint8_t { other, animation, animator, box_collider, rect_transform, canvas };
+    explicit Component(EngineKind kind) : engine_kind_(kind) {}
+
   private:
     friend class SceneObject;
     friend class Engine;
@@ -76,9 +82,6 @@ class Component : public Lifetime {
 
     SceneObject* object_ = nullptr;
     std::string type_name_;
-    // The engine's own components that the frame loop and the point query look for, noted when they are
-    // attached so that neither need cast every component.
-    enum class EngineKind : uint8_t { other, animation, animator, box_collider };
     EngineKind engine_kind_ = EngineKind::other;
     // Cleared for component types that have no Update of their own (known where the type is: the
     // registered factories and AddComponent<T>), so that the frame loop passes them over.

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/anim/animation.h"
-#include "platform/anim/animator.h"
 #include "platform/engine.h"
 #include "platform/render/canvas.h"
 #include "platform/render/rect_transform.h"
-#include "platform/scene/box_collider_2d.h"
 
 namespace teatime {
 
@@ -215,20 +212,13 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, std::string
     c.object_ = this;
     c.type_name_ = std::move(type_name);
     // The layout rectangle and the canvas are asked for by every transform, so they are kept at hand.
-    if (auto* rect = dynamic_cast<RectTransform*>(&c)) {
-        rect_transform_ = rect;
-    }
-    if (auto* canvas = dynamic_cast<Canvas*>(&c)) {
-        canvas_ = canvas;
-    }
-    if (dynamic_cast<Animation*>(&c) != nullptr) {
-        c.engine_kind_ = Component::EngineKind::animation;
-    } else if (dynamic_cast<Animator*>(&c) != nullptr) {
-        c.engine_kind_ = Component::EngineKind::animator;
-    } else if (dynamic_cast<BoxCollider2D*>(&c) != nullptr) {
-        c.engine_kind_ = Component::EngineKind::box_collider;
+    if (c.engine_kind_ == Component::EngineKind::rect_transform) {
+        rect_transform_ = static_cast<RectTransform*>(&c);
+    } else if (c.engine_kind_ == Component::EngineKind::canvas) {
+        canvas_ = static_cast<Canvas*>(&c);
     }
     components_.push_back(std::move(component));
+    ticks_ = true;
     engine_->HierarchyChanged();
     return c;
 }

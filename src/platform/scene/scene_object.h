@@ -123,6 +123,9 @@ class SceneObject : public Lifetime {
     std::string tag_;
     bool active_self_ = true;
     bool destroyed_ = false;
+    // Some component here is still to start, has an Update or plays clips: the frame loop looks at this
+    // object's components. Set when a component is attached; cleared by the frame loop once none is.
+    bool ticks_ = false;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

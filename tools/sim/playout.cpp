@@ -250,6 +250,11 @@ const std::string& GameSceneText() {
     return text;
 }
 
+const std::shared_ptr<const SceneData>& GameScene() {
+    static const std::shared_ptr<const SceneData> data = SceneData::Parse("game", GameSceneText());
+    return data;
+}
+
 int32_t StarsFor(const LevelSave& level, int32_t score) {
     if (level.three_star_score > 0 && score >= level.three_star_score) {
         return 3;
@@ -281,7 +286,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
     engine.Provide<board_trace>(&trace);
 
     SceneError error;
-    if (!engine.LoadSceneFromText("game", GameSceneText(), &error)) {
+    if (!engine.LoadSceneData(GameScene(), &error)) {
         throw std::runtime_error("the game scene does not load: " + error.What());
     }
     game_logic* logic = engine.FindObjectOfType<game_logic>();

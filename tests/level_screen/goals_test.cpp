@@ -55,6 +55,18 @@ LevelSave WithGoals(int score, int ice, int cherries, int apples, int pink, int 
     return level;
 }
 
+TEST_F(Goals, AHardLevelWearsTheChilliStepsBadge) {
+    for (bool hard : {true, false}) {
+        LevelSave level = OpenLevel();
+        level.goal_score = 1000;
+        level.hard_level = hard;
+        StartLevel(level);
+        auto* badge = At("game/top/steps").GetComponent<UiImage>();
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->sprite, hard ? "ui/steps_panel_hard" : "ui/steps_panel") << "hard " << hard;
+    }
+}
+
 TEST_F(Goals, ALevelHasOneGoalKindTakenInOrderOfPriority) {
     const std::string g = "game/top/goals/";
     const std::vector<GoalKindCase> cases = {

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -53,11 +52,6 @@ class Inert : public Component {
     }
 };
 
-const char* const kBuiltIn[] = {"camera",        "canvas",        "rect_transform",  "sprite_renderer",
-                                "line_renderer", "ui_image",      "ui_text",         "ui_button",
-                                "ui_toggle",     "ui_text_input", "box_collider_2d", "animation",
-                                "animator",      "audio_source"};
-
 void CollectTypes(const json& object, std::vector<std::string>& types) {
     for (const json& component : object.value("components", json::array())) {
         types.push_back(component.at("type").get<std::string>());
@@ -86,12 +80,6 @@ void CollectLabels(const json& object, const std::string& parent, std::vector<La
     }
 }
 
-struct Measured {
-    int width = 0;
-    int height = 0;
-    int line = 0;
-};
-
 class TextFit : public testing::SdlRendererTest {
   protected:
     void SetUp() override {
@@ -111,7 +99,7 @@ class TextFit : public testing::SdlRendererTest {
         SdlRendererTest::TearDown();
     }
 
-    // A headless world with the scene `name` loaded, every game component inert.
+    // A headless world with the scene `name` loaded: the engine's own components, every game one inert.
     std::unique_ptr<teatime::testing::HeadlessWorld> Load(const std::string& name, json* scene) {
         *scene = json::parse(ReadText(kAssets / "scenes" / (name + ".json")));
         std::vector<std::string> types;
@@ -124,8 +112,7 @@ class TextFit : public testing::SdlRendererTest {
         }
         auto world = std::make_unique<teatime::testing::HeadlessWorld>();
         for (const std::string& type : types) {
-            if (std::find(std::begin(kBuiltIn), std::end(kBuiltIn), type) == std::end(kBuiltIn) &&
-                !world->engine.IsComponentRegistered(type)) {
+            if (!world->engine.IsComponentRegistered(type)) {
                 world->engine.RegisterComponent<Inert>(type);
             }
         }

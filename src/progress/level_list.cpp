@@ -77,13 +77,22 @@ std::string level_list::Word(int id, const std::string& fallback) {
     return fallback;
 }
 
+// Winning the last level of the collection opens one more on the map's progress; the map offers
+// only the levels there are. With no collection at all (no "Levels" resource) every open level is
+// offered, and the level screen plays its own board.
+int level_list::OfferedLevels(const loading_manager& lm) const {
+    const int open = static_cast<int>(lm.map_data.datas.size());
+    const int held = static_cast<int>(lm.all_levels.levels.size());
+    return held > 0 ? std::min(open, held) : open;
+}
+
 void level_list::BuildRows() {
     loading_manager* lm = Manager();
     if (!lm || !rows || !row) {
         return;
     }
     const auto& datas = lm->GetMapData().datas;
-    const int count = static_cast<int>(datas.size());
+    const int count = OfferedLevels(*lm);
     const int first = std::max(0, count - std::max(1, shown_levels));
     // The frontier at the top, older levels below it.
     for (int i = count - 1, slot = 0; i >= first; --i, ++slot) {
@@ -143,9 +152,13 @@ void level_list::PlayFrontier() {
         }
         return;
     }
+    const int frontier = OfferedLevels(*lm) - 1;
+    if (frontier < 0) {
+        return;
+    }
     starting_ = true;
     if (auto* prefs = GetEngine().Get<PrefsStore>()) {
-        prefs->Set("LevelForLoad", lm->GetLastLevel());
+        prefs->Set("LevelForLoad", frontier);
     }
     lm->StartTask(lm->LoadLevel("game", true));
 }

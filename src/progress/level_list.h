@@ -42,6 +42,8 @@ class level_list : public Component, public counters_view {
     loading_manager* Manager();
     std::string Word(int id, const std::string& fallback);
     void BuildRows();
+    // How many of the open levels the map offers: those the level collection holds.
+    int OfferedLevels(const loading_manager& lm) const;
 
     Handle<loading_manager> lm_;
     Handle<localizator> loc_;

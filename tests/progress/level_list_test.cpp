@@ -23,7 +23,8 @@ TEST(LevelListText, StarsAndCountdowns) {
 
 class MapPlaceholder : public ::testing::Test {
   protected:
-    void OpenMap(const Map& progress, std::map<std::string, int32_t> prefs = {}) {
+    // `collection`: how many levels the level collection holds (0: no collection).
+    void OpenMap(const Map& progress, std::map<std::string, int32_t> prefs = {}, size_t collection = 0) {
         ASSERT_TRUE(SaveMapProgress(game.folder / "save.sav", progress, nullptr));
         if (!prefs.empty()) {
             game.Seed(prefs);
@@ -33,6 +34,7 @@ class MapPlaceholder : public ::testing::Test {
             engine.RegisterComponent<UiClickFeedback>("ui_click_feedback");
         };
         game.Run();
+        game.manager().all_levels.levels.resize(collection);
         game.world->LoadSceneFile("map", std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "map.json");
         game.world->RunFrames(2);
     }
@@ -66,6 +68,15 @@ TEST_F(MapPlaceholder, PlayStartsTheFrontierLevelThroughTheLoadingCurtain) {
     EXPECT_EQ(game.store().Get("LevelForLoad", -1), 2);
     game.world->RunSeconds(2.1);
     EXPECT_EQ(game.world->engine.SceneName(), "game");
+}
+
+TEST_F(MapPlaceholder, AfterTheLastLevelOfTheCollectionPlayReplaysIt) {
+    // Two levels in the collection, both won: the progress has opened a third that does not exist.
+    OpenMap(ThreeOpen(), {}, 2);
+    EXPECT_EQ(game.world->engine.Find("canvas/panel/rows/level_2", true), nullptr);
+    EXPECT_EQ(Text("canvas/panel/rows/level_1"), "Level 2   ★☆☆   900");
+    game.world->ClickUi(*game.world->engine.Find("canvas/play"));
+    EXPECT_EQ(game.store().Get("LevelForLoad", -1), 1);
 }
 
 TEST_F(MapPlaceholder, WithoutLivesPlaySaysSoAndStaysOnTheMap) {

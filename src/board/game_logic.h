@@ -24,6 +24,7 @@
 namespace teatime {
 
 class Camera;
+class PrefsStore;
 class board_reports;
 class board_trace;
 class element_visual;
@@ -95,7 +96,11 @@ class game_logic : public Component, private clear_events {
     void InitCustomElement(SceneObject& o, int32_t t);
     int32_t GenElementType();
     void ClearLevelFormDoubles();
+    // The player's start boosters, from the one-shot keys the map wrote; each key is used up.
     void CheckForLevelBoosters();
+    void PlaceLevelBoosters(const LevelBoosters& boosters);
+    // Which start boosters the one-shot keys in `prefs` ask for.
+    static LevelBoosters LevelBoostersIn(const PrefsStore& prefs);
     std::optional<GridPos> GetPosForLevelBooster();
     void RemoveLevel();
     void FastCollapse() { fast_colapse = true; }

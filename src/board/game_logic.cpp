@@ -74,7 +74,9 @@ void game_logic::Awake() {
 
 void game_logic::Start() {
     Bind();
-    if (!level_resource.empty() && max_x == 0) {
+    // Beside a level screen the board waits for the level it hands over: building one of its own first
+    // would spend draws of the random source that a replay of the level does not make.
+    if (!level_resource.empty() && max_x == 0 && !main_gui) {
         ReadLevelResource();
     }
 }

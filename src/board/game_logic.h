@@ -103,6 +103,8 @@ class game_logic : public Component, private clear_events {
     static LevelBoosters LevelBoostersIn(const PrefsStore& prefs);
     std::optional<GridPos> GetPosForLevelBooster();
     void RemoveLevel();
+    // Builds the board from `level_resource`; the level screen asks for it when it has no level to give.
+    void ReadLevelResource();
     void FastCollapse() { fast_colapse = true; }
 
     // Turn and input.
@@ -183,7 +185,6 @@ class game_logic : public Component, private clear_events {
     void BlotRemoved() override;
 
     void Bind();
-    void ReadLevelResource();
     Random& Rng();
     SceneObject* MakeEffectObject(const TemplateRef& tmpl, Vec2 at, float rotation);
     SceneObject* CreateElementObject(FieldCell& cell, const std::shared_ptr<FieldElement>& element,

@@ -208,13 +208,18 @@ ResumableTask gui_manager::StartLevel() {
         given_boosters_ = given->boosters;
     } else if (in_collection) {
         level_ = lm->GetLevel(cur_level);
-    } else if (board_has_own_level) {
-        // No collection to take the level from: play the level the board set up for itself.
-        Log("gui_manager: level " + std::to_string(cur_level) +
-            " is not in the collection; playing the board's own");
-        level_ = board->level;
     } else {
-        Log("gui_manager: level " + std::to_string(cur_level) + " cannot be found");
+        // No collection to take the level from: play the level the board sets up for itself.
+        if (board != nullptr && !board_has_own_level) {
+            board->ReadLevelResource();
+        }
+        if (board != nullptr && board->max_x > 0) {
+            Log("gui_manager: level " + std::to_string(cur_level) +
+                " is not in the collection; playing the board's own");
+            level_ = board->level;
+        } else {
+            Log("gui_manager: level " + std::to_string(cur_level) + " cannot be found");
+        }
     }
     if (Camera* camera = cam.get(); camera != nullptr && board != nullptr) {
         const ScreenSize screen = GetEngine().GetScreenSize();
@@ -228,7 +233,7 @@ ResumableTask gui_manager::StartLevel() {
     FitBackground();
     // A level from outside the collection has no place in the player's progress.
     level_map_data = lm != nullptr && !given_level_ ? &lm->GetLevelMapData(cur_level) : &own_map_data_;
-    if (board != nullptr && (given_level_ || in_collection || !board_has_own_level)) {
+    if (board != nullptr && (given_level_ || in_collection)) {
         if (board_has_own_level) {
             board->RemoveLevel();
         }

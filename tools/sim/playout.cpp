@@ -10,8 +10,8 @@
 #include "board/element_visual.h"
 #include "board/game_logic.h"
 #include "board/register.h"
-#include "level_screen/animation_to_goal.h"
 #include "level_screen/gui_manager.h"
+#include "level_screen/level_outcome.h"
 #include "level_screen/level_to_play.h"
 #include "level_screen/register.h"
 #include "localisation/register.h"
@@ -151,23 +151,14 @@ class trace_writer : public board_trace {
         }
     }
     void Board(const BoardCells& cells) {
-        std::ostream* o = Begin("board");
-        if (o == nullptr) {
-            return;
+        if (out_ != nullptr) {
+            WriteBoardLine(*out_, engine_.FrameCount(), cells);
         }
-        *o << ",\"cells\":[";
-        for (int32_t x = 0; x < cells.width; ++x) {
-            *o << (x > 0 ? ",[" : "[");
-            for (int32_t y = 0; y < cells.height; ++y) {
-                const FieldCell& c = cells.at(x, y);
-                *o << (y > 0 ? ",[" : "[") << static_cast<int32_t>(c.type) << ','
-                   << (c.element ? c.element->type : 0) << ',' << (c.element ? c.element->bonus_type : 0)
-                   << ']';
-            }
-            *o << ']';
+    }
+    void Outcome(const LevelOutcome& outcome) {
+        if (out_ != nullptr) {
+            WriteEndLine(*out_, engine_.FrameCount(), outcome);
         }
-        *o << ']';
-        End();
     }
 
   private:
@@ -185,11 +176,6 @@ GoalNeeds NeedsOf(const gui_manager& gui) {
     }
     n.fruits = gui.goal_cherys_count > 0 || gui.goal_apples_count > 0;
     return n;
-}
-
-// The level is over for the player once its win or lose window is up.
-bool WindowOpen(const gui_manager& gui) {
-    return gui.state == "win" || gui.state == "lose";
 }
 
 } // namespace
@@ -262,11 +248,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
         input.push_back([&backend, to] { backend.MouseMove(to); });
         input.push_back([&backend, to] { backend.MouseUp(to); });
     };
-    // Nothing more happens by itself: the board waits for a turn and no goal icon is still on its way.
-    const auto settled = [&] {
-        return logic->state == "wait_turn" && input.empty() && gui->state == "game" &&
-               engine.FindObjectOfType<animation_to_goal>() == nullptr;
-    };
+    const auto settled = [&] { return input.empty() && LevelAtRest(engine, *logic, *gui); };
 
     for (;;) {
         if (options.replay != nullptr) {
@@ -303,8 +285,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
             // What is left when the goal is complete; the level end turns it into bonuses afterwards.
             steps_at_level_end = gui->steps;
         }
-        if (WindowOpen(*gui)) {
-            result.result = gui->state;
+        if (ResultWindowOpen(*gui)) {
             break;
         }
         // Once the goal is complete the board turns the steps left into bonuses and opens the win window.
@@ -351,17 +332,15 @@ PlayoutResult Play(const PlayoutOptions& options) {
         }
     }
 
-    result.score = gui->score;
-    result.steps_left = gui->steps;
+    const LevelOutcome outcome = OutcomeOf(*gui);
+    result.result = outcome.result;
+    result.score = outcome.score;
+    result.steps_left = outcome.steps;
+    result.stars = outcome.stars;
     result.moves_used = first_steps - steps_at_level_end.value_or(gui->steps);
-    result.stars = result.result == "win" ? gui->StarsFor(gui->score) : 0;
     result.frames = engine.FrameCount();
     trace.Board(logic->Cells());
-    if (std::ostream* o = trace.Begin("end")) {
-        *o << ",\"result\":\"" << result.result << "\",\"score\":" << result.score
-           << ",\"steps\":" << result.steps_left << ",\"stars\":" << result.stars;
-        trace.End();
-    }
+    trace.Outcome(outcome);
     return result;
 }
 

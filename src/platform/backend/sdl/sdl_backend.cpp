@@ -704,6 +704,27 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string* error) {
         SDL_FreeSurface(surface);
         return fail(SDL_GetError());
     }
+    if (options_.fixed_screen) {
+        // With a logical size SDL reads the game's picture alone, without the bars, into the top left
+        // corner: the shot is that picture at its size in the window.
+        SDL_Rect viewport{};
+        float sx = 1.0f, sy = 1.0f;
+        SDL_RenderGetViewport(renderer_, &viewport);
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        const SDL_Rect picture{0, 0, std::clamp(static_cast<int>(std::floor(viewport.w * sx)), 1, w),
+                               std::clamp(static_cast<int>(std::floor(viewport.h * sy)), 1, h)};
+        SDL_Surface* cropped =
+            SDL_CreateRGBSurfaceWithFormat(0, picture.w, picture.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (cropped == nullptr) {
+            SDL_FreeSurface(surface);
+            return fail(SDL_GetError());
+        }
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        SDL_Rect source = picture;
+        SDL_BlitSurface(surface, &source, cropped, nullptr);
+        SDL_FreeSurface(surface);
+        surface = cropped;
+    }
     // Written beside and renamed over, so whoever waits for the file never reads half of it.
     const std::string partial = path + ".part";
     const bool saved = IMG_SavePNG(surface, partial.c_str()) == 0;

@@ -117,6 +117,7 @@ void game_logic::Bind() {
         selector->SetActive(false);
     }
     main_gui = Handle<board_reports>(engine.FindObjectOfType<board_reports>());
+    aud = Handle<audio_manager>(engine.FindObjectOfType<audio_manager>(true));
     trace_ = engine.Get<board_trace>();
 }
 
@@ -771,8 +772,8 @@ void game_logic::PlaySound(AudioType sound) {
     if (trace_ != nullptr) {
         trace_->Sound(sound);
     }
-    if (audio_manager* aud = GetEngine().FindObjectOfType<audio_manager>()) {
-        aud->PlaySound(sound);
+    if (audio_manager* a = aud.get()) {
+        a->PlaySound(sound);
     }
 }
 
@@ -780,8 +781,8 @@ void game_logic::PlayTurnSound(int32_t combo) {
     if (trace_ != nullptr) {
         trace_->TurnSound(combo);
     }
-    if (audio_manager* aud = GetEngine().FindObjectOfType<audio_manager>()) {
-        aud->PlayTurnSound(combo);
+    if (audio_manager* a = aud.get()) {
+        a->PlayTurnSound(combo);
     }
 }
 

@@ -25,6 +25,7 @@ namespace teatime {
 
 class Camera;
 class PrefsStore;
+class audio_manager;
 class board_reports;
 class board_trace;
 class element_visual;
@@ -61,6 +62,8 @@ class game_logic : public Component, private clear_events {
 
     // Found on the scene.
     Handle<Camera> cam;
+    // The sound player, kept alive from the lobby; none in a silent world.
+    Handle<audio_manager> aud;
     ObjectRef selector;
     Handle<board_reports> main_gui;
 

@@ -229,8 +229,8 @@ ResumableTask game_logic::ColourTask(bool all, GridPos at, std::shared_ptr<Field
                                      int32_t colour) {
     const BonusTaskGuard running(colour_tasks_);
     const uint64_t serial = board_serial_;
-    if (audio_manager* aud = GetEngine().FindObjectOfType<audio_manager>()) {
-        aud->StartCoockieSound();
+    if (audio_manager* a = aud.get()) {
+        a->StartCoockieSound();
     }
     std::vector<BonusTarget> targets;
     for (int32_t x = 0; x < max_x; ++x) {
@@ -253,8 +253,8 @@ ResumableTask game_logic::ColourTask(bool all, GridPos at, std::shared_ptr<Field
     // The last bomb at work ends the sound loop that they share.
     const auto stop_sound = [&] {
         if (colour_tasks_ == 1) {
-            if (audio_manager* aud = GetEngine().FindObjectOfType<audio_manager>()) {
-                aud->StopCoockieSound();
+            if (audio_manager* a = aud.get()) {
+                a->StopCoockieSound();
             }
         }
     };

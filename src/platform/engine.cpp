@@ -117,6 +117,7 @@ std::vector<std::unique_ptr<SceneObject>>& Engine::ContainerOf(const SceneObject
 }
 
 std::unique_ptr<SceneObject> Engine::TakeOut(SceneObject& object) {
+    HierarchyChanged();
     auto& list = ContainerOf(object);
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.get() == &object; });
     std::unique_ptr<SceneObject> owned = std::move(*it);
@@ -126,6 +127,7 @@ std::unique_ptr<SceneObject> Engine::TakeOut(SceneObject& object) {
 }
 
 void Engine::PutIn(std::unique_ptr<SceneObject> object, SceneObject* parent, bool kept_alive) {
+    HierarchyChanged();
     if (parent != nullptr) {
         object->parent_ = parent;
         parent->children_.push_back(std::move(object));
@@ -159,8 +161,19 @@ bool Engine::LoadSceneNow(std::string_view name, SceneError* error) {
 }
 
 bool Engine::LoadSceneFromText(std::string_view name, std::string_view json_text, SceneError* error) {
+    try {
+        return LoadSceneData(SceneData::Parse(name, json_text), error);
+    } catch (const SceneDataError& e) {
+        if (error != nullptr) {
+            *error = e.Error();
+        }
+        return false;
+    }
+}
+
+bool Engine::LoadSceneData(std::shared_ptr<const SceneData> data, SceneError* error) {
     if (in_frame_) {
-        SceneError refused{"scenes/" + std::string(name) + ".json", "", "", "",
+        SceneError refused{data->file, "", "", "",
                            "a scene cannot be replaced during a frame; LoadScene does it at the frame's end"};
         Log(refused.What());
         if (error != nullptr) {
@@ -168,14 +181,7 @@ bool Engine::LoadSceneFromText(std::string_view name, std::string_view json_text
         }
         return false;
     }
-    try {
-        return ReplaceScene(SceneData::Parse(name, json_text), error);
-    } catch (const SceneDataError& e) {
-        if (error != nullptr) {
-            *error = e.Error();
-        }
-        return false;
-    }
+    return ReplaceScene(std::move(data), error);
 }
 
 bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* error) {
@@ -218,6 +224,7 @@ bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* err
 
     scene_->data = data;
     scene_->roots = std::move(roots);
+    HierarchyChanged();
     scene_name_ = data->name;
     builder.Awake();
     for (size_t i = 0; i < scene_->roots.size(); ++i) {
@@ -296,6 +303,7 @@ void Engine::Destroy(SceneObject* object) {
     }
     object->destroyed_ = true;
     destroy_pending_ = true;
+    HierarchyChanged();
 }
 
 void Engine::DontDestroyOnLoad(SceneObject* object) {
@@ -490,45 +498,90 @@ void Engine::Run() {
     }
 }
 
-void Engine::UpdateComponents() {
-    std::vector<Component*> active;
-    ForEachObject(false, [&](SceneObject& o) {
-        for (auto& c : o.components_) {
-            active.push_back(c.get());
+template <class Visit> void Engine::VisitActive(SceneObject& object, Visit& visit) {
+    // A parent that is inactive or being destroyed has been passed over already, so the object's own
+    // flags decide.
+    if (object.destroyed_ || !object.active_self_) {
+        return;
+    }
+    visit(object);
+    for (size_t i = 0; i < object.children_.size(); ++i) {
+        VisitActive(*object.children_[i], visit);
+    }
+}
+
+void Engine::GatherFrameComponents() {
+    frame_components_.clear();
+    frame_clip_players_.clear();
+    auto gather = [this](SceneObject& o) {
+        if (!o.ticks_) {
+            return;
         }
-        return true;
-    });
-    // Nothing is freed before the end of the frame, so these pointers hold for the whole step.
-    for (Component* c : active) {
-        if (!c->started_ && c->awake_done_ && c->IsActiveAndEnabled() && !c->object_->IsDestroyed()) {
+        bool ticks = false;
+        for (const auto& c : o.components_) {
+            if (!c->started_ || c->has_update_) {
+                frame_components_.push_back(c.get());
+                ticks = true;
+            }
+            if (c->engine_kind_ == Component::EngineKind::animation ||
+                c->engine_kind_ == Component::EngineKind::animator) {
+                frame_clip_players_.push_back(c.get());
+                ticks = true;
+            }
+        }
+        o.ticks_ = ticks;
+    };
+    for (const auto& root : scene_->roots) {
+        VisitActive(*root, gather);
+    }
+    for (const auto& root : kept_alive_) {
+        VisitActive(*root, gather);
+    }
+    gathered_version_ = hierarchy_version_;
+}
+
+bool Engine::LiveThisFrame(const Component& c) const {
+    // Gathered from live objects: while nothing has changed since, only the component's own switch counts.
+    if (gathered_version_ == hierarchy_version_) {
+        return c.enabled_;
+    }
+    return c.IsActiveAndEnabled() && !c.object_->IsDestroyed();
+}
+
+void Engine::UpdateComponents() {
+    // While nothing was made, moved, switched or disposed of, last frame's lists still hold.
+    if (gathered_version_ != hierarchy_version_) {
+        GatherFrameComponents();
+    }
+    // Nothing is freed before the end of the frame, so these pointers hold for the whole step; components
+    // and objects made meanwhile wait for the next frame.
+    for (Component* c : frame_components_) {
+        if (!c->started_ && c->awake_done_ && LiveThisFrame(*c)) {
             c->started_ = true;
             c->Start();
         }
     }
-    for (Component* c : active) {
-        if (c->started_ && c->IsActiveAndEnabled() && !c->object_->IsDestroyed()) {
+    for (Component* c : frame_components_) {
+        if (c->started_ && c->has_update_ && LiveThisFrame(*c)) {
             c->Update();
         }
     }
 }
 
 void Engine::AdvanceAnimations() {
-    std::vector<Component*> animated;
-    ForEachObject(false, [&](SceneObject& o) {
-        for (auto& c : o.components_) {
-            if (dynamic_cast<Animation*>(c.get()) != nullptr || dynamic_cast<Animator*>(c.get()) != nullptr) {
-                animated.push_back(c.get());
-            }
-        }
-        return true;
-    });
-    for (Component* c : animated) {
-        if (!c->IsActiveAndEnabled() || c->object_->IsDestroyed()) {
+    // Objects made, moved or switched during Update are animated in this same frame.
+    if (gathered_version_ != hierarchy_version_) {
+        GatherFrameComponents();
+    }
+    for (Component* c : frame_clip_players_) {
+        if (!LiveThisFrame(*c)) {
             continue;
         }
-        if (auto* animation = dynamic_cast<Animation*>(c)) {
+        if (c->engine_kind_ == Component::EngineKind::animation) {
+            auto* animation = static_cast<Animation*>(c);
             animation->Advance(animation->unscaled_time ? UnscaledDeltaTime() : DeltaTime());
-        } else if (auto* animator = dynamic_cast<Animator*>(c)) {
+        } else {
+            auto* animator = static_cast<Animator*>(c);
             animator->Advance(animator->unscaled_time ? UnscaledDeltaTime() : DeltaTime());
         }
     }
@@ -542,8 +595,9 @@ void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out) {
     }
 }
 
+// From the roots down, so an object's own flag decides: a destroyed parent has been collected already.
 void CollectDoomed(SceneObject& o, std::vector<SceneObject*>& out) {
-    if (o.IsDestroyed()) {
+    if (o.DestroyCalled()) {
         out.push_back(&o);
         return;
     }
@@ -642,16 +696,22 @@ std::vector<SceneObject*> Engine::OverlapPointAll(Vec2 world_point) const {
     };
     std::vector<Hit> hits;
     size_t index = 0;
-    ForEachObject(false, [&](SceneObject& o) {
+    auto test = [&](SceneObject& o) {
         ++index;
-        for (auto* collider : o.GetComponents<BoxCollider2D>()) {
-            if (collider->IsEnabled() && collider->OverlapPoint(world_point)) {
+        for (const auto& c : o.components_) {
+            if (c->engine_kind_ == Component::EngineKind::box_collider && c->IsEnabled() &&
+                static_cast<const BoxCollider2D&>(*c).OverlapPoint(world_point)) {
                 hits.push_back(Hit{&o, SortingOrderOf(o), index});
                 break;
             }
         }
-        return true;
-    });
+    };
+    for (const auto& root : scene_->roots) {
+        VisitActive(*root, test);
+    }
+    for (const auto& root : kept_alive_) {
+        VisitActive(*root, test);
+    }
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         return a.order != b.order ? a.order > b.order : a.index > b.index;
     });

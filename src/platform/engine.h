@@ -75,7 +75,11 @@ class Engine {
     // "canvas", "rect_transform", "sprite_renderer", "line_renderer", "ui_image", "ui_text", "ui_button",
     // "ui_toggle", "ui_text_input", "box_collider_2d", "animation", "animator", "audio_source".
     template <class T> void RegisterComponent(std::string type_name) {
-        RegisterComponentFactory(std::move(type_name), [] { return std::make_unique<T>(); });
+        RegisterComponentFactory(std::move(type_name), [] {
+            auto component = std::make_unique<T>();
+            component->has_update_ = kOverridesUpdate<T>;
+            return component;
+        });
     }
     void RegisterComponentFactory(std::string type_name, ComponentFactory factory);
     bool IsComponentRegistered(std::string_view type_name) const;
@@ -88,6 +92,8 @@ class Engine {
     bool LoadSceneNow(std::string_view name, SceneError* error = nullptr);
     // Loads the given text as scene `name` at once (tests and tools).
     bool LoadSceneFromText(std::string_view name, std::string_view json_text, SceneError* error = nullptr);
+    // Loads scene data parsed once with SceneData::Parse (tools that load one scene many times).
+    bool LoadSceneData(std::shared_ptr<const SceneData> data, SceneError* error = nullptr);
     const std::string& SceneName() const { return scene_name_; }
     // A template of the current scene; empty when it has none of that name.
     TemplateRef FindTemplate(std::string_view name) const;
@@ -198,6 +204,13 @@ class Engine {
     std::vector<SceneObject*> CanvasObjectsInDrawOrder() const;
     bool IsKeptAlive(const SceneObject& object) const;
     void HandleUiInput();
+    // Calls `visit` on every active object that is not being destroyed, depth-first in scene order.
+    template <class Visit> static void VisitActive(SceneObject& object, Visit& visit);
+    // Something changed which objects or components are live, or their order.
+    void HierarchyChanged() { ++hierarchy_version_; }
+    void GatherFrameComponents();
+    // Whether a gathered component is still active and enabled at this point of the frame.
+    bool LiveThisFrame(const Component& component) const;
     void UpdateComponents();
     void AdvanceAnimations();
     void DisposeDestroyed();
@@ -221,6 +234,13 @@ class Engine {
     std::string scene_name_;
     std::optional<std::string> pending_scene_;
     bool destroy_pending_ = false;
+    // The components of the live objects in scene order that are still to start or have an Update, and the
+    // clip players among all of them; gathered again only when the hierarchy changed (the buffers are
+    // reused).
+    std::vector<Component*> frame_components_;
+    std::vector<Component*> frame_clip_players_;
+    uint64_t hierarchy_version_ = 0;
+    uint64_t gathered_version_ = ~uint64_t{0};
 
     double delta_ = 0.0;
     double time_scale_ = 1.0;

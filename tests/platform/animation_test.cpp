@@ -183,6 +183,25 @@ TEST_F(AnimationTest, AnEventThatDisposesOfItsObjectEndsThePlayback) {
     EXPECT_FALSE(ref);
 }
 
+TEST_F(AnimationTest, AnEndEventThatPlaysTheSameClipAgainStartsItOver) {
+    w.RunFrames(1);
+    int restarts = 0;
+    sink->RegisterOperation("End", [&] {
+        if (restarts++ == 0) {
+            animation->Play("scaleup");
+        }
+    });
+    animation->Play("scaleup");
+    w.RunFrames(15); // the end of the first pass, 0.5 s in
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(animation->IsPlaying());
+    w.RunFrames(6);
+    EXPECT_NEAR(element->GetTransform().local_scale.x, 1.0f + (6.0f / 30.0f) / 0.5f, 1e-4f);
+    w.RunFrames(15);
+    EXPECT_EQ(restarts, 2);
+    EXPECT_FALSE(animation->IsPlaying());
+}
+
 TEST_F(AnimationTest, AnimationFollowsGameTimeOrRealTime) {
     w.RunFrames(1);
     w.engine.SetTimeScale(0.0f);

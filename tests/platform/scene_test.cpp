@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/box_collider_2d.h"
 #include "probe.h"
@@ -60,6 +62,76 @@ TEST_F(SceneTest, LifecycleRunsInOrderAndStartWaitsForTheFirstFrame) {
     world.RunFrames(1);
     EXPECT_EQ(probe->updates, 3);
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "map Start"), 1);
+}
+
+// Writes its label into the log at every Update, and runs the test's action first if it has one.
+struct Ticker : Component {
+    std::string label;
+    std::function<void()> action;
+    void ReadSettings(SettingsReader& s) override { s.Get("label", label); }
+    void Update() override {
+        if (action) {
+            action();
+        }
+        GetEngine().Get<EventLog>()->Add(label);
+    }
+};
+
+TEST_F(SceneTest, UpdatesFollowSceneOrderAndChangesMadeDuringAFrame) {
+    world.engine.RegisterComponent<Ticker>("ticker");
+    world.LoadSceneText("game", R"({"objects": [
+      {"name": "a", "components": [{"type": "ticker", "label": "a"}]},
+      {"name": "b", "components": [{"type": "ticker", "label": "b"}]},
+      {"name": "c", "active": false, "components": [{"type": "ticker", "label": "c"}]}
+    ]})");
+    auto* a = world.engine.Find("a")->GetComponent<Ticker>();
+    SceneObject* b = world.engine.Find("b");
+    SceneObject* c = world.engine.Find("c", true);
+    const auto frame = [&] {
+        log.lines.clear();
+        world.RunFrames(1);
+        return log.lines;
+    };
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Lines{"a", "b"}));
+    EXPECT_EQ(frame(), (Lines{"a", "b"}));
+
+    // Switched off by an earlier Update: no Update later in the same frame. Switched on: from the next.
+    a->action = [&] {
+        b->SetActive(false);
+        c->SetActive(true);
+    };
+    EXPECT_EQ(frame(), (Lines{"a"}));
+    a->action = nullptr;
+    EXPECT_EQ(frame(), (Lines{"a", "c"}));
+
+    b->SetActive(true);
+    EXPECT_EQ(frame(), (Lines{"a", "b", "c"}));
+    b->SetAsLastSibling();
+    EXPECT_EQ(frame(), (Lines{"a", "c", "b"}));
+    b->GetComponent<Ticker>()->SetEnabled(false);
+    EXPECT_EQ(frame(), (Lines{"a", "c"}));
+    b->GetComponent<Ticker>()->SetEnabled(true);
+    EXPECT_EQ(frame(), (Lines{"a", "c", "b"}));
+
+    // Made during an Update: its Start and Update wait for the next frame.
+    a->action = [&] {
+        world.engine.CreateObject("d").AddComponent<Ticker>().label = "d";
+        a->action = nullptr;
+    };
+    EXPECT_EQ(frame(), (Lines{"a", "c", "b"}));
+    EXPECT_EQ(frame(), (Lines{"a", "c", "b", "d"}));
+}
+
+TEST_F(SceneTest, SettingsThatNoComponentReadsAreLoggedByName) {
+    std::vector<std::string> lines;
+    world.engine.SetLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    world.LoadSceneText("game", R"({"objects": [
+      {"name": "a", "components": [{"type": "probe", "label": "a", "colour": "red", "count": 2}]}
+    ]})");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("colour"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("not a setting of this component"), std::string::npos) << lines[0];
 }
 
 TEST_F(SceneTest, FindSkipsInactiveObjectsUnlessAskedAndNeverFailsLoudly) {

@@ -24,6 +24,36 @@ void SwapElements(BoardCells& cells, Move m) {
     std::swap(cells.at(m.from.x, m.from.y).element, cells.at(m.to.x, m.to.y).element);
 }
 
+// Whether the element at `p` stands in a run of three or more of its own type, across or down, by the
+// line search's own rule: element types below the custom codes take part, anything else breaks a run.
+// On a board that waits for a turn (no lines anywhere) this tells whether a swap onto `p` makes a line,
+// at the cost of a look along one row and one column instead of a search of the whole board.
+bool InLine(const BoardCells& cells, GridPos p) {
+    const auto& element = cells.at(p.x, p.y).element;
+    if (!element || element->type >= element_code::first_custom) {
+        return false;
+    }
+    const int32_t type = element->type;
+    const auto same = [&](int32_t x, int32_t y) {
+        if (!cells.contains(x, y)) {
+            return false;
+        }
+        const auto& e = cells.at(x, y).element;
+        return e && e->type == type;
+    };
+    const auto run = [&](int32_t dx, int32_t dy) {
+        int32_t n = 1;
+        for (int32_t x = p.x - dx, y = p.y - dy; same(x, y); x -= dx, y -= dy) {
+            ++n;
+        }
+        for (int32_t x = p.x + dx, y = p.y + dy; same(x, y); x += dx, y += dy) {
+            ++n;
+        }
+        return n;
+    };
+    return run(1, 0) >= 3 || run(0, 1) >= 3;
+}
+
 bool IsObstacleCell(CellType t) {
     return t == CellType::wood_box || t == CellType::wood_ice || t == CellType::cookie || t == CellType::blot;
 }
@@ -46,9 +76,9 @@ const std::vector<Move>& move_policy::LegalMoves(const BoardCells& cells) {
                 }
                 const Move m{GridPos{x, y}, to};
                 SwapElements(scratch_, m);
-                search_.Find(scratch_, groups_);
+                const bool makes_line = InLine(scratch_, m.from) || InLine(scratch_, m.to);
                 SwapElements(scratch_, m);
-                if (!groups_.empty()) {
+                if (makes_line) {
                     moves_.push_back(m);
                 }
             }

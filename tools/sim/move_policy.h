@@ -32,7 +32,7 @@ struct GoalNeeds {
 
 class move_policy {
   public:
-    // Every swap of two neighbouring touchable cells that makes at least one line.
+    // Every swap of two neighbouring touchable cells that makes at least one line, on a board with none.
     const std::vector<Move>& LegalMoves(const BoardCells& cells);
     // The move to make, or none when no swap makes a line.
     std::optional<Move> Choose(Policy policy, const BoardCells& cells, const GoalNeeds& needs, Random& rng);

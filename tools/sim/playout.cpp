@@ -191,6 +191,11 @@ const std::string& GameSceneText() {
     return text;
 }
 
+const std::shared_ptr<const SceneData>& GameScene() {
+    static const std::shared_ptr<const SceneData> data = SceneData::Parse("game", GameSceneText());
+    return data;
+}
+
 PlayoutResult Play(const PlayoutOptions& options) {
     PlayoutResult result;
     HeadlessBackend backend;
@@ -215,7 +220,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
     engine.Provide<board_trace>(&trace);
 
     SceneError error;
-    if (!engine.LoadSceneFromText("game", GameSceneText(), &error)) {
+    if (!engine.LoadSceneData(GameScene(), &error)) {
         throw std::runtime_error("the game scene does not load: " + error.What());
     }
     game_logic* logic = engine.FindObjectOfType<game_logic>();

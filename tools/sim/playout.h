@@ -7,6 +7,7 @@
 
 #include "board/board_records.h"
 #include "platform/input/input_recording.h"
+#include "platform/scene/scene_data.h"
 #include "sim/move_policy.h"
 
 #include <cstdint>
@@ -52,6 +53,8 @@ struct PlayoutResult {
 
 // The "game" scene as JSON text, read once from the assets folder.
 const std::string& GameSceneText();
+// The same, parsed once for every playout.
+const std::shared_ptr<const SceneData>& GameScene();
 
 PlayoutResult Play(const PlayoutOptions& options);
 

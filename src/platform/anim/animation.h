@@ -15,6 +15,7 @@ namespace teatime {
 
 class Animation : public Component {
   public:
+    Animation() : Component(EngineKind::animation) {}
     std::vector<ClipRef> clips;
     // Played when the component starts; empty for none.
     std::string play_automatically;

@@ -57,6 +57,7 @@ const AnimatorState* Animator::FindState(std::string_view name) const {
 }
 
 void Animator::Enter(const AnimatorState& state) {
+    ++entries_;
     current_ = state.name;
     if (state.clip) {
         player_.Play(state.clip);
@@ -83,8 +84,8 @@ bool Animator::Play(std::string_view state) {
 }
 
 void Animator::Advance(float dt) {
-    const std::string before = current_;
-    if (!player_.Advance(Object(), dt * speed) || current_ != before) {
+    const uint32_t entries = entries_;
+    if (!player_.Advance(Object(), dt * speed) || entries_ != entries) {
         return;
     }
     // The clip has ended without an event moving the controller on: go to the state's next.

@@ -4,6 +4,7 @@
 // starts its state from any state; when a state's clip (not looping) ends, the controller goes on to the
 // state's `next`, by default the idle state. Unknown triggers are ignored.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ struct AnimatorState {
 
 class Animator : public Component {
   public:
+    Animator() : Component(EngineKind::animator) {}
     std::vector<AnimatorState> states;
     std::string idle_state = "idle";
     float speed = 1.0f;
@@ -45,6 +47,8 @@ class Animator : public Component {
 
     ClipPlayer player_;
     std::string current_;
+    // Counts the states entered, so that a step can tell that an event moved the controller on.
+    uint32_t entries_ = 0;
 };
 
 } // namespace teatime

@@ -14,24 +14,30 @@ constexpr int kMaxLoopPasses = 8;
 
 void ClipPlayer::Play(ClipRef clip) {
     clip_ = std::move(clip);
+    ++plays_;
     time_ = 0.0f;
     playing_ = clip_ != nullptr;
     fresh_ = true;
 }
 
 void ClipPlayer::Stop() {
+    ++plays_;
     playing_ = false;
     fresh_ = false;
 }
 
 void ClipPlayer::FireEvents(SceneObject& root, float from, float to, bool include_from) {
+    if (clip_->events.empty()) {
+        return;
+    }
     // A copy of the clip reference: an event may play another clip on this player.
     const ClipRef clip = clip_;
+    const uint32_t serial = plays_;
     for (const AnimationEvent& e : clip->events) {
         const bool after_from = include_from ? e.time >= from : e.time > from;
         if (after_from && e.time <= to) {
             root.SendMessage(e.operation, e.arg);
-            if (clip_ != clip || !playing_) {
+            if (plays_ != serial) {
                 return;
             }
         }
@@ -42,7 +48,9 @@ bool ClipPlayer::Advance(SceneObject& root, float dt) {
     if (!playing_ || !clip_) {
         return false;
     }
-    const ClipRef clip = clip_;
+    // The clip is not copied: once an event has played or stopped a clip, this step stops using it.
+    const AnimationClip* clip = clip_.get();
+    const uint32_t serial = plays_;
     bool include_from = fresh_;
     fresh_ = false;
     float from = time_;
@@ -52,7 +60,7 @@ bool ClipPlayer::Advance(SceneObject& root, float dt) {
         int passes = 0;
         while (from + remaining > clip->length && passes++ < kMaxLoopPasses) {
             FireEvents(root, from, clip->length, include_from);
-            if (clip_ != clip || !playing_) {
+            if (plays_ != serial) {
                 return false;
             }
             remaining -= clip->length - from;
@@ -68,7 +76,7 @@ bool ClipPlayer::Advance(SceneObject& root, float dt) {
     time_ = ended ? clip->length : from + remaining;
     clip->Apply(root, time_);
     FireEvents(root, from, time_, include_from);
-    if (clip_ != clip || !playing_) {
+    if (plays_ != serial) {
         return false;
     }
     if (ended) {

@@ -3,6 +3,7 @@
 // Plays one clip at a time on an object: advances its time, applies its curves and fires each event once,
 // including events that a long frame steps over.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,9 @@ class ClipPlayer {
     void FireEvents(SceneObject& root, float from, float to, bool include_from);
 
     ClipRef clip_;
+    // Counts every Play and Stop, so that a step can tell that an event started or stopped a clip (the
+    // same clip started again included).
+    uint32_t plays_ = 0;
     float time_ = 0.0f;
     bool playing_ = false;
     bool fresh_ = false;

@@ -24,6 +24,7 @@ struct CanvasFit {
 
 class Canvas : public Component {
   public:
+    Canvas() : Component(EngineKind::canvas) {}
     // Canvases draw in increasing sorting order, all after the world.
     int sorting_order = 0;
 

@@ -15,6 +15,7 @@ class Canvas;
 
 class RectTransform : public Component {
   public:
+    RectTransform() : Component(EngineKind::rect_transform) {}
     Vec2 anchor_min{0.5f, 0.5f};
     Vec2 anchor_max{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

@@ -10,6 +10,7 @@ namespace teatime {
 
 class BoxCollider2D : public Component {
   public:
+    BoxCollider2D() : Component(EngineKind::box_collider) {}
     Vec2 size{1.0f, 1.0f};
     Vec2 offset;
 

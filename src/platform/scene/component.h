@@ -7,8 +7,10 @@
 // Awake runs whether or not the object is active; OnEnable, Start and Update wait until it is.
 // OnSceneLoaded is called on every active component, kept-alive ones included, after a scene has loaded.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,11 @@ class Engine;
 class SceneObject;
 class SettingsReader;
 class Transform;
+
+class Component;
+// Whether T has an Update of its own rather than the empty one of Component.
+template <class T>
+inline constexpr bool kOverridesUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
 
 class Component : public Lifetime {
   public:
@@ -62,6 +69,12 @@ class Component : public Lifetime {
 
     template <class T> T* GetComponent() const;
 
+  protected:
+    // The engine's own components that the frame loop, the point query and the transforms look for say
+    // what they are when made, so that none of them need cast every component.
+    enum class EngineKind : uint8_t { other, animation, animator, box_collider, rect_transform, canvas };
+    explicit Component(EngineKind kind) : engine_kind_(kind) {}
+
   private:
     friend class SceneObject;
     friend class Engine;
@@ -69,6 +82,10 @@ class Component : public Lifetime {
 
     SceneObject* object_ = nullptr;
     std::string type_name_;
+    EngineKind engine_kind_ = EngineKind::other;
+    // Cleared for component types that have no Update of their own (known where the type is: the
+    // registered factories and AddComponent<T>), so that the frame loop passes them over.
+    bool has_update_ = true;
     bool enabled_ = true;
     bool awake_done_ = false;
     bool started_ = false;

@@ -100,6 +100,7 @@ bool SceneObject::IsDestroyed() const {
 }
 
 void SceneObject::NotifyActivation() {
+    engine_->HierarchyChanged();
     const bool active = ActiveInHierarchy() && !IsDestroyed();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
@@ -163,6 +164,7 @@ size_t SceneObject::SiblingIndex() const {
 void SceneObject::SetSiblingIndex(size_t index) {
     auto& list = engine_->ContainerOf(*this);
     const size_t from = SiblingIndex();
+    engine_->HierarchyChanged();
     index = std::min(index, list.size() - 1);
     std::unique_ptr<SceneObject> self = std::move(list[from]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
@@ -210,13 +212,14 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, std::string
     c.object_ = this;
     c.type_name_ = std::move(type_name);
     // The layout rectangle and the canvas are asked for by every transform, so they are kept at hand.
-    if (auto* rect = dynamic_cast<RectTransform*>(&c)) {
-        rect_transform_ = rect;
-    }
-    if (auto* canvas = dynamic_cast<Canvas*>(&c)) {
-        canvas_ = canvas;
+    if (c.engine_kind_ == Component::EngineKind::rect_transform) {
+        rect_transform_ = static_cast<RectTransform*>(&c);
+    } else if (c.engine_kind_ == Component::EngineKind::canvas) {
+        canvas_ = static_cast<Canvas*>(&c);
     }
     components_.push_back(std::move(component));
+    ticks_ = true;
+    engine_->HierarchyChanged();
     return c;
 }
 

@@ -65,6 +65,8 @@ class SceneObject : public Lifetime {
     void SetActive(bool active);
     // Destroy was called on it or on a parent; it goes at the end of the frame.
     bool IsDestroyed() const;
+    // Destroy was called on this object itself.
+    bool DestroyCalled() const { return destroyed_; }
 
     Transform& GetTransform() { return transform_; }
     const Transform& GetTransform() const { return transform_; }
@@ -121,6 +123,9 @@ class SceneObject : public Lifetime {
     std::string tag_;
     bool active_self_ = true;
     bool destroyed_ = false;
+    // Some component here is still to start, has an Update or plays clips: the frame loop looks at this
+    // object's components. Set when a component is attached; cleared by the frame loop once none is.
+    bool ticks_ = false;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -181,6 +186,7 @@ template <class T> T* SceneObject::GetComponentInParent() const {
 
 template <class T, class... Args> T& SceneObject::AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->has_update_ = kOverridesUpdate<T>;
     T& ref = *component;
     AddComponent(std::move(component), std::string());
     return ref;

@@ -36,9 +36,13 @@ const nlohmann::json* SettingsReader::Find(std::string_view key) const {
     if (!node_.is_object()) {
         return nullptr;
     }
-    asked_.emplace_back(key);
     auto it = node_.find(key);
-    return it == node_.end() ? nullptr : &*it;
+    if (it == node_.end()) {
+        return nullptr;
+    }
+    // The value's address marks its key as read: no copy of the key, and it stays valid with the node.
+    asked_.push_back(&*it);
+    return &*it;
 }
 
 std::string SettingsReader::FieldName(std::string_view key) const {
@@ -50,9 +54,9 @@ std::vector<std::string> SettingsReader::UnreadKeys() const {
     if (!node_.is_object()) {
         return unread;
     }
-    for (const auto& [key, value] : node_.items()) {
-        if (std::find(asked_.begin(), asked_.end(), key) == asked_.end()) {
-            unread.push_back(key);
+    for (auto it = node_.begin(); it != node_.end(); ++it) {
+        if (std::find(asked_.begin(), asked_.end(), &*it) == asked_.end()) {
+            unread.push_back(it.key());
         }
     }
     return unread;

@@ -140,7 +140,8 @@ class SettingsReader {
     const nlohmann::json& node_;
     const SettingsContext& context_;
     std::string prefix_;
-    mutable std::vector<std::string> asked_;
+    // The values read so far, for UnreadKeys.
+    mutable std::vector<const nlohmann::json*> asked_;
 };
 
 } // namespace teatime

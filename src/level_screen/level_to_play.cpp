@@ -1,6 +1,10 @@
 #include "level_screen/level_to_play.h"
 
+#include "board/level_check.h"
 #include "board/level_json.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace teatime {
 
@@ -31,6 +35,14 @@ std::optional<RecordedLevel> RecordedLevelFromHeader(const nlohmann::ordered_jso
     std::string why;
     if (!LevelFromJson(header["level"], recorded.play.level, why)) {
         error = "the recorded level cannot be read: " + why;
+        return std::nullopt;
+    }
+    // A level without a goal is still played, to its last step; anything else the board cannot build is
+    // refused here rather than played as a board that makes no sense.
+    LevelSave probe = recorded.play.level;
+    probe.goal_score = std::max(probe.goal_score, 1);
+    if (const std::vector<std::string> problems = CheckLevel(probe); !problems.empty()) {
+        error = "the recorded level cannot be played: " + problems.front();
         return std::nullopt;
     }
     if (header.contains("start_boosters")) {

@@ -73,7 +73,12 @@ TEST(RecordedLevelHeader, ReadsBackWhatItWrites) {
 }
 
 TEST(RecordedLevelHeader, AHeaderThatCannotStartTheLevelIsRefusedWithItsReason) {
+    // OpenLevel has no goal at all.
     const nlohmann::ordered_json level = RecordedLevelHeader({1, {OpenLevel(), {}}})["level"];
+    nlohmann::ordered_json unknown_cell = level;
+    unknown_cell["field"][2][3] = 9;
+    nlohmann::ordered_json no_colours = level;
+    no_colours["max_types"] = 0;
     const struct {
         nlohmann::ordered_json header;
         const char* error;
@@ -82,6 +87,8 @@ TEST(RecordedLevelHeader, AHeaderThatCannotStartTheLevelIsRefusedWithItsReason) 
         {{{"seed", 3}}, "names no level and seed"},
         {{{"seed", -3}, {"level", level}}, "names no level and seed"},
         {{{"seed", 3}, {"level", "first"}}, "the recorded level cannot be read"},
+        {{{"seed", 3}, {"level", unknown_cell}}, "cannot be played: unknown cell type 9"},
+        {{{"seed", 3}, {"level", no_colours}}, "cannot be played: max_types is 0"},
         {{{"seed", 3}, {"level", level}, {"start_boosters", 1}}, "\"start_boosters\" is not an object"},
         {{{"seed", 3}, {"level", level}, {"start_boosters", {{"cup", 1}}}}, "\"cup\" is not true or false"},
     };
@@ -90,7 +97,7 @@ TEST(RecordedLevelHeader, AHeaderThatCannotStartTheLevelIsRefusedWithItsReason) 
         EXPECT_FALSE(RecordedLevelFromHeader(c.header, error).has_value()) << c.header.dump();
         EXPECT_NE(error.find(c.error), std::string::npos) << c.header.dump() << " gave: " << error;
     }
-    // Without start boosters a recording began with none.
+    // Without start boosters a recording began with none; a level without a goal plays to its last step.
     std::string error;
     const auto plain = RecordedLevelFromHeader({{"seed", 3}, {"level", level}}, error);
     ASSERT_TRUE(plain.has_value()) << error;

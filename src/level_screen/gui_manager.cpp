@@ -622,6 +622,10 @@ void gui_manager::NextLevelButton() {
     GoToMap(cur_level > 1);
 }
 
+bool gui_manager::LevelLeft() const {
+    return state == kLeavingState;
+}
+
 void gui_manager::GoToMap(bool show_advert) {
     state = kLeavingState;
     if (loading_manager* lm = load_man.get()) {

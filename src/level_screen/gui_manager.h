@@ -182,6 +182,8 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     void EndLevel();
     void GetPlayerDataTexts();
 
+    // The player has left the level (the map is on its way): nothing more happens in it.
+    bool LevelLeft() const;
     // The level record of this attempt, as the board was built from it.
     const LevelSave& PlayedLevel() const { return level_; }
 

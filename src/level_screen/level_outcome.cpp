@@ -14,6 +14,10 @@ bool ResultWindowOpen(const gui_manager& gui) {
     return gui.state == "win" || gui.state == "lose";
 }
 
+bool LevelOver(const gui_manager& gui) {
+    return ResultWindowOpen(gui) || gui.LevelLeft();
+}
+
 bool LevelAtRest(const Engine& engine, const game_logic& board, const gui_manager& gui) {
     return board.state == "wait_turn" && !board.level_end && gui.state == "game" &&
            engine.FindObjectOfType<animation_to_goal>() == nullptr;

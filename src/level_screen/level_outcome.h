@@ -27,10 +27,13 @@ struct LevelOutcome {
 
 // The level is over for the player once its win or lose window is up.
 bool ResultWindowOpen(const gui_manager& gui);
+// The same, or the player has left the level from its pause menu: nothing more happens in it.
+bool LevelOver(const gui_manager& gui);
 // Nothing more happens without the player: the board waits for a turn, the level is still on, and no
 // goal icon is on its way to the panel.
 bool LevelAtRest(const Engine& engine, const game_logic& board, const gui_manager& gui);
-// The result, score, steps and stars as the level screen has them (stars only for a win).
+// The result, score, steps and stars as the level screen has them (stars only for a win); a level the
+// player left is "running".
 LevelOutcome OutcomeOf(const gui_manager& gui);
 
 void WriteBoardLine(std::ostream& out, uint64_t frame, const BoardCells& cells);

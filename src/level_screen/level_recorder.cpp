@@ -60,7 +60,7 @@ void level_recorder::EndOfFrame() {
         level_known_ = true;
         recorded_.play.level = gui->PlayedLevel();
     }
-    if (ResultWindowOpen(*gui)) {
+    if (LevelOver(*gui)) {
         if (const game_logic* board = board_.get()) {
             end_lines_ = teatime::EndLines(engine_.FrameCount() - first_frame_, *board, *gui);
         }

@@ -40,7 +40,7 @@ bool level_replay::Over(const Engine& engine) const {
     if (gui == nullptr || board == nullptr) {
         return true;
     }
-    if (ResultWindowOpen(*gui)) {
+    if (LevelOver(*gui)) {
         return true;
     }
     return recording_.Finished() && engine.FrameCount() >= recording_.LastFrame() &&

@@ -290,7 +290,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
             // What is left when the goal is complete; the level end turns it into bonuses afterwards.
             steps_at_level_end = gui->steps;
         }
-        if (ResultWindowOpen(*gui)) {
+        if (LevelOver(*gui)) {
             break;
         }
         // Once the goal is complete the board turns the steps left into bonuses and opens the win window.

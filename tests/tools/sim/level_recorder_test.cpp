@@ -163,6 +163,27 @@ TEST_F(RecordedGame, LeftHalfWayIsWrittenWhenTheProgramQuitsAndReplaysTheSameMov
     EXPECT_NE(end.find("\"steps\":9,"), std::string::npos) << end;
 }
 
+TEST_F(RecordedGame, LeavingFromThePauseMenuEndsTheRecordingAndItsReplayAlike) {
+    LevelSave long_level = SmallLevel();
+    long_level.goal_score = 100000;
+    long_level.steps = 10;
+    level_recorder recorder(world.engine, random, 5, file);
+    PlayFromTheMap(recorder, 1, long_level);
+    auto* gui = world.engine.FindObjectOfType<gui_manager>(true);
+    ASSERT_NE(gui, nullptr);
+    for (const char* button :
+         {"game/top/pause_button", "game/pause/window/home", "game/lose_life/window/leave"}) {
+        SceneObject* object = gui->Object().FindChild(button, true);
+        ASSERT_NE(object, nullptr) << button;
+        world.ClickUi(*object);
+        world.RunFrames(2);
+    }
+    ASSERT_TRUE(gui->LevelLeft());
+    ASSERT_TRUE(recorder.Finished());
+    EXPECT_NE(recorder.EndLines().find("\"result\":\"running\""), std::string::npos) << recorder.EndLines();
+    EXPECT_EQ(ReplayedEnd(), recorder.EndLines());
+}
+
 TEST(RecordedGameFile, NoLevelPlayedWritesNothing) {
     ::teatime::testing::HeadlessWorld world;
     Random random(1);

@@ -319,6 +319,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     scene = engine.SceneName();
+    if (recorder) {
+        // A run that begins on the game scene records it from its first frame.
+        recorder->StartIfOnGameScene();
+    }
 
     if (signal_screenshot) {
         std::signal(SIGUSR1, OnScreenshotSignal);

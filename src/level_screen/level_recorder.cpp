@@ -29,18 +29,7 @@ level_recorder::~level_recorder() {
 // Runs after the frame's scene change: a game scene that has just come in has woken up but not started.
 void level_recorder::EndOfFrame() {
     if (state_ == State::waiting) {
-        if (engine_.SceneName() != kGameScene) {
-            return;
-        }
-        state_ = State::recording;
-        first_frame_ = engine_.FrameCount();
-        random_.Seed(seed_);
-        recorded_.seed = seed_;
-        if (const PrefsStore* prefs = engine_.Get<PrefsStore>()) {
-            recorded_.play.boosters = game_logic::LevelBoostersIn(*prefs);
-        }
-        engine_.SetInputRecorder(&recording_);
-        Log("recording the level from frame " + std::to_string(first_frame_));
+        StartIfOnGameScene();
         return;
     }
     if (state_ != State::recording) {
@@ -68,6 +57,24 @@ void level_recorder::EndOfFrame() {
             Log("the recording cannot be written: " + error_);
         }
     }
+}
+
+void level_recorder::StartIfOnGameScene() {
+    if (state_ == State::waiting && engine_.SceneName() == kGameScene) {
+        Start();
+    }
+}
+
+void level_recorder::Start() {
+    state_ = State::recording;
+    first_frame_ = engine_.FrameCount();
+    random_.Seed(seed_);
+    recorded_.seed = seed_;
+    if (const PrefsStore* prefs = engine_.Get<PrefsStore>()) {
+        recorded_.play.boosters = game_logic::LevelBoostersIn(*prefs);
+    }
+    engine_.SetInputRecorder(&recording_);
+    Log("recording the level from frame " + std::to_string(first_frame_));
 }
 
 bool level_recorder::Finish(std::string& error) {

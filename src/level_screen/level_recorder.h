@@ -30,6 +30,8 @@ class level_recorder {
     level_recorder(const level_recorder&) = delete;
     level_recorder& operator=(const level_recorder&) = delete;
 
+    // For a run that begins on the game scene: recording starts at once, before its first frame.
+    void StartIfOnGameScene();
     // Stops recording and writes the file atomically. True when it was written, or when no level was
     // played so there is nothing to write; once finished, further calls do nothing.
     bool Finish(std::string& error);
@@ -42,6 +44,7 @@ class level_recorder {
   private:
     enum class State { waiting, recording, finished };
     void EndOfFrame();
+    void Start();
 
     Engine& engine_;
     Random& random_;

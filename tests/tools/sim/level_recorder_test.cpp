@@ -9,6 +9,7 @@
 #include "level_screen/level_replay.h"
 #include "level_screen/register.h"
 #include "localisation/register.h"
+#include "platform/files/resource_loader.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/random/random.h"
 #include "platform/render/camera.h"
@@ -182,6 +183,35 @@ TEST_F(RecordedGame, LeavingFromThePauseMenuEndsTheRecordingAndItsReplayAlike) {
     ASSERT_TRUE(recorder.Finished());
     EXPECT_NE(recorder.EndLines().find("\"result\":\"running\""), std::string::npos) << recorder.EndLines();
     EXPECT_EQ(ReplayedEnd(), recorder.EndLines());
+}
+
+TEST_F(RecordedGame, ARunThatBeginsOnTheGameSceneIsRecordedFromItsFirstFrame) {
+    // No collection: the level screen plays the board's own level.
+    files::ResourceLoader resources({TEATIME_ASSETS_DIR});
+    world.engine.Provide<files::ResourceLoader>(&resources);
+    level_recorder recorder(world.engine, random, 31, file);
+    world.LoadScene("game");
+    recorder.StartIfOnGameScene();
+    ASSERT_TRUE(recorder.Recording());
+    auto* board = world.engine.FindObjectOfType<game_logic>();
+    auto* gui = world.engine.FindObjectOfType<gui_manager>(true);
+    ASSERT_TRUE(world.RunUntil([&] { return LevelAtRest(world.engine, *board, *gui); }, 3000));
+    move_policy policy;
+    Random bot(2);
+    const std::optional<Move> m = policy.Choose(Policy::greedy, board->Cells(), GoalNeeds{}, bot);
+    ASSERT_TRUE(m.has_value());
+    const Camera* camera = world.engine.MainCamera();
+    world.backend.MouseDown(camera->WorldToScreen(board->CellPosition(m->from.x, m->from.y)));
+    world.RunFrames(1);
+    const Vec2 to = camera->WorldToScreen(board->CellPosition(m->to.x, m->to.y));
+    world.backend.MouseMove(to);
+    world.RunFrames(1);
+    world.backend.MouseUp(to);
+    ASSERT_TRUE(world.RunUntil([&] { return LevelAtRest(world.engine, *board, *gui); }, 3000));
+    const std::string played = EndLines(world.engine.FrameCount(), *board, *gui);
+    std::string error;
+    ASSERT_TRUE(recorder.Finish(error)) << error;
+    EXPECT_EQ(ReplayedEnd(), played);
 }
 
 TEST(RecordedGameFile, NoLevelPlayedWritesNothing) {

@@ -17,6 +17,7 @@
 #include "sim/move_policy.h"
 #include "sim/playout.h"
 #include "support/headless_world.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,7 @@ class RecordedGame : public ::testing::Test {
         world.engine.Provide<PrefsStore>(&prefs);
         world.SetSceneFolder(std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes");
         world.AddSceneText("map", R"({"objects": []})");
-        file = std::filesystem::path(::testing::TempDir()) / "recorded_game.json";
-        std::filesystem::remove(file);
+        file = folder / "recorded_game.json";
     }
 
     // The map is up and the player has chosen level 2 with a teapot; the game scene comes in mid-frame.
@@ -119,6 +119,7 @@ class RecordedGame : public ::testing::Test {
     PrefsStore prefs;
     Random random{77};
     ::teatime::testing::HeadlessWorld world;
+    teatime::testing::TempFolder folder;
     std::filesystem::path file;
 };
 

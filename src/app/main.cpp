@@ -5,6 +5,20 @@
 //   teatime [--dev] [--seed N] [--data-dir DIR] [--lang CODE] [--fullscreen] [--window WxH]
 //           [--font PATTERN] [--assets DIR] [--scene NAME] [--frames N]
 //           [--screenshot FILE [--screenshot-frame N]] [--screenshot-on-signal FILE] [--timings]
+//           [--record FILE [--trace] | --replay FILE] [--help]
+//
+// --record FILE records the first level played in this run (from the game scene's load until its win
+// or lose window, or until the player leaves it) with the seed it ran with (--seed, else one from the
+// clock), and writes it when the level ends or the program quits; with --trace the recorded run's last
+// two trace lines are printed when it ends. --replay FILE opens the game scene on the recorded level
+// and plays the recorded input back (the player's own pointer and keys are ignored); when the level
+// ends it prints the last two lines of teatime-sim's --trace (the final board and the end) and quits
+// shortly after. A replay touches none of the player's data: its preferences live in memory. While
+// recording or replaying the game sees the headless 1080 x 1920 screen, letterboxed into the window,
+// and every frame advances exactly 1/30 s, so teatime-sim --replay FILE ends in the same state.
+//
+// Exit codes: 0 done, 1 no window or a scene or screenshot that failed, 2 bad options or a recording
+// that cannot be played.
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -14,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "level_screen/level_recorder.h"
+#include "level_screen/level_replay.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
@@ -113,6 +129,25 @@ int Refuse(const std::string& message) {
     return 2;
 }
 
+constexpr const char* kHelp =
+    "usage: teatime [options]\n"
+    "  --seed N                 the run's random seed\n"
+    "  --data-dir DIR           the player's data folder (TEATIME_DATA_DIR, else the usual one)\n"
+    "  --lang CODE              the language instead of the system's (ru, pt_BR)\n"
+    "  --dev                    run as inside the development environment\n"
+    "  --window WxH             the window's size (540x960)\n"
+    "  --fullscreen             start in full screen (F11 or Alt+Enter switches)\n"
+    "  --font PATTERN           a fontconfig pattern for the texts\n"
+    "  --assets DIR             look for the game's files here first\n"
+    "  --scene NAME             start on another scene than \"lobby\"\n"
+    "  --frames N               quit after N frames\n"
+    "  --screenshot FILE        save frame 1 (or --screenshot-frame N) as a PNG and quit\n"
+    "  --screenshot-on-signal FILE  save a PNG of the next frame on SIGUSR1\n"
+    "  --timings                print start-up times and each frame's CPU time on quitting\n"
+    "  --record FILE            record the first level played (with --trace: print its end)\n"
+    "  --replay FILE            play a recorded level back, print its final board and end, quit\n"
+    "  --help                   this text\n";
+
 double CpuMilliseconds(clockid_t clock) {
     timespec ts{};
     clock_gettime(clock, &ts);
@@ -131,10 +166,33 @@ int main(int argc, char** argv) {
     using namespace teatime;
     std::string error;
     SettingsParseOptions parse;
-    parse.switches = {"dev", "fullscreen", "timings"};
+    parse.switches = {"dev", "fullscreen", "timings", "trace", "help"};
     std::optional<Settings> settings = ParseSettings(argc, argv, &error, parse);
     if (!settings) {
         return Refuse(error);
+    }
+    if (settings->Has("help")) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+
+    // A recorded level, read before anything opens so that a bad file costs nothing.
+    const std::optional<std::string> record_file = settings->Value("record");
+    std::optional<level_replay> replay;
+    if (auto file = settings->Value("replay")) {
+        if (record_file) {
+            return Refuse("--record and --replay cannot be used together");
+        }
+        if (settings->Value("scene")) {
+            return Refuse("--replay opens the game scene itself; leave out --scene");
+        }
+        replay = level_replay::Load(*file, error);
+        if (!replay) {
+            return Refuse(error);
+        }
+    }
+    if (settings->Has("trace") && !record_file) {
+        return Refuse("--trace goes with --record (a replay always prints its end)");
     }
 
     sdl::SdlBackendOptions window;
@@ -172,6 +230,11 @@ int main(int argc, char** argv) {
     }
     const std::optional<std::string> signal_screenshot = settings->Value("screenshot-on-signal");
     const bool timings = settings->Has("timings");
+    if (record_file || replay) {
+        // The headless backend's screen and frame step: a recording means the same in every window.
+        window.fixed_screen = ScreenSize{1080, 1920};
+        window.fixed_step = true;
+    }
 
     // The player's folder and the log file in it.
     const std::optional<std::filesystem::path> data_dir =
@@ -202,7 +265,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    PrefsStore prefs(*data_dir / "prefs.txt");
+    // A replay plays a level of its own: the player's preferences are neither read nor written.
+    PrefsStore prefs = replay ? PrefsStore() : PrefsStore(*data_dir / "prefs.txt");
     Device device;
     device.SetDevelopmentEnvironment(settings->dev);
     if (settings->lang) {
@@ -225,6 +289,16 @@ int main(int argc, char** argv) {
         [&resources](std::string_view name) { return resources.LoadText("scenes/" + std::string(name)); });
     RegisterGame(engine);
 
+    std::optional<level_recorder> recorder;
+    if (record_file) {
+        recorder.emplace(engine, random, settings->seed ? *settings->seed : Random::SeedFromClock(),
+                         *record_file);
+    }
+    if (replay) {
+        replay->Prepare(engine, random);
+        backend->SetInputSource([&replay](Input& input) { replay->Feed(input); });
+    }
+
     std::string scene = engine.SceneName();
     engine.AddEndOfFrameHook([&] {
         prefs.Flush();
@@ -236,7 +310,7 @@ int main(int argc, char** argv) {
         }
     });
 
-    const std::string first_scene = settings->Value("scene").value_or("lobby");
+    const std::string first_scene = replay ? "game" : settings->Value("scene").value_or("lobby");
     SceneError scene_error;
     const bool loaded = engine.LoadSceneNow(first_scene, &scene_error);
     const std::int64_t scene_loaded_ns = UnixNanoseconds();
@@ -245,6 +319,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     scene = engine.SceneName();
+    if (recorder) {
+        // A run that begins on the game scene records it from its first frame.
+        recorder->StartIfOnGameScene();
+    }
 
     if (signal_screenshot) {
         std::signal(SIGUSR1, OnScreenshotSignal);
@@ -263,6 +341,10 @@ int main(int argc, char** argv) {
     // that a graphics card would do) and of the main thread alone.
     std::vector<std::pair<double, double>> frame_cpu_ms;
     std::int64_t first_frame_ns = 0;
+    bool end_printed = false;
+    // After a replay's end the result window stays up a moment before the game quits.
+    std::optional<std::uint64_t> quit_at_frame;
+    constexpr std::uint64_t kFramesAfterReplay = 45;
     while (!engine.QuitRequested()) {
         const double process_before = CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
         const double thread_before = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
@@ -287,8 +369,32 @@ int main(int argc, char** argv) {
         if (last_frame && frame >= *last_frame) {
             break;
         }
+        if (replay && !end_printed && replay->Over(engine)) {
+            end_printed = true;
+            std::fputs(replay->EndLines(engine).c_str(), stdout);
+            std::fflush(stdout);
+            quit_at_frame = engine.FrameCount() + kFramesAfterReplay;
+        }
+        if (recorder && recorder->Finished() && !end_printed) {
+            end_printed = true;
+            if (settings->Has("trace")) {
+                std::fputs(recorder->EndLines().c_str(), stdout);
+                std::fflush(stdout);
+            }
+        }
+        if (quit_at_frame && engine.FrameCount() >= *quit_at_frame) {
+            break;
+        }
     }
     prefs.Flush();
+    if (recorder) {
+        std::string why;
+        if (!recorder->Finish(why)) {
+            Log("the recording cannot be written: " + why);
+            std::fprintf(stderr, "teatime: the recording cannot be written: %s\n", why.c_str());
+            status = 1;
+        }
+    }
 
     if (timings) {
         std::printf("window_asked_unix_ns=%lld\nwindow_open_unix_ns=%lld\nscene_loaded_unix_ns=%lld\n"

@@ -21,6 +21,16 @@ struct GridPos {
     bool operator==(const GridPos&) const = default;
 };
 
+// The start boosters a level begins with: the cup puts a line bonus on the board, the teapot a bomb, the
+// cookie a colour bomb.
+struct LevelBoosters {
+    bool cup = false;
+    bool teapot = false;
+    bool cookie = false;
+
+    bool operator==(const LevelBoosters&) const = default;
+};
+
 struct FieldElement {
     int32_t type = 0;           // element type code
     Handle<element_visual> trs; // the element's on-screen object; empty for an element without one

@@ -74,7 +74,9 @@ void game_logic::Awake() {
 
 void game_logic::Start() {
     Bind();
-    if (!level_resource.empty() && max_x == 0) {
+    // Beside a level screen the board waits for the level it hands over: building one of its own first
+    // would spend draws of the random source that a replay of the level does not make.
+    if (!level_resource.empty() && max_x == 0 && !main_gui) {
         ReadLevelResource();
     }
 }
@@ -348,11 +350,29 @@ int32_t game_logic::GenElementType() {
     return Rng().Range(1, level.max_types + 1);
 }
 
+namespace {
+constexpr const char* kCupKey = "GameLevelCup";
+constexpr const char* kTeapotKey = "GameLevelTeapot";
+constexpr const char* kCookieKey = "GameLevelCookie";
+} // namespace
+
+LevelBoosters game_logic::LevelBoostersIn(const PrefsStore& prefs) {
+    return {prefs.Has(kCupKey), prefs.Has(kTeapotKey), prefs.Has(kCookieKey)};
+}
+
 void game_logic::CheckForLevelBoosters() {
     PrefsStore* prefs = GetEngine().Get<PrefsStore>();
     if (prefs == nullptr) {
         return;
     }
+    const LevelBoosters boosters = LevelBoostersIn(*prefs);
+    for (const char* key : {kCupKey, kTeapotKey, kCookieKey}) {
+        prefs->Delete(key);
+    }
+    PlaceLevelBoosters(boosters);
+}
+
+void game_logic::PlaceLevelBoosters(const LevelBoosters& boosters) {
     const auto place = [&](int32_t colour_or_zero, int32_t bonus_type_or_zero) {
         const std::optional<GridPos> at = GetPosForLevelBooster();
         if (!at) {
@@ -369,16 +389,13 @@ void game_logic::CheckForLevelBoosters() {
         }
         GenerateBonusElements(bonus, false, true);
     };
-    if (prefs->Has("GameLevelCup")) {
-        prefs->Delete("GameLevelCup");
+    if (boosters.cup) {
         place(0, 0);
     }
-    if (prefs->Has("GameLevelTeapot")) {
-        prefs->Delete("GameLevelTeapot");
+    if (boosters.teapot) {
         place(0, bonus_code::bomb);
     }
-    if (prefs->Has("GameLevelCookie")) {
-        prefs->Delete("GameLevelCookie");
+    if (boosters.cookie) {
         place(element_code::colour_bomb, bonus_code::colour_bomb);
     }
 }
@@ -1032,7 +1049,6 @@ ResumableTask game_logic::WaitForFilling() {
 
 // ---------------------------------------------------------------------------------------------------
 // The later stages of a turn
-
 
 // Until a tutorial restricts the cells, every cell may be picked.
 void game_logic::TutorialInputSelector(SceneObject* collider_object) {

@@ -24,6 +24,7 @@
 namespace teatime {
 
 class Camera;
+class PrefsStore;
 class audio_manager;
 class board_reports;
 class board_trace;
@@ -98,9 +99,15 @@ class game_logic : public Component, private clear_events {
     void InitCustomElement(SceneObject& o, int32_t t);
     int32_t GenElementType();
     void ClearLevelFormDoubles();
+    // The player's start boosters, from the one-shot keys the map wrote; each key is used up.
     void CheckForLevelBoosters();
+    void PlaceLevelBoosters(const LevelBoosters& boosters);
+    // Which start boosters the one-shot keys in `prefs` ask for.
+    static LevelBoosters LevelBoostersIn(const PrefsStore& prefs);
     std::optional<GridPos> GetPosForLevelBooster();
     void RemoveLevel();
+    // Builds the board from `level_resource`; the level screen asks for it when it has no level to give.
+    void ReadLevelResource();
     void FastCollapse() { fast_colapse = true; }
 
     // Turn and input.
@@ -181,7 +188,6 @@ class game_logic : public Component, private clear_events {
     void BlotRemoved() override;
 
     void Bind();
-    void ReadLevelResource();
     Random& Rng();
     SceneObject* MakeEffectObject(const TemplateRef& tmpl, Vec2 at, float rotation);
     SceneObject* CreateElementObject(FieldCell& cell, const std::shared_ptr<FieldElement>& element,

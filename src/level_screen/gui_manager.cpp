@@ -6,6 +6,7 @@
 #include "audio/audio_manager.h"
 #include "board/game_logic.h"
 #include "level_screen/animation_to_goal.h"
+#include "level_screen/level_to_play.h"
 #include "localisation/level_textures.h"
 #include "localisation/localizator.h"
 #include "platform/anim/animation.h"
@@ -197,18 +198,28 @@ ResumableTask gui_manager::StartLevel() {
 
     loading_manager* lm = load_man.get();
     game_logic* board = Board();
-    const bool in_collection =
-        lm != nullptr && cur_level >= 0 && static_cast<size_t>(cur_level) < lm->all_levels.levels.size();
+    const LevelToPlay* given = GetEngine().Get<LevelToPlay>();
+    given_level_ = given != nullptr;
+    const bool in_collection = !given_level_ && lm != nullptr && cur_level >= 0 &&
+                               static_cast<size_t>(cur_level) < lm->all_levels.levels.size();
     const bool board_has_own_level = board != nullptr && board->max_x > 0;
-    if (in_collection) {
+    if (given_level_) {
+        level_ = given->level;
+        given_boosters_ = given->boosters;
+    } else if (in_collection) {
         level_ = lm->GetLevel(cur_level);
-    } else if (board_has_own_level) {
-        // No collection to take the level from: play the level the board set up for itself.
-        Log("gui_manager: level " + std::to_string(cur_level) +
-            " is not in the collection; playing the board's own");
-        level_ = board->level;
     } else {
-        Log("gui_manager: level " + std::to_string(cur_level) + " cannot be found");
+        // No collection to take the level from: play the level the board sets up for itself.
+        if (board != nullptr && !board_has_own_level) {
+            board->ReadLevelResource();
+        }
+        if (board != nullptr && board->max_x > 0) {
+            Log("gui_manager: level " + std::to_string(cur_level) +
+                " is not in the collection; playing the board's own");
+            level_ = board->level;
+        } else {
+            Log("gui_manager: level " + std::to_string(cur_level) + " cannot be found");
+        }
     }
     if (Camera* camera = cam.get(); camera != nullptr && board != nullptr) {
         const ScreenSize screen = GetEngine().GetScreenSize();
@@ -220,8 +231,9 @@ ResumableTask gui_manager::StartLevel() {
         }
     }
     FitBackground();
-    level_map_data = lm != nullptr ? &lm->GetLevelMapData(cur_level) : &own_map_data_;
-    if (board != nullptr && (in_collection || !board_has_own_level)) {
+    // A level from outside the collection has no place in the player's progress.
+    level_map_data = lm != nullptr && !given_level_ ? &lm->GetLevelMapData(cur_level) : &own_map_data_;
+    if (board != nullptr && (given_level_ || in_collection)) {
         if (board_has_own_level) {
             board->RemoveLevel();
         }
@@ -348,6 +360,13 @@ void gui_manager::SetHardLevel(bool h) {
 
 void gui_manager::CameraAnimationEnd() {
     game_logic* board = Board();
+    if (given_level_) {
+        // A handed-over level starts with its own boosters and has no dialogue.
+        if (board != nullptr) {
+            board->PlaceLevelBoosters(given_boosters_);
+        }
+        return;
+    }
     if (board != nullptr && !board->IsTutorial()) {
         board->CheckForLevelBoosters();
     }
@@ -610,13 +629,17 @@ void gui_manager::NextLevelButton() {
     if (state != kWinState) {
         return;
     }
-    if (loading_manager* lm = load_man.get(); lm != nullptr && level_map_data != nullptr) {
+    if (loading_manager* lm = load_man.get(); lm != nullptr && level_map_data != nullptr && !given_level_) {
         // A copy: the stored record may move when the next level is opened.
         const MapData record = *level_map_data;
         lm->SetMapData(record, cur_level);
     }
     // The first two levels are left without an advert.
     GoToMap(cur_level > 1);
+}
+
+bool gui_manager::LevelLeft() const {
+    return state == kLeavingState;
 }
 
 void gui_manager::GoToMap(bool show_advert) {

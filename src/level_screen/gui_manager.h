@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio/audio_type.h"
+#include "board/board_records.h"
 #include "board/board_reports.h"
 #include "board/level_records.h"
 #include "level_screen/level_screen_links.h"
@@ -183,6 +184,11 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     void EndLevel();
     void GetPlayerDataTexts();
 
+    // The player has left the level (the map is on its way): nothing more happens in it.
+    bool LevelLeft() const;
+    // The level record of this attempt, as the board was built from it.
+    const LevelSave& PlayedLevel() const { return level_; }
+
     // counters_view: the booster bar's counts after the player's counters change. Only redraws: the
     // board is un-paused by whoever paused it.
     void RefreshBoosters() override;
@@ -203,6 +209,9 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     std::string LevelEvent(const char* code) const;
 
     LevelSave level_;
+    // The level was handed over (LevelToPlay) rather than taken from the collection.
+    bool given_level_ = false;
+    LevelBoosters given_boosters_;
     // The record of a level that has none in the map progress (no loading_manager in the scene).
     MapData own_map_data_;
 };

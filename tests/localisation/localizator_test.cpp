@@ -82,7 +82,7 @@ TEST(Localizator, WithoutADefaultTableNothingIsChosenAndWordsAreEmpty) {
 }
 
 TEST(Localizator, ATableThatIsMissingOrBrokenIsSkipped) {
-    testing_support::TempFolder folder;
+    testing::TempFolder folder;
     std::filesystem::create_directories(folder / "localisation");
     std::ofstream(folder / "localisation" / "broken.json") << R"({"lang": "English"})";
     LocalisedGame game("fr_FR");

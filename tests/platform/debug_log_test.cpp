@@ -1,5 +1,5 @@
 #include "platform/log/debug_log.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/files/data_directories.h"
 #include "platform/files/file_system.h"
 #include "platform/files/resource_loader.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/log/debug_log.h"
 #include "platform/random/random.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

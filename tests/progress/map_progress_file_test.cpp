@@ -15,7 +15,7 @@ namespace teatime {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::TempFolder;
+using testing::TempFolder;
 
 // A progress in which `open` levels are open, each level i with (i % 3) + 1 stars; the shape lets
 // a reader tell whether a file holds one whole generation.

@@ -29,7 +29,7 @@ inline constexpr const char* kTestTimers = R"([
 
 class ProgressGame {
   public:
-    testing_support::TempFolder folder;
+    testing::TempFolder folder;
     int64_t uptime_ms = 10'000'000;
     std::string timers_json = kTestTimers;
     // Extra scene objects for the lobby scene, as JSON object texts joined by commas.

@@ -92,7 +92,7 @@ std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
 }
 
 TEST(LocalAnalytics, EachEventIsOneTimeStampedJsonLine) {
-    testing_support::TempFolder folder;
+    testing::TempFolder folder;
     const auto when = std::chrono::system_clock::time_point(std::chrono::milliseconds(1'766'436'669'123));
     local_analytics_sdk analytics(folder / "analytics.jsonl", "analytics-app", [&] { return when; });
     local_social_sdk social(folder / "social.jsonl", "social-app", [&] { return when; });
@@ -117,7 +117,7 @@ TEST(LocalAnalytics, EachEventIsOneTimeStampedJsonLine) {
 }
 
 TEST(LocalAnalytics, AvailabilityFollowsItsFolderAndCanBeForcedToFail) {
-    testing_support::TempFolder folder;
+    testing::TempFolder folder;
     local_analytics_sdk analytics(folder / "later" / "analytics.jsonl", "app");
     EXPECT_EQ(analytics.CheckDependencies(), AnalyticsStatus::missing);
 
@@ -145,7 +145,7 @@ namespace teatime::testing {
 namespace {
 
 TEST(AnaliticsObject, WritesToTheLocalStandInsInTheDataFolderAndChecksThemBetweenFrames) {
-    testing_support::TempFolder folder;
+    testing::TempFolder folder;
     files::DataDirectories dirs{folder.path(), folder.path()};
     HeadlessWorld world;
     world.engine.Provide(&dirs);
@@ -164,7 +164,7 @@ TEST(AnaliticsObject, WritesToTheLocalStandInsInTheDataFolderAndChecksThemBetwee
 }
 
 TEST(AnaliticsObject, AServiceThatFailsItsCheckIsLoggedAndSkipped) {
-    testing_support::TempFolder folder;
+    testing::TempFolder folder;
     local_analytics_sdk failing(folder / "analytics.jsonl", "app");
     failing.ForceStatus(AnalyticsStatus::disabled);
     local_social_sdk social(folder / "social.jsonl", "app");

@@ -1,21 +1,21 @@
 #pragma once
 
-// A fresh folder under the system's temporary directory, removed with everything in it at the end.
-
+#include <cstdlib>
 #include <filesystem>
-#include <random>
+#include <fstream>
 #include <string>
-#include <system_error>
+#include <string_view>
+#include <vector>
 
-namespace teatime::testing_support {
+namespace teatime::testing {
 
+// A fresh folder of its own under the system's temporary directory (tests run in parallel), removed with
+// everything in it when the test ends.
 class TempFolder {
   public:
     TempFolder() {
-        std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() /
-                ("teatime-test-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-        std::filesystem::create_directories(path_);
+        std::string pattern = (std::filesystem::temp_directory_path() / "teatime-test-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
     }
     ~TempFolder() {
         std::error_code ec;
@@ -25,10 +25,32 @@ class TempFolder {
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+    // The names in the folder that start with `prefix`.
+    std::vector<std::filesystem::path> Matching(std::string_view prefix) const {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+            if (entry.path().filename().string().starts_with(prefix)) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    }
 
   private:
     std::filesystem::path path_;
 };
 
-} // namespace teatime::testing_support
+inline void WriteText(const std::filesystem::path& path, std::string_view text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+inline std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace teatime::testing

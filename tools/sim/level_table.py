@@ -32,9 +32,21 @@ def save(path, doc):
         f.write('{"levels":[\n' + ",\n".join(json.dumps(l) for l in doc["levels"]) + "\n]}\n")
 
 
+def counted_goals(level):
+    """The goal kind the level screen counts: the score, else ice, else the fruits, else the colours."""
+    for kind in (["score"], ["ices"], ["cherrys", "apples"], [k for k, _ in GOALS[4:]]):
+        if any(level["goal_" + k] > 0 for k in kind):
+            return set(kind)
+    return set()
+
+
 def goal_text(level):
-    parts = [f"{name} {level['goal_' + key]}" for key, name in GOALS if level["goal_" + key] > 0]
-    return ", ".join(parts)
+    counted = counted_goals(level)
+    parts = [f"{name} {level['goal_' + key]}" for key, name in GOALS
+             if level["goal_" + key] > 0 and key in counted]
+    ignored = [f"{name} {level['goal_' + key]}" for key, name in GOALS
+               if level["goal_" + key] > 0 and key not in counted]
+    return ", ".join(parts) + (f" ({', '.join(ignored)} not counted)" if ignored else "")
 
 
 def obstacle_text(level):
@@ -101,6 +113,16 @@ def main():
                     f"| {stats['win_rate'] * 100:.0f}% | {stats['moves_used']['p50']} | {stats['score']['p50']} "
                     f"| {level['one_star_score']} / {level['two_star_score']} / {level['three_star_score']} |")
         print(rows[-1], flush=True)
+    # The notes written by hand below the table (from its first "## " heading on) are kept.
+    notes = ""
+    try:
+        with open(a.out) as f:
+            old = f.read()
+        at = old.find("\n## ")
+        if at >= 0:
+            notes = "\n" + old[at + 1:]
+    except FileNotFoundError:
+        pass
     with open(a.out, "w") as f:
         f.write("# The level collection\n\n"
                 "Greedy bot statistics of `assets/levels/collection.json` (built into `assets/Levels.bytes`), "
@@ -113,11 +135,13 @@ def main():
                 "and 30-55% of a level marked hard, then sets the star thresholds from the scores, and writes "
                 "both into the JSON; rebuild `assets/Levels.bytes` after it with "
                 "`teatime-levels build assets/levels/collection.json assets/Levels.bytes`.\n\n"
+                "A level counts one goal kind, the first it has of score, ice, fruit and colours; the "
+                "others its record names are shown as not counted. "
                 "The greedy bot plays the swap that clears most now, weighted towards the level's goals; "
                 "a player who looks ahead does better. Moves and scores are medians over all playouts. "
                 "Star thresholds: one, two, three.\n\n"
                 "| Level | Board | Goal | Obstacles | Steps | Greedy wins | Moves used | Median score | Stars at |\n"
-                "|---|---|---|---|---|---|---|---|---|\n" + "\n".join(rows) + "\n")
+                "|---|---|---|---|---|---|---|---|---|\n" + "\n".join(rows) + "\n" + notes)
 
 
 if __name__ == "__main__":

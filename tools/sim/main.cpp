@@ -7,11 +7,14 @@
 //   teatime-sim [--levels FILE] --soak N [--jobs J]                    every level, the board checked each
 //   frame
 //
-// --level N counts from 1 in the collection's order. Exit codes: 0 done, 1 a bad file or a broken board,
-// 2 bad usage.
+// --level N counts from 1 in the collection's order. Every playout ends when the level's win or lose
+// window opens (the bot buys no extra moves there), or when the swaps or the recording are used up and
+// the board waits for a turn. Exit codes: 0 done, 1 a bad level file or a broken board, 2 bad usage or a
+// recording that cannot be played (missing, malformed, or without a level and seed).
 
 #include "board/level_file.h"
 #include "board/level_json.h"
+#include "level_screen/level_to_play.h"
 #include "platform/files/atomic_file.h"
 #include "platform/input/input_recording.h"
 #include "platform/log/debug_log.h"
@@ -34,6 +37,7 @@ using namespace teatime::sim;
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
+constexpr int kBadRecording = 2;
 
 int Usage(std::string_view why) {
     std::cerr << "teatime-sim: " << why << "\n"
@@ -219,23 +223,24 @@ int main(int argc, char** argv) {
 
         std::optional<LevelSave> level;
         std::optional<InputRecording> replay;
+        LevelBoosters boosters;
         if (args.replay) {
             std::string error;
             replay = InputRecording::Load(*args.replay, error);
-            LevelSave recorded;
-            if (replay && (!replay->header.contains("level") || !replay->header.contains("seed") ||
-                           !replay->header["seed"].is_number_unsigned() ||
-                           !LevelFromJson(replay->header["level"], recorded, error))) {
-                error = args.replay->string() + ": the recording names no level and seed" +
-                        (error.empty() ? "" : ": " + error);
-                replay.reset();
+            std::optional<RecordedLevel> recorded;
+            if (replay) {
+                recorded = RecordedLevelFromHeader(replay->header, error);
+                if (!recorded) {
+                    error = args.replay->string() + ": " + error;
+                }
             }
-            if (!replay) {
-                std::cerr << error << "\n";
-                return kFailed;
+            if (!recorded) {
+                std::cerr << "teatime-sim: " << error << "\n";
+                return kBadRecording;
             }
-            level = recorded;
-            args.seed = replay->header["seed"].get<uint64_t>();
+            level = recorded->play.level;
+            boosters = recorded->play.boosters;
+            args.seed = recorded->seed;
         } else if (args.level_json) {
             level = LoadJsonLevel(*args.level_json, args);
         } else if (const auto levels = LoadCollection(args.levels)) {
@@ -257,6 +262,7 @@ int main(int argc, char** argv) {
 
         PlayoutOptions options;
         options.level = *level;
+        options.boosters = boosters;
         options.seed = args.seed;
         options.swaps = args.swaps;
         if (args.policy_given) {
@@ -271,7 +277,7 @@ int main(int argc, char** argv) {
         }
         const PlayoutResult r = Play(options);
         if (args.record && !replay) {
-            record.header = {{"seed", args.seed}, {"level", LevelToJson(*level)}};
+            record.header = RecordedLevelHeader({args.seed, {*level, boosters}});
             std::string error;
             if (!record.Save(*args.record, error)) {
                 std::cerr << error << "\n";

@@ -10,6 +10,9 @@
 #include "board/element_visual.h"
 #include "board/game_logic.h"
 #include "board/register.h"
+#include "level_screen/gui_manager.h"
+#include "level_screen/level_outcome.h"
+#include "level_screen/level_to_play.h"
 #include "level_screen/register.h"
 #include "localisation/register.h"
 #include "platform/backend/headless/headless_backend.h"
@@ -22,39 +25,15 @@
 #include "platform/scene/scene_object.h"
 
 #include <algorithm>
-#include <array>
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <ostream>
 #include <stdexcept>
 
 namespace teatime::sim {
 
 namespace {
-
-// What the level screen hears from the board: goal units, points and spent steps.
-class sim_reports : public board_reports {
-  public:
-    std::map<GoalType, int32_t> totals;
-    int32_t steps_spent = 0;
-    std::function<void()> on_step;
-
-    void SetGoal(GoalType goal, int32_t count, SceneObject*) override { totals[goal] += count; }
-    void SetStep() override {
-        ++steps_spent;
-        if (on_step) {
-            on_step();
-        }
-    }
-    void CancelWithoutStep(bool, bool) override {}
-
-    int32_t Total(GoalType goal) const {
-        const auto it = totals.find(goal);
-        return it == totals.end() ? 0 : it->second;
-    }
-};
 
 // The trace lines: {"f":frame,"ev":name,...}.
 class trace_writer : public board_trace {
@@ -140,13 +119,6 @@ class trace_writer : public board_trace {
             *o << ",\"goal\":" << static_cast<int32_t>(goal) << ",\"count\":" << count;
             End();
         }
-        if (goal == GoalType::score) {
-            score_ += count;
-            if (std::ostream* o = Begin("score")) {
-                *o << ",\"score\":" << score_;
-                End();
-            }
-        }
     }
     void Sound(AudioType sound) override {
         if (std::ostream* o = Begin("sound")) {
@@ -157,6 +129,12 @@ class trace_writer : public board_trace {
     void TurnSound(int32_t) override {
         if (std::ostream* o = Begin("sound")) {
             *o << ",\"sound\":\"turn\"";
+            End();
+        }
+    }
+    void Score(int32_t score) {
+        if (std::ostream* o = Begin("score")) {
+            *o << ",\"score\":" << score;
             End();
         }
     }
@@ -173,67 +151,30 @@ class trace_writer : public board_trace {
         }
     }
     void Board(const BoardCells& cells) {
-        std::ostream* o = Begin("board");
-        if (o == nullptr) {
-            return;
+        if (out_ != nullptr) {
+            WriteBoardLine(*out_, engine_.FrameCount(), cells);
         }
-        *o << ",\"cells\":[";
-        for (int32_t x = 0; x < cells.width; ++x) {
-            *o << (x > 0 ? ",[" : "[");
-            for (int32_t y = 0; y < cells.height; ++y) {
-                const FieldCell& c = cells.at(x, y);
-                *o << (y > 0 ? ",[" : "[") << static_cast<int32_t>(c.type) << ','
-                   << (c.element ? c.element->type : 0) << ',' << (c.element ? c.element->bonus_type : 0)
-                   << ']';
-            }
-            *o << ']';
+    }
+    void Outcome(const LevelOutcome& outcome) {
+        if (out_ != nullptr) {
+            WriteEndLine(*out_, engine_.FrameCount(), outcome);
         }
-        *o << ']';
-        End();
     }
 
   private:
     const Engine& engine_;
     std::ostream* out_;
     Grid2D<int32_t> fired_;
-    int32_t score_ = 0;
 };
 
-bool GoalsMet(const LevelSave& l, const sim_reports& r) {
-    const std::array<std::pair<GoalType, int32_t>, 10> goals = {{
-        {GoalType::score, l.goal_score},
-        {GoalType::ice, l.goal_ices},
-        {GoalType::cheery, l.goal_cherrys},
-        {GoalType::apple, l.goal_apples},
-        {GoalType::pink, l.goal_pink},
-        {GoalType::violet, l.goal_violet},
-        {GoalType::red, l.goal_red},
-        {GoalType::orange, l.goal_orange},
-        {GoalType::cyan, l.goal_cyan},
-        {GoalType::blue, l.goal_blue},
-    }};
-    bool any = false;
-    for (const auto& [goal, target] : goals) {
-        if (target > 0) {
-            any = true;
-            if (r.Total(goal) < target) {
-                return false;
-            }
-        }
-    }
-    // A level without goals is won by reaching its first star.
-    return any || r.Total(GoalType::score) >= l.one_star_score;
-}
-
-GoalNeeds NeedsOf(const LevelSave& l, const sim_reports& r) {
+// What the goal panel still asks for, as the bot weighs its moves.
+GoalNeeds NeedsOf(const gui_manager& gui) {
     GoalNeeds n;
-    n.ices = l.goal_ices - r.Total(GoalType::ice);
-    const int32_t colour_goals[7] = {0,           l.goal_pink, l.goal_violet, l.goal_red, l.goal_orange,
-                                     l.goal_cyan, l.goal_blue};
+    n.ices = gui.goal_ice_count;
     for (int32_t c = 1; c <= 6; ++c) {
-        n.colours[c] = colour_goals[c] - r.Total(GoalForColour(c));
+        n.colours[c] = gui.goal_elements_count[static_cast<size_t>(c - 1)];
     }
-    n.fruits = r.Total(GoalType::cheery) < l.goal_cherrys || r.Total(GoalType::apple) < l.goal_apples;
+    n.fruits = gui.goal_cherys_count > 0 || gui.goal_apples_count > 0;
     return n;
 }
 
@@ -255,16 +196,6 @@ const std::shared_ptr<const SceneData>& GameScene() {
     return data;
 }
 
-int32_t StarsFor(const LevelSave& level, int32_t score) {
-    if (level.three_star_score > 0 && score >= level.three_star_score) {
-        return 3;
-    }
-    if (level.two_star_score > 0 && score >= level.two_star_score) {
-        return 2;
-    }
-    return score >= level.one_star_score ? 1 : 0;
-}
-
 PlayoutResult Play(const PlayoutOptions& options) {
     PlayoutResult result;
     HeadlessBackend backend;
@@ -272,7 +203,9 @@ PlayoutResult Play(const PlayoutOptions& options) {
     Engine engine(backend);
     Random random(options.seed);
     Device device;
+    // The player's data is never touched: the preferences live in memory only and there is no progress.
     PrefsStore prefs;
+    LevelToPlay given{options.level, options.boosters};
     RegisterBoardComponents(engine);
     RegisterLevelScreenComponents(engine);
     RegisterAudioComponents(engine);
@@ -280,8 +213,9 @@ PlayoutResult Play(const PlayoutOptions& options) {
     engine.Provide<Random>(&random);
     engine.Provide<Device>(&device);
     engine.Provide<PrefsStore>(&prefs);
+    engine.Provide<LevelToPlay>(&given);
     engine.SetLogSink([](std::string_view) {});
-    LevelSave level = options.level;
+    const LevelSave& level = given.level;
     trace_writer trace(engine, options.trace, level.field.width, level.field.height);
     engine.Provide<board_trace>(&trace);
 
@@ -290,19 +224,10 @@ PlayoutResult Play(const PlayoutOptions& options) {
         throw std::runtime_error("the game scene does not load: " + error.What());
     }
     game_logic* logic = engine.FindObjectOfType<game_logic>();
-    if (logic == nullptr) {
-        throw std::runtime_error("the game scene has no board");
+    gui_manager* gui = engine.FindObjectOfType<gui_manager>(true);
+    if (logic == nullptr || gui == nullptr) {
+        throw std::runtime_error("the game scene has no board or no level screen");
     }
-    // The level screen of the scene would start its own level from the collection and open its windows;
-    // the simulator plays the level it was given and decides it from the board's reports itself.
-    if (SceneObject* gui = engine.Find("gui")) {
-        engine.Destroy(gui);
-    }
-    sim_reports& reports = engine.CreateObject("sim_gui").AddComponent<sim_reports>();
-    logic->ReadLevel(level);
-    logic->main_gui = Handle<board_reports>(&reports);
-    const int32_t steps = logic->level.steps;
-    reports.on_step = [&] { trace.Steps(steps - reports.steps_spent); };
 
     move_policy policy;
     // The bot draws from a stream of its own, made from the same seed: the board's draws are then those of
@@ -313,6 +238,10 @@ PlayoutResult Play(const PlayoutOptions& options) {
     size_t next_swap = 0;
     std::string last_state;
     int busy_frames = 0;
+    int32_t last_score = 0;
+    std::optional<int32_t> last_steps;
+    int32_t first_steps = 0;
+    std::optional<int32_t> steps_at_level_end;
     const auto screen_of = [&](GridPos p) {
         const Camera* camera = engine.MainCamera();
         return camera != nullptr ? camera->WorldToScreen(logic->CellPosition(p.x, p.y)) : Vec2{};
@@ -324,6 +253,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
         input.push_back([&backend, to] { backend.MouseMove(to); });
         input.push_back([&backend, to] { backend.MouseUp(to); });
     };
+    const auto settled = [&] { return input.empty() && LevelAtRest(engine, *logic, *gui); };
 
     for (;;) {
         if (options.replay != nullptr) {
@@ -343,7 +273,28 @@ PlayoutResult Play(const PlayoutOptions& options) {
                 trace.Board(logic->Cells());
             }
         }
-        if (logic->state != "wait_turn" || !input.empty()) {
+        if (gui->score != last_score) {
+            last_score = gui->score;
+            trace.Score(last_score);
+        }
+        if (gui->state != "wait") {
+            // The level screen shows its steps from the level's start on; only changes are traced.
+            if (!last_steps) {
+                first_steps = gui->steps;
+            } else if (gui->steps != *last_steps) {
+                trace.Steps(gui->steps);
+            }
+            last_steps = gui->steps;
+        }
+        if (logic->level_end && !steps_at_level_end) {
+            // What is left when the goal is complete; the level end turns it into bonuses afterwards.
+            steps_at_level_end = gui->steps;
+        }
+        if (LevelOver(*gui)) {
+            break;
+        }
+        // Once the goal is complete the board turns the steps left into bonuses and opens the win window.
+        if (logic->state != "wait_turn" || !input.empty() || gui->state != "game" || logic->level_end) {
             if (++busy_frames > options.max_busy_frames) {
                 result.violations.push_back("frame " + std::to_string(engine.FrameCount()) +
                                             ": the board is still \"" + logic->state + "\" after " +
@@ -353,17 +304,9 @@ PlayoutResult Play(const PlayoutOptions& options) {
             continue;
         }
         busy_frames = 0;
-        const int32_t left = steps - reports.steps_spent;
-        if (GoalsMet(level, reports)) {
-            result.result = "win";
-            break;
-        }
-        if (left <= 0) {
-            result.result = "lose";
-            break;
-        }
         if (options.replay != nullptr) {
-            if (options.replay->Finished() && engine.FrameCount() >= options.replay->LastFrame()) {
+            if (options.replay->Finished() && engine.FrameCount() >= options.replay->LastFrame() &&
+                settled()) {
                 break;
             }
             continue;
@@ -385,26 +328,24 @@ PlayoutResult Play(const PlayoutOptions& options) {
             }
         }
         if (!move && options.policy) {
-            move = policy.Choose(*options.policy, logic->Cells(), NeedsOf(level, reports), bot_random);
+            move = policy.Choose(*options.policy, logic->Cells(), NeedsOf(*gui), bot_random);
         }
-        if (!move) {
+        if (move) {
+            queue_swap(*move);
+        } else if (settled()) {
             break;
         }
-        queue_swap(*move);
     }
 
-    result.score = reports.Total(GoalType::score);
-    result.steps_left = steps - reports.steps_spent;
-    result.moves_used = reports.steps_spent;
-    // A won level always earns its first star; the score decides the other two.
-    result.stars = result.result == "win" ? std::max(1, StarsFor(level, result.score)) : 0;
+    const LevelOutcome outcome = OutcomeOf(*gui);
+    result.result = outcome.result;
+    result.score = outcome.score;
+    result.steps_left = outcome.steps;
+    result.stars = outcome.stars;
+    result.moves_used = first_steps - steps_at_level_end.value_or(gui->steps);
     result.frames = engine.FrameCount();
     trace.Board(logic->Cells());
-    if (std::ostream* o = trace.Begin("end")) {
-        *o << ",\"result\":\"" << result.result << "\",\"score\":" << result.score
-           << ",\"steps\":" << result.steps_left << ",\"stars\":" << result.stars;
-        trace.End();
-    }
+    trace.Outcome(outcome);
     return result;
 }
 

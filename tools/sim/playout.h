@@ -1,8 +1,9 @@
 #pragma once
 
 // One level played headless on the real "game" scene at the game's own frame rate and timings: input is
-// pressed and dragged onto cells through the input model, the board is watched through board_trace and
-// its reports, and the level is decided from those reports as the level screen decides it.
+// pressed and dragged onto cells through the input model, the board is watched through board_trace, and
+// the level screen of the scene plays the level and decides it. A playout ends when the win or the lose
+// window opens; the bot never buys the lose window's extra moves.
 
 #include "board/board_records.h"
 #include "platform/input/input_recording.h"
@@ -19,6 +20,8 @@ namespace teatime::sim {
 
 struct PlayoutOptions {
     LevelSave level;
+    // The start boosters the level begins with (a recorded game's); none for a level of the collection.
+    LevelBoosters boosters;
     uint64_t seed = 1;
     // Scripted swaps, made in order; without them and without a policy the run stops at the first turn.
     std::vector<Move> swaps;
@@ -54,8 +57,5 @@ const std::string& GameSceneText();
 const std::shared_ptr<const SceneData>& GameScene();
 
 PlayoutResult Play(const PlayoutOptions& options);
-
-// Stars the score earns against the level's thresholds.
-int32_t StarsFor(const LevelSave& level, int32_t score);
 
 } // namespace teatime::sim

@@ -171,13 +171,25 @@ TEST(SimTrace, ASwapTheBoardCannotMakeIsLeftOutAndTheNextOneStillWorks) {
     EXPECT_EQ(swaps[0]["to"], nlohmann::json::array({3, 0}));
 }
 
-TEST(SimTrace, TheLevelIsWonWhenItsGoalIsReachedAndLostWhenTheStepsRunOut) {
+TEST(SimTrace, TheLevelScreenDecidesTheLevelWithTheLevelEndCounted) {
     LevelSave win = FixtureLevel();
     win.goal_score = 60;
     PlayoutResult result;
-    Trace(win, {Move{{2, 0}, {3, 0}}}, &result);
+    const auto won = Trace(win, {Move{{2, 0}, {3, 0}}}, &result);
     EXPECT_EQ(result.result, "win");
-    EXPECT_GE(result.stars, 1);
+    EXPECT_EQ(result.moves_used, 1);
+    // The 24 steps left become line bonuses that fire before the win window: the score the window shows
+    // has their points, and its stars are the window's.
+    EXPECT_EQ(result.steps_left, 0);
+    EXPECT_GT(result.score, 60 + 24 * 60);
+    EXPECT_EQ(result.stars, 3);
+    const auto steps = Named(won, "steps");
+    ASSERT_EQ(steps.size(), 25u);
+    EXPECT_EQ(steps.front()["steps"], 24);
+    EXPECT_EQ(steps.back()["steps"], 0);
+    EXPECT_EQ(Named(won, "score").back()["score"], result.score);
+    EXPECT_EQ(won.back()["result"], "win");
+    EXPECT_EQ(won.back()["score"], result.score);
 
     LevelSave lose = FixtureLevel();
     lose.steps = 1;

@@ -182,6 +182,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(SdlBackendOptions options, std::s
         return fail(std::string("no renderer: ") + SDL_GetError());
     }
     SDL_SetRenderDrawBlendMode(backend->renderer_, SDL_BLENDMODE_BLEND);
+    if (o.fixed_screen) {
+        // Pictures are drawn at the fixed screen's size and scaled into the window: smoothly, not by
+        // dropping pixels.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        SDL_RenderSetLogicalSize(backend->renderer_, o.fixed_screen->width, o.fixed_screen->height);
+    }
 
     auto log = [raw = backend.get()](const std::string& line) { raw->Log(line); };
     backend->sprites_ = std::make_unique<SpriteCache>(backend->renderer_, o.sprites, log);
@@ -234,6 +240,11 @@ double SdlBackend::BeginFrame(int target_frame_rate) {
         SDL_Delay(static_cast<Uint32>(std::lround(sleep * 1000.0)));
     }
     const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (options_.fixed_step) {
+        frame_start_ = now;
+        first_frame_ = false;
+        return 1.0 / static_cast<double>(target_frame_rate > 0 ? target_frame_rate : 30);
+    }
     double delta = pacer_.period() > 0.0 ? pacer_.period() : 1.0 / 60.0;
     if (!first_frame_) {
         delta = std::min(static_cast<double>(now - frame_start_) / frequency, kMaxDelta);
@@ -264,7 +275,20 @@ void SdlBackend::WaitWhileMinimised() {
     }
 }
 
+ScreenSize SdlBackend::GameScreen() const {
+    if (options_.fixed_screen) {
+        return *options_.fixed_screen;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {w, h};
+}
+
 Vec2 SdlBackend::ToPixels(float x, float y) const {
+    if (options_.fixed_screen) {
+        // With a logical size SDL has already turned the pointer into the fixed screen's pixels.
+        return {x, y};
+    }
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
@@ -295,14 +319,23 @@ bool SdlBackend::HandleWindowEvent(const SDL_Event& event) {
 }
 
 void SdlBackend::PollInput(Input& input) {
+    // While a replay feeds the input, the player's own pointer, keys and touches are read and dropped.
+    const bool players_input = !input_source_;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        if (!players_input &&
+            (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
+             event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL || event.type == SDL_KEYDOWN ||
+             event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT || event.type == SDL_FINGERDOWN ||
+             event.type == SDL_FINGERMOTION || event.type == SDL_FINGERUP)) {
+            continue;
+        }
         switch (event.type) {
         case SDL_QUIT:
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && players_input) {
                 // Keys and buttons released in another window never reach us.
                 input.ReleaseAll();
             } else {
@@ -374,10 +407,9 @@ void SdlBackend::PollInput(Input& input) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             // Finger positions are fractions of the window; the input model wants pixels.
-            int pw = 0, ph = 0;
-            SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-            const Vec2 point{event.tfinger.x * static_cast<float>(pw),
-                             event.tfinger.y * static_cast<float>(ph)};
+            const ScreenSize screen = GameScreen();
+            const Vec2 point{event.tfinger.x * static_cast<float>(screen.width),
+                             event.tfinger.y * static_cast<float>(screen.height)};
             const auto id = static_cast<std::int64_t>(event.tfinger.fingerId);
             if (event.type == SDL_FINGERDOWN) {
                 input.FeedTouchDown(id, point);
@@ -392,12 +424,13 @@ void SdlBackend::PollInput(Input& input) {
             break;
         }
     }
+    if (input_source_) {
+        input_source_(input);
+    }
 }
 
 ScreenSize SdlBackend::GetScreenSize() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return {w, h};
+    return GameScreen();
 }
 
 void SdlBackend::ToggleFullscreen() {
@@ -560,8 +593,9 @@ void SdlBackend::RenderWhole(const DrawList& list) {
 }
 
 bool SdlBackend::PrepareStillPicture() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const ScreenSize screen = GameScreen();
+    const int w = screen.width;
+    const int h = screen.height;
     if (still_picture_ != nullptr && still_width_ == w && still_height_ == h) {
         return true;
     }
@@ -586,7 +620,12 @@ void SdlBackend::Draw(const DrawList& list) {
         // it: its viewport is set to the whole new drawable now, not a frame or two later.
         output_width_ = output_w;
         output_height_ = output_h;
-        SDL_RenderSetViewport(renderer_, nullptr);
+        if (options_.fixed_screen) {
+            // The letterbox is worked out again for the new size.
+            SDL_RenderSetLogicalSize(renderer_, options_.fixed_screen->width, options_.fixed_screen->height);
+        } else {
+            SDL_RenderSetViewport(renderer_, nullptr);
+        }
         still_lost_ = true;
         exposed_ = true;
     }
@@ -664,6 +703,27 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string* error) {
         0) {
         SDL_FreeSurface(surface);
         return fail(SDL_GetError());
+    }
+    if (options_.fixed_screen) {
+        // With a logical size SDL reads the game's picture alone, without the bars, into the top left
+        // corner: the shot is that picture at its size in the window.
+        SDL_Rect viewport{};
+        float sx = 1.0f, sy = 1.0f;
+        SDL_RenderGetViewport(renderer_, &viewport);
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        const SDL_Rect picture{0, 0, std::clamp(static_cast<int>(std::floor(viewport.w * sx)), 1, w),
+                               std::clamp(static_cast<int>(std::floor(viewport.h * sy)), 1, h)};
+        SDL_Surface* cropped =
+            SDL_CreateRGBSurfaceWithFormat(0, picture.w, picture.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (cropped == nullptr) {
+            SDL_FreeSurface(surface);
+            return fail(SDL_GetError());
+        }
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        SDL_Rect source = picture;
+        SDL_BlitSurface(surface, &source, cropped, nullptr);
+        SDL_FreeSurface(surface);
+        surface = cropped;
     }
     // Written beside and renamed over, so whoever waits for the file never reads half of it.
     const std::string partial = path + ".part";

@@ -30,6 +30,13 @@ struct SdlBackendOptions {
     SpriteCache::Source sprites;
     SdlAudio::Source sounds;
     std::function<void(const std::string& line)> log;
+    // The game sees a screen of exactly this size whatever the window's: the picture is scaled into the
+    // window and letterboxed, and the pointer is read in the same pixels. A recorded or replayed game
+    // plays on the headless backend's screen, so that its input means the same in every window.
+    std::optional<ScreenSize> fixed_screen;
+    // Every frame advances the game by exactly one frame at the target rate, whatever the wall clock
+    // says, as the headless backend does; frames are still paced to that rate.
+    bool fixed_step = false;
 };
 
 // The game in a real window on SDL2: a resizable, high-DPI aware window, the draw list drawn with
@@ -58,6 +65,9 @@ class SdlBackend : public Backend {
 
     // A new scene is up: the sprites the next frame does not draw are freed after it.
     void SceneChanged() { sweep_sprites_after_draw_ = true; }
+    // From now on the input model is fed by `source` each frame instead of the player's mouse, keys and
+    // touches (a replay); the window's own events (closing, resizing) are still handled.
+    void SetInputSource(std::function<void(Input&)> source) { input_source_ = std::move(source); }
     void RequestQuit() { quit_ = true; }
     void ToggleFullscreen();
     bool IsFullscreen() const;
@@ -87,7 +97,11 @@ class SdlBackend : public Backend {
     void WaitWhileMinimised();
     void Log(const std::string& line) const;
 
+    // The game's screen in drawing pixels: the fixed screen, or the window's drawable.
+    ScreenSize GameScreen() const;
+
     SdlBackendOptions options_;
+    std::function<void(Input&)> input_source_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SpriteCache> sprites_;

@@ -1,0 +1,70 @@
+#include "level_screen/level_to_play.h"
+
+#include "board/level_check.h"
+#include "board/level_json.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace teatime {
+
+namespace {
+constexpr const char* kBoosterNames[] = {"cup", "teapot", "cookie"};
+} // namespace
+
+nlohmann::ordered_json RecordedLevelHeader(const RecordedLevel& recorded) {
+    const LevelBoosters& b = recorded.play.boosters;
+    return {{"seed", recorded.seed},
+            {"level", LevelToJson(recorded.play.level)},
+            {"start_boosters",
+             {{kBoosterNames[0], b.cup}, {kBoosterNames[1], b.teapot}, {kBoosterNames[2], b.cookie}}}};
+}
+
+std::optional<RecordedLevel> RecordedLevelFromHeader(const nlohmann::ordered_json& header,
+                                                     std::string& error) {
+    const auto seed_given = [&] {
+        const auto& seed = header["seed"];
+        return seed.is_number_unsigned() || (seed.is_number_integer() && seed.get<int64_t>() >= 0);
+    };
+    if (!header.is_object() || !header.contains("seed") || !seed_given() || !header.contains("level")) {
+        error = "the recording names no level and seed";
+        return std::nullopt;
+    }
+    RecordedLevel recorded;
+    recorded.seed = header["seed"].get<uint64_t>();
+    std::string why;
+    if (!LevelFromJson(header["level"], recorded.play.level, why)) {
+        error = "the recorded level cannot be read: " + why;
+        return std::nullopt;
+    }
+    // A level without a goal is still played, to its last step; anything else the board cannot build is
+    // refused here rather than played as a board that makes no sense.
+    LevelSave probe = recorded.play.level;
+    probe.goal_score = std::max(probe.goal_score, 1);
+    if (const std::vector<std::string> problems = CheckLevel(probe); !problems.empty()) {
+        error = "the recorded level cannot be played: " + problems.front();
+        return std::nullopt;
+    }
+    if (header.contains("start_boosters")) {
+        const auto& boosters = header["start_boosters"];
+        bool* flags[] = {&recorded.play.boosters.cup, &recorded.play.boosters.teapot,
+                         &recorded.play.boosters.cookie};
+        if (!boosters.is_object()) {
+            error = "\"start_boosters\" is not an object";
+            return std::nullopt;
+        }
+        for (size_t i = 0; i < 3; ++i) {
+            if (!boosters.contains(kBoosterNames[i])) {
+                continue;
+            }
+            if (!boosters[kBoosterNames[i]].is_boolean()) {
+                error = std::string("start booster \"") + kBoosterNames[i] + "\" is not true or false";
+                return std::nullopt;
+            }
+            *flags[i] = boosters[kBoosterNames[i]].get<bool>();
+        }
+    }
+    return recorded;
+}
+
+} // namespace teatime

@@ -15,6 +15,7 @@
 #include "platform/log/debug_log.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/camera.h"
+#include "platform/render/canvas.h"
 #include "platform/render/rect_transform.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/ui_image.h"
@@ -224,10 +225,13 @@ ResumableTask gui_manager::StartLevel() {
     if (Camera* camera = cam.get(); camera != nullptr && board != nullptr) {
         const ScreenSize screen = GetEngine().GetScreenSize();
         if (screen.width > 0) {
-            // The board's width fills the screen's width.
+            // The board's width fills the width of the portrait screen area the interface is laid
+            // out in: the whole screen of a phone, the letterboxed column of a wider window, so the
+            // board never runs under the goal panel and the booster bar.
+            const float width = std::min(static_cast<float>(screen.width),
+                                         static_cast<float>(screen.height) * kCanvasWidth / kCanvasHeight);
             camera->orthographic_size = board->cells_offcet * static_cast<float>(level_.field.width) *
-                                        static_cast<float>(screen.height) / static_cast<float>(screen.width) *
-                                        0.5f;
+                                        static_cast<float>(screen.height) / width * 0.5f;
         }
     }
     FitBackground();

@@ -55,6 +55,24 @@ LevelSave WithGoals(int score, int ice, int cherries, int apples, int pink, int 
     return level;
 }
 
+TEST_F(Goals, OnAWindowWiderThanAPhoneTheBoardFitsTheInterfaceColumn) {
+    struct Case {
+        ScreenSize screen;
+        float half_height;
+    };
+    // 9 columns of 5: the board is 45 units wide, and as wide as the 9:16 column of the interface.
+    const Case cases[] = {
+        {{1080, 1920}, 40.0f}, {{1080, 2340}, 48.75f}, {{1080, 1080}, 40.0f}, {{1920, 1080}, 40.0f}};
+    for (const Case& c : cases) {
+        world.backend.SetScreenSize(c.screen);
+        LevelSave level = OpenLevel(9, 7);
+        level.goal_score = 1000;
+        StartLevel(level);
+        EXPECT_FLOAT_EQ(world.engine.MainCamera()->orthographic_size, c.half_height)
+            << c.screen.width << " x " << c.screen.height;
+    }
+}
+
 TEST_F(Goals, AHardLevelWearsTheChilliStepsBadge) {
     for (bool hard : {true, false}) {
         LevelSave level = OpenLevel();

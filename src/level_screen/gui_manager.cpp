@@ -171,6 +171,9 @@ void gui_manager::Start() {
     bill = Handle<billing>(engine.FindObjectOfType<billing>(true));
     GetPlayerDataTexts();
     SetPause(false);
+    // The table cloth covers the view from the first frame, while the curtain opens; the level
+    // start fits it again once the camera has been fitted to the board.
+    FitBackground();
     StartTask(StartLevel());
 }
 

@@ -6,6 +6,7 @@
 #include "level_screen/level_screen_fixture.h"
 #include "platform/render/camera.h"
 #include "platform/render/rect_transform.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/render/ui_image.h"
 
 namespace teatime::testing {
@@ -71,6 +72,20 @@ TEST_F(Goals, OnAWindowWiderThanAPhoneTheBoardFitsTheInterfaceColumn) {
         EXPECT_FLOAT_EQ(world.engine.MainCamera()->orthographic_size, c.half_height)
             << c.screen.width << " x " << c.screen.height;
     }
+}
+
+TEST_F(Goals, TheTableClothCoversTheViewWhileTheLevelIsStillToCome) {
+    // The curtain opens on the scene before the level start builds the board and fits the camera.
+    world.LoadSceneFile("game", std::string(TEATIME_ASSETS_DIR) + "/scenes/game.json");
+    world.RunFrames(1);
+    SceneObject* cloth = world.engine.Find("camera/background", true);
+    ASSERT_NE(cloth, nullptr);
+    auto* picture = cloth->GetComponent<SpriteRenderer>();
+    ASSERT_NE(picture, nullptr);
+    const float view_height = world.engine.MainCamera()->orthographic_size * 2.0f;
+    const float view_width = view_height * 1080.0f / 1920.0f;
+    EXPECT_GE(picture->size.y, view_height);
+    EXPECT_GE(picture->size.x, view_width);
 }
 
 TEST_F(Goals, AHardLevelWearsTheChilliStepsBadge) {

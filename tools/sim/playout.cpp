@@ -192,7 +192,9 @@ const std::string& GameSceneText() {
 }
 
 const std::shared_ptr<const SceneData>& GameScene() {
-    static const std::shared_ptr<const SceneData> data = SceneData::Parse("game", GameSceneText());
+    // One copy per thread: every object made from the scene holds a reference to it, and bot threads
+    // sharing one copy would spend their time passing its reference count between processor caches.
+    thread_local const std::shared_ptr<const SceneData> data = SceneData::Parse("game", GameSceneText());
     return data;
 }
 

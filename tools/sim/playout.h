@@ -53,7 +53,7 @@ struct PlayoutResult {
 
 // The "game" scene as JSON text, read once from the assets folder.
 const std::string& GameSceneText();
-// The same, parsed once for every playout.
+// The same, parsed once for every playout of a thread.
 const std::shared_ptr<const SceneData>& GameScene();
 
 PlayoutResult Play(const PlayoutOptions& options);

@@ -83,15 +83,20 @@ class RecordedGame : public ::testing::Test {
             }
             const std::optional<Move> m = policy.Choose(Policy::random, board->Cells(), GoalNeeds{}, bot);
             ASSERT_TRUE(m.has_value());
-            const Camera* camera = world.engine.MainCamera();
-            world.backend.MouseDown(camera->WorldToScreen(board->CellPosition(m->from.x, m->from.y)));
-            world.RunFrames(1);
-            const Vec2 to = camera->WorldToScreen(board->CellPosition(m->to.x, m->to.y));
-            world.backend.MouseMove(to);
-            world.RunFrames(1);
-            world.backend.MouseUp(to);
-            world.RunFrames(1);
+            Drag(*board, *m);
         }
+    }
+
+    // A press on the first cell and a drag onto the second, a frame for each step, as a player makes it.
+    void Drag(const game_logic& board, Move m) {
+        const Camera* camera = world.engine.MainCamera();
+        world.backend.MouseDown(camera->WorldToScreen(board.CellPosition(m.from.x, m.from.y)));
+        world.RunFrames(1);
+        const Vec2 to = camera->WorldToScreen(board.CellPosition(m.to.x, m.to.y));
+        world.backend.MouseMove(to);
+        world.RunFrames(1);
+        world.backend.MouseUp(to);
+        world.RunFrames(1);
     }
 
     std::string ReplayedEnd() {
@@ -201,13 +206,7 @@ TEST_F(RecordedGame, ARunThatBeginsOnTheGameSceneIsRecordedFromItsFirstFrame) {
     Random bot(2);
     const std::optional<Move> m = policy.Choose(Policy::greedy, board->Cells(), GoalNeeds{}, bot);
     ASSERT_TRUE(m.has_value());
-    const Camera* camera = world.engine.MainCamera();
-    world.backend.MouseDown(camera->WorldToScreen(board->CellPosition(m->from.x, m->from.y)));
-    world.RunFrames(1);
-    const Vec2 to = camera->WorldToScreen(board->CellPosition(m->to.x, m->to.y));
-    world.backend.MouseMove(to);
-    world.RunFrames(1);
-    world.backend.MouseUp(to);
+    Drag(*board, *m);
     ASSERT_TRUE(world.RunUntil([&] { return LevelAtRest(world.engine, *board, *gui); }, 3000));
     const std::string played = EndLines(world.engine.FrameCount(), *board, *gui);
     std::string error;

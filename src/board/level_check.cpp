@@ -244,6 +244,46 @@ std::vector<std::string> CheckLevel(const LevelSave& level) {
     return problems;
 }
 
+std::vector<std::string> UncountedGoals(const LevelSave& level) {
+    struct Goal {
+        const char* name;
+        int32_t count;
+        int kind; // 0 score, 1 ice, 2 fruit, 3 colours: the order in which the level screen picks one
+    };
+    const Goal goals[] = {
+        {"goal_score", level.goal_score, 0},     {"goal_ices", level.goal_ices, 1},
+        {"goal_cherrys", level.goal_cherrys, 2}, {"goal_apples", level.goal_apples, 2},
+        {"goal_pink", level.goal_pink, 3},       {"goal_violet", level.goal_violet, 3},
+        {"goal_red", level.goal_red, 3},         {"goal_orange", level.goal_orange, 3},
+        {"goal_cyan", level.goal_cyan, 3},       {"goal_blue", level.goal_blue, 3},
+    };
+    static constexpr const char* kKindNames[] = {"score", "ice", "fruit", "colours"};
+    int counted = -1;
+    for (const Goal& g : goals) {
+        if (g.count > 0 && (counted < 0 || g.kind < counted)) {
+            counted = g.kind;
+        }
+    }
+    std::vector<std::string> uncounted;
+    for (const Goal& g : goals) {
+        if (g.count > 0 && g.kind != counted) {
+            uncounted.push_back(std::string(g.name) + " " + std::to_string(g.count) +
+                                " is not counted: the level's goal is its " + kKindNames[counted]);
+        }
+    }
+    return uncounted;
+}
+
+std::vector<LevelProblem> UncountedGoals(const AllLevels& levels) {
+    std::vector<LevelProblem> notes;
+    for (size_t i = 0; i < levels.levels.size(); ++i) {
+        for (std::string& message : UncountedGoals(levels.levels[i])) {
+            notes.push_back({i, levels.levels[i].level_name, std::move(message)});
+        }
+    }
+    return notes;
+}
+
 std::vector<LevelProblem> CheckLevels(const AllLevels& levels) {
     std::vector<LevelProblem> problems;
     for (size_t i = 0; i < levels.levels.size(); ++i) {

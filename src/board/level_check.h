@@ -29,6 +29,12 @@ std::vector<std::string> CheckLevel(const LevelSave& level);
 
 std::vector<LevelProblem> CheckLevels(const AllLevels& levels);
 
+// The goals a level names that the level screen will not count: it counts one goal kind, the first the
+// level has of score, ice, fruit (cherries and apples together) and colours. Not a fault, since the level
+// editor itself writes the ice count of a score level that has ice, but worth a designer's look.
+std::vector<std::string> UncountedGoals(const LevelSave& level);
+std::vector<LevelProblem> UncountedGoals(const AllLevels& levels);
+
 // Whether a line-free colouring of the level's random cells exists. `budget` bounds the
 // backtracking steps; when it runs out `decided` is false and the answer means nothing.
 bool LineFreeColouringExists(const LevelSave& level, bool* decided = nullptr, long budget = 1'000'000);

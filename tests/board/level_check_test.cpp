@@ -141,6 +141,50 @@ TEST(LevelCheck, ColourGoalForAColourNotInPlay) {
     }
 }
 
+TEST(LevelCheck, GoalsTheLevelScreenDoesNotCountAreNamed) {
+    struct Case {
+        const char* name;
+        void (*set)(LevelSave&);
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"score alone", [](LevelSave&) {}, {}},
+        {"score with the ice the editor writes",
+         [](LevelSave& l) { l.goal_ices = 7; },
+         {"goal_ices 7 is not counted: the level's goal is its score"}},
+        {"ice before fruit and colours",
+         [](LevelSave& l) {
+             l.goal_score = 0;
+             l.goal_ices = 10;
+             l.goal_cherrys = 1;
+             l.goal_cyan = 15;
+         },
+         {"goal_cherrys 1 is not counted: the level's goal is its ice",
+          "goal_cyan 15 is not counted: the level's goal is its ice"}},
+        {"both fruits count together",
+         [](LevelSave& l) {
+             l.goal_score = 0;
+             l.goal_cherrys = 1;
+             l.goal_apples = 2;
+             l.goal_red = 5;
+         },
+         {"goal_red 5 is not counted: the level's goal is its fruit"}},
+        {"several colours count together",
+         [](LevelSave& l) {
+             l.goal_score = 0;
+             l.goal_pink = 5;
+             l.goal_blue = 5;
+         },
+         {}},
+        {"no goal at all is a problem, not a note", [](LevelSave& l) { l.goal_score = 0; }, {}},
+    };
+    for (const Case& c : cases) {
+        LevelSave level = Board({"...", "..."}, 6);
+        c.set(level);
+        EXPECT_EQ(UncountedGoals(level), c.expected) << c.name;
+    }
+}
+
 TEST(LevelCheck, CollectionProblemsNameTheLevel) {
     AllLevels levels;
     levels.levels = {Board({"..."}, 3), Board({"..."}, 0), Board({"..."}, 3)};

@@ -181,6 +181,16 @@ TEST_F(TeatimeLevelsTest, CheckListsEveryUnplayableLevel) {
     EXPECT_EQ(blue.out,
               "level 0 (level_name 1): goal_blue is 10 but max_types 5 deals no blue and only 0 blue "
               "are preset: the goal cannot be met\n");
+
+    // A goal the level screen will not count is a note: the level still plays.
+    levels = TwoLevels();
+    levels.levels[1].goal_score = 500;
+    WriteBytes(Path("noted.bytes"), EncodeLevels(levels));
+    ToolRun noted = Tool("check " + Path("noted.bytes"));
+    EXPECT_EQ(noted.code, 0) << noted.err;
+    EXPECT_EQ(noted.out, "level 1 (level_name 2): note: goal_ices " +
+                             std::to_string(levels.levels[1].goal_ices) +
+                             " is not counted: the level's goal is its score\n2 levels, all playable\n");
 }
 
 } // namespace

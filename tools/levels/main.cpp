@@ -133,6 +133,10 @@ int Check(const std::filesystem::path& path) {
         std::cerr << path.string() << ": not a level collection: " << levels.error().Describe() << "\n";
         return kBadFile;
     }
+    for (const LevelProblem& note : UncountedGoals(*levels)) {
+        std::cout << "level " << note.index << " (level_name " << note.level_name
+                  << "): note: " << note.message << "\n";
+    }
     std::vector<LevelProblem> problems = CheckLevels(*levels);
     for (const LevelProblem& problem : problems) {
         std::cout << "level " << problem.index << " (level_name " << problem.level_name

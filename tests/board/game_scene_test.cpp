@@ -1,54 +1,73 @@
 // The game's own "game" scene, loaded headless as the game loads it: it builds, plays its level until the
-// player's first turn, and every picture it draws exists.
+// player's first turn, and every picture it draws exists; a colour bomb swapped on its first level draws
+// its bolts with the scene's lightning template.
 
 #include "board/game_logic.h"
+#include "board/lighting.h"
 #include "board/register.h"
 #include "level_screen/register.h"
 #include "localisation/register.h"
 #include "platform/files/resource_loader.h"
 #include "platform/random/random.h"
+#include "platform/render/draw_list.h"
 #include "support/headless_world.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
+#include <string>
 
 namespace teatime {
 namespace {
 
-TEST(GameScene, PlaysItsLevelToTheFirstTurnWithPicturesThatExist) {
-    ::teatime::testing::HeadlessWorld world({540, 960});
-    const std::filesystem::path assets = TEATIME_ASSETS_DIR;
-    files::ResourceLoader resources({assets});
-    Random random(3);
-    world.engine.Provide<files::ResourceLoader>(&resources);
-    world.engine.Provide<Random>(&random);
-    RegisterBoardComponents(world.engine);
-    // The level screen shares the scene; without a level collection it plays the board's own level.
-    RegisterLevelScreenComponents(world.engine);
-    RegisterLocalisationComponents(world.engine);
-    world.SetSceneFolder(assets / "scenes");
-    world.LoadScene("game");
+// The scene loaded and played to the player's first turn. The level screen shares the scene; without a
+// level collection it plays the board's own level.
+class GameScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        world.engine.Provide<files::ResourceLoader>(&resources);
+        world.engine.Provide<Random>(&random);
+        RegisterBoardComponents(world.engine);
+        RegisterLevelScreenComponents(world.engine);
+        RegisterLocalisationComponents(world.engine);
+        world.SetSceneFolder(assets / "scenes");
+        world.LoadScene("game");
+        board = world.engine.FindObjectOfType<game_logic>();
+        ASSERT_NE(board, nullptr);
+        ASSERT_TRUE(world.RunUntil([&] { return board->state == "wait_turn"; }, 900));
+    }
 
-    const game_logic* board = world.engine.FindObjectOfType<game_logic>();
-    ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(world.RunUntil([&] { return board->state == "wait_turn"; }, 900));
+    // The sprites of the last frame; each must be a picture of the game.
+    std::set<std::string> DrawnSprites() const {
+        std::set<std::string> drawn;
+        for (const DrawItem& item : world.engine.LastDrawList().items) {
+            if (item.kind == DrawKind::sprite) {
+                drawn.insert(item.sprite);
+            }
+        }
+        for (const std::string& sprite : drawn) {
+            EXPECT_TRUE(std::filesystem::exists(assets / "sprites" / (sprite + ".svg"))) << sprite;
+        }
+        return drawn;
+    }
+
+    const std::filesystem::path assets = TEATIME_ASSETS_DIR;
+    // The services outlive the engine, whose objects still see them when they go.
+    files::ResourceLoader resources{{assets}};
+    Random random{3};
+    ::teatime::testing::HeadlessWorld world{{540, 960}};
+    game_logic* board = nullptr;
+};
+
+TEST_F(GameScene, PlaysItsLevelToTheFirstTurnWithPicturesThatExist) {
     EXPECT_EQ(board->max_x, 9);
     EXPECT_EQ(board->max_y, 9);
     EXPECT_EQ(board->level.max_types, 5);
 
-    std::set<std::string> drawn;
-    for (const DrawItem& item : world.engine.LastDrawList().items) {
-        if (item.kind == DrawKind::sprite) {
-            drawn.insert(item.sprite);
-        }
-    }
+    const std::set<std::string> drawn = DrawnSprites();
     EXPECT_TRUE(drawn.contains("cells/cell"));
     EXPECT_TRUE(drawn.contains("cells/ice"));
-    for (const std::string& sprite : drawn) {
-        EXPECT_TRUE(std::filesystem::exists(assets / "sprites" / (sprite + ".svg"))) << sprite;
-    }
     std::vector<std::string> pictures = board->element_textures;
     for (const auto* list : {&board->custom_icos, &board->bomb_bonuses_textures, &board->cells_icos}) {
         pictures.insert(pictures.end(), list->begin(), list->end());
@@ -58,6 +77,48 @@ TEST(GameScene, PlaysItsLevelToTheFirstTurnWithPicturesThatExist) {
     for (const std::string& sprite : pictures) {
         EXPECT_TRUE(std::filesystem::exists(assets / "sprites" / (sprite + ".svg"))) << sprite;
     }
+}
+
+TEST_F(GameScene, AColourBombDrawsItsBoltsWithTheScenesTemplates) {
+    // A colour bomb next to an element that can be swapped, found in the level as it stands.
+    GridPos bomb{-1, -1}, partner{-1, -1};
+    for (int32_t x = 0; x + 1 < board->max_x && bomb.x < 0; ++x) {
+        for (int32_t y = 0; y < board->max_y; ++y) {
+            const FieldCell& a = board->Cell(x, y);
+            const FieldCell& b = board->Cell(x + 1, y);
+            const auto open = [](const FieldCell& c) {
+                return c.element && (c.type == CellType::open || c.type == CellType::ice) &&
+                       c.element->type < 100;
+            };
+            if (open(a) && open(b)) {
+                bomb = {x, y};
+                partner = {x + 1, y};
+                break;
+            }
+        }
+    }
+    ASSERT_GE(bomb.x, 0);
+    board->GenerateBonusElements(Bonuse{bomb.x, bomb.y, element_code::colour_bomb, bonus_code::colour_bomb},
+                                 false, false);
+    const Vec2 from = world.WorldToScreen(board->CellPosition(bomb.x, bomb.y));
+    const Vec2 to = world.WorldToScreen(board->CellPosition(partner.x, partner.y));
+    world.backend.MouseDown(from);
+    world.RunFrames(1);
+    world.backend.MouseMove(to);
+    world.RunFrames(1);
+    world.backend.MouseUp(to);
+    world.RunFrames(4);
+
+    ASSERT_EQ(board->state, "bonus");
+    EXPECT_FALSE(world.engine.FindObjectsOfType<lighting>().empty());
+    int lines = 0;
+    for (const DrawItem& item : world.engine.LastDrawList().items) {
+        lines += item.kind == DrawKind::line ? 1 : 0;
+    }
+    EXPECT_GE(lines, 1) << "the bolts are drawn as lines";
+    EXPECT_TRUE(DrawnSprites().contains("bonuses/colour_bomb"));
+    EXPECT_TRUE(world.RunUntil([&] { return board->state == "wait_turn"; }, 900));
+    EXPECT_TRUE(world.engine.FindObjectsOfType<lighting>().empty());
 }
 
 } // namespace

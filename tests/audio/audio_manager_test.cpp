@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio/register.h"
-#include "audio/wav_length.h"
+#include "platform/audio/wav_length.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/resource_loader.h"
 #include "support/headless_world.h"

@@ -76,12 +76,11 @@ Engine::~Engine() {
     // Tasks go first, while every object they may touch still exists; then the objects, each with OnDestroy.
     tasks_.StopAll();
     for (auto& root : scene_->roots) {
-        root->destroyed_ = true;
+        Destroy(root.get());
     }
     for (auto& root : kept_alive_) {
-        root->destroyed_ = true;
+        Destroy(root.get());
     }
-    destroy_pending_ = true;
     DisposeDestroyed();
     scene_->roots.clear();
     kept_alive_.clear();
@@ -138,7 +137,9 @@ std::vector<std::unique_ptr<SceneObject>>& Engine::ContainerOf(const SceneObject
 }
 
 std::unique_ptr<SceneObject> Engine::TakeOut(SceneObject& object) {
-    HierarchyChanged();
+    if (object.in_scene_) {
+        Delist(object);
+    }
     auto& list = ContainerOf(object);
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.get() == &object; });
     std::unique_ptr<SceneObject> owned = std::move(*it);
@@ -148,7 +149,7 @@ std::unique_ptr<SceneObject> Engine::TakeOut(SceneObject& object) {
 }
 
 void Engine::PutIn(std::unique_ptr<SceneObject> object, SceneObject* parent, bool kept_alive) {
-    HierarchyChanged();
+    SceneObject& o = *object;
     if (parent != nullptr) {
         object->parent_ = parent;
         parent->children_.push_back(std::move(object));
@@ -156,6 +157,207 @@ void Engine::PutIn(std::unique_ptr<SceneObject> object, SceneObject* parent, boo
         kept_alive_.push_back(std::move(object));
     } else {
         scene_->roots.push_back(std::move(object));
+    }
+    if (parent == nullptr || parent->in_scene_) {
+        AssignOrder(o);
+        Enlist(o, parent == nullptr || parent->live_);
+    }
+}
+
+// ---- scene order and the frame's lists ----
+
+namespace {
+// The spacing of keys given anew, and the most an inserted object takes of the room between its
+// neighbours, so that later objects put at the same place find room too.
+constexpr uint64_t kOrderSpacing = uint64_t{1} << 32;
+constexpr uint64_t kOrderStep = uint64_t{1} << 20;
+
+SceneObject& LastInSubtree(SceneObject& o) {
+    SceneObject* last = &o;
+    while (last->ChildCount() > 0) {
+        last = last->Child(last->ChildCount() - 1);
+    }
+    return *last;
+}
+
+size_t CountSubtree(const SceneObject& o) {
+    size_t n = 1;
+    for (size_t i = 0; i < o.ChildCount(); ++i) {
+        n += CountSubtree(*o.Child(i));
+    }
+    return n;
+}
+
+// Where `o` stands in `list` (the last place first: objects are mostly put at the end).
+size_t IndexIn(const std::vector<std::unique_ptr<SceneObject>>& list, const SceneObject& o) {
+    if (!list.empty() && list.back().get() == &o) {
+        return list.size() - 1;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == &o) {
+            return i;
+        }
+    }
+    return list.size();
+}
+} // namespace
+
+void Engine::RenumberAll() {
+    uint64_t key = 0;
+    auto number = [&key](SceneObject& o, auto& self) -> void {
+        key += kOrderSpacing;
+        o.order_ = key;
+        for (auto& child : o.children_) {
+            self(*child, self);
+        }
+    };
+    for (auto& root : scene_->roots) {
+        number(*root, number);
+    }
+    for (auto& root : kept_alive_) {
+        number(*root, number);
+    }
+}
+
+void Engine::AssignOrder(SceneObject& object) {
+    // The keys of the objects just before and just after the subtree in scene order.
+    uint64_t before = 0;
+    uint64_t after = UINT64_MAX;
+    const bool kept = object.parent_ == nullptr && IsKeptAlive(object);
+    {
+        const auto& list = object.parent_ != nullptr ? object.parent_->children_ : kept ? kept_alive_ : scene_->roots;
+        const size_t index = IndexIn(list, object);
+        if (index > 0) {
+            before = LastInSubtree(*list[index - 1]).order_;
+        } else if (object.parent_ != nullptr) {
+            before = object.parent_->order_;
+        } else if (kept && !scene_->roots.empty()) {
+            before = LastInSubtree(*scene_->roots.back()).order_;
+        }
+    }
+    for (const SceneObject* o = &object; o != nullptr; o = o->parent_) {
+        const bool o_kept = o->parent_ == nullptr && (o == &object ? kept : IsKeptAlive(*o));
+        const auto& list = o->parent_ != nullptr ? o->parent_->children_ : o_kept ? kept_alive_ : scene_->roots;
+        const size_t index = IndexIn(list, *o);
+        if (index + 1 < list.size()) {
+            after = list[index + 1]->order_;
+            break;
+        }
+        if (o->parent_ == nullptr && !o_kept && !kept_alive_.empty()) {
+            after = kept_alive_.front()->order_;
+        }
+    }
+    const uint64_t n = CountSubtree(object);
+    if (after <= before || after - before - 1 < n) {
+        RenumberAll();
+        return;
+    }
+    const uint64_t step = std::min((after - before) / (n + 1), kOrderStep);
+    uint64_t key = before;
+    auto number = [&key, step](SceneObject& o, auto& self) -> void {
+        key += step;
+        o.order_ = key;
+        for (auto& child : o.children_) {
+            self(*child, self);
+        }
+    };
+    number(object, number);
+}
+
+bool Engine::InSceneOrder(const Component* a, const Component* b) {
+    if (a->object_->order_ != b->object_->order_) {
+        return a->object_->order_ < b->object_->order_;
+    }
+    return a->slot_ < b->slot_;
+}
+
+void Engine::InsertSorted(std::vector<Component*>& list, Component* component) {
+    list.insert(std::upper_bound(list.begin(), list.end(), component, InSceneOrder), component);
+}
+
+void Engine::EraseSorted(std::vector<Component*>& list, const Component* component) {
+    auto it = std::lower_bound(list.begin(), list.end(), component, InSceneOrder);
+    while (it != list.end() && *it != component && !InSceneOrder(component, *it)) {
+        ++it;
+    }
+    if (it != list.end() && *it == component) {
+        list.erase(it);
+    }
+}
+
+void Engine::EnlistComponent(Component& c) {
+    if (!c.started_ || c.has_update_) {
+        c.updating_listed_ = true;
+        InsertSorted(updating_, &c);
+    }
+    if (c.engine_kind_ == Component::EngineKind::box_collider) {
+        InsertSorted(colliders_, &c);
+    }
+    if (c.clip_playing_) {
+        InsertSorted(playing_, &c);
+    }
+}
+
+void Engine::Enlist(SceneObject& object, bool parent_live) {
+    object.in_scene_ = true;
+    object.live_ = parent_live && object.active_self_ && !object.destroyed_;
+    for (auto& c : object.components_) {
+        EnlistComponent(*c);
+    }
+    for (auto& child : object.children_) {
+        Enlist(*child, object.live_);
+    }
+}
+
+void Engine::Delist(SceneObject& object) {
+    object.in_scene_ = false;
+    object.live_ = false;
+    for (auto& c : object.components_) {
+        if (c->updating_listed_) {
+            c->updating_listed_ = false;
+            EraseSorted(updating_, c.get());
+        }
+        if (c->engine_kind_ == Component::EngineKind::box_collider) {
+            EraseSorted(colliders_, c.get());
+        }
+        if (c->clip_playing_) {
+            EraseSorted(playing_, c.get());
+        }
+    }
+    for (auto& child : object.children_) {
+        Delist(*child);
+    }
+}
+
+void Engine::ClipPlayingChanged(Component& c) {
+    SceneObject& o = *c.object_;
+    if (!o.in_scene_) {
+        return;
+    }
+    if (!c.clip_playing_) {
+        EraseSorted(playing_, &c);
+        return;
+    }
+    InsertSorted(playing_, &c);
+    // A clip started by an event of this animation step on a player later in scene order advances in this
+    // same step, as every player of an object live when the step began does; one on an object made during
+    // the step waits for the next.
+    if (!in_animation_step_ || !o.live_) {
+        return;
+    }
+    for (const SceneObject* p = &o; p != nullptr; p = p->parent_) {
+        if (p->made_in_animation_step_ == animation_step_) {
+            return;
+        }
+    }
+    if (animation_cursor_ >= step_components_.size() ||
+        !InSceneOrder(step_components_[animation_cursor_], &c)) {
+        return;
+    }
+    const auto from = step_components_.begin() + static_cast<std::ptrdiff_t>(animation_cursor_ + 1);
+    const auto at = std::lower_bound(from, step_components_.end(), &c, InSceneOrder);
+    if (at == step_components_.end() || *at != &c) {
+        step_components_.insert(at, &c);
     }
 }
 
@@ -240,9 +442,8 @@ bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* err
     }
 
     for (auto& root : scene_->roots) {
-        root->destroyed_ = true;
+        Destroy(root.get());
     }
-    destroy_pending_ = true;
     DisposeDestroyed();
     ui_pressed_.reset();
     ui_focused_.reset();
@@ -250,7 +451,10 @@ bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* err
     scene_->data = data;
     scene_->roots = std::move(roots);
     prototypes_ = std::move(prototypes);
-    HierarchyChanged();
+    RenumberAll();
+    for (auto& root : scene_->roots) {
+        Enlist(*root, true);
+    }
     scene_name_ = data->name;
     builder.Awake();
     for (size_t i = 0; i < scene_->roots.size(); ++i) {
@@ -371,6 +575,9 @@ SceneObject* Engine::MakeFromTemplate(const TemplateRef& tmpl, SceneObject* pare
         }
     }
     SceneObject* result = object.get();
+    if (in_animation_step_) {
+        result->made_in_animation_step_ = animation_step_;
+    }
     PutIn(std::move(object), parent);
     // The position is set before Awake, so that components see where they stand.
     if (world_position != nullptr) {
@@ -392,6 +599,9 @@ SceneObject* Engine::MakeFromTemplate(const TemplateRef& tmpl, SceneObject* pare
 SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject& ref = *object;
+    if (in_animation_step_) {
+        ref.made_in_animation_step_ = animation_step_;
+    }
     PutIn(std::move(object), parent);
     return ref;
 }
@@ -401,8 +611,16 @@ void Engine::Destroy(SceneObject* object) {
         return;
     }
     object->destroyed_ = true;
-    destroy_pending_ = true;
-    HierarchyChanged();
+    object->awaiting_disposal_ = true;
+    destroyed_.push_back(object);
+    // From now on the frame loop passes its subtree over.
+    auto kill = [](SceneObject& o, auto& self) -> void {
+        o.live_ = false;
+        for (auto& child : o.children_) {
+            self(*child, self);
+        }
+    };
+    kill(*object, kill);
 }
 
 void Engine::DontDestroyOnLoad(SceneObject* object) {
@@ -412,7 +630,7 @@ void Engine::DontDestroyOnLoad(SceneObject* object) {
     if (object->parent_ != nullptr) {
         object->SetParent(nullptr, true);
     }
-    kept_alive_.push_back(TakeOut(*object));
+    PutIn(TakeOut(*object), nullptr, true);
 }
 
 // ---- finding ----
@@ -597,83 +815,46 @@ void Engine::Run() {
     }
 }
 
-template <class Visit> void Engine::VisitActive(SceneObject& object, Visit& visit) {
-    // A parent that is inactive or being destroyed has been passed over already, so the object's own
-    // flags decide.
-    if (object.destroyed_ || !object.active_self_) {
-        return;
-    }
-    visit(object);
-    for (size_t i = 0; i < object.children_.size(); ++i) {
-        VisitActive(*object.children_[i], visit);
-    }
-}
-
-void Engine::GatherFrameComponents() {
-    frame_components_.clear();
-    frame_clip_players_.clear();
-    auto gather = [this](SceneObject& o) {
-        if (!o.ticks_) {
-            return;
-        }
-        bool ticks = false;
-        for (const auto& c : o.components_) {
-            if (!c->started_ || c->has_update_) {
-                frame_components_.push_back(c.get());
-                ticks = true;
-            }
-            if (c->engine_kind_ == Component::EngineKind::animation ||
-                c->engine_kind_ == Component::EngineKind::animator) {
-                frame_clip_players_.push_back(c.get());
-                ticks = true;
-            }
-        }
-        o.ticks_ = ticks;
-    };
-    for (const auto& root : scene_->roots) {
-        VisitActive(*root, gather);
-    }
-    for (const auto& root : kept_alive_) {
-        VisitActive(*root, gather);
-    }
-    gathered_version_ = hierarchy_version_;
-}
-
-bool Engine::LiveThisFrame(const Component& c) const {
-    // Gathered from live objects: while nothing has changed since, only the component's own switch counts.
-    if (gathered_version_ == hierarchy_version_) {
-        return c.enabled_;
-    }
-    return c.IsActiveAndEnabled() && !c.object_->IsDestroyed();
-}
-
 void Engine::UpdateComponents() {
-    // While nothing was made, moved, switched or disposed of, last frame's lists still hold.
-    if (gathered_version_ != hierarchy_version_) {
-        GatherFrameComponents();
+    // The components of the objects live as the step begins; objects made or switched on meanwhile start in
+    // the next frame. Nothing is freed before the end of the frame, so these pointers hold for the step.
+    step_components_.clear();
+    for (Component* c : updating_) {
+        if (c->object_->live_) {
+            step_components_.push_back(c);
+        }
     }
-    // Nothing is freed before the end of the frame, so these pointers hold for the whole step; components
-    // and objects made meanwhile wait for the next frame.
-    for (Component* c : frame_components_) {
-        if (!c->started_ && c->awake_done_ && LiveThisFrame(*c)) {
+    for (Component* c : step_components_) {
+        if (!c->started_ && c->awake_done_ && c->enabled_ && c->object_->live_) {
             c->started_ = true;
             c->Start();
+            if (!c->has_update_ && c->updating_listed_) {
+                c->updating_listed_ = false;
+                EraseSorted(updating_, c);
+            }
         }
     }
-    for (Component* c : frame_components_) {
-        if (c->started_ && c->has_update_ && LiveThisFrame(*c)) {
+    for (Component* c : step_components_) {
+        if (c->started_ && c->has_update_ && c->enabled_ && c->object_->live_) {
             c->Update();
         }
     }
 }
 
 void Engine::AdvanceAnimations() {
-    // Objects made, moved or switched during Update are animated in this same frame.
-    if (gathered_version_ != hierarchy_version_) {
-        GatherFrameComponents();
+    // The players playing on objects live as the step begins (objects made or switched on during Update
+    // included), and those an event of this step starts later in scene order.
+    ++animation_step_;
+    in_animation_step_ = true;
+    step_components_.clear();
+    for (Component* c : playing_) {
+        if (c->object_->live_) {
+            step_components_.push_back(c);
+        }
     }
-    for (Component* c : frame_clip_players_) {
-        if (!LiveThisFrame(*c)) {
+    for (animation_cursor_ = 0; animation_cursor_ < step_components_.size(); ++animation_cursor_) {
+        Component* c = step_components_[animation_cursor_];
+        if (!c->enabled_ || !c->object_->live_) {
             continue;
         }
         if (c->engine_kind_ == Component::EngineKind::animation) {
@@ -684,6 +865,7 @@ void Engine::AdvanceAnimations() {
             animator->Advance(animator->unscaled_time ? UnscaledDeltaTime() : DeltaTime());
         }
     }
+    in_animation_step_ = false;
 }
 
 namespace {
@@ -694,25 +876,25 @@ void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out) {
     }
 }
 
-// From the roots down, so an object's own flag decides: a destroyed parent has been collected already.
-void CollectDoomed(SceneObject& o, std::vector<SceneObject*>& out) {
-    if (o.DestroyCalled()) {
-        out.push_back(&o);
-        return;
-    }
-    for (size_t i = 0; i < o.ChildCount(); ++i) {
-        CollectDoomed(*o.Child(i), out);
-    }
-}
 } // namespace
 
 void Engine::DisposeDestroyed() {
-    for (int round = 0; round < kDisposalRounds && destroy_pending_; ++round) {
-        destroy_pending_ = false;
+    for (int round = 0; round < kDisposalRounds && !destroyed_.empty(); ++round) {
+        // An object under another one being destroyed goes with it; the rest go in scene order.
         std::vector<SceneObject*> doomed;
-        for (SceneObject* root : Roots()) {
-            CollectDoomed(*root, doomed);
+        for (SceneObject* o : destroyed_) {
+            o->awaiting_disposal_ = false;
+            const SceneObject* p = o->parent_;
+            while (p != nullptr && !p->destroyed_) {
+                p = p->parent_;
+            }
+            if (p == nullptr) {
+                doomed.push_back(o);
+            }
         }
+        destroyed_.clear();
+        std::sort(doomed.begin(), doomed.end(),
+                  [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
         std::vector<SceneObject*> all;
         for (SceneObject* top : doomed) {
             CollectSubtree(*top, all);
@@ -732,15 +914,19 @@ void Engine::DisposeDestroyed() {
                 }
             }
         }
-        // OnDestroy may have started tasks on the dying objects.
+        // OnDestroy may have started tasks on the dying objects, or destroyed some of them again.
         for (SceneObject* o : all) {
             tasks_.StopOwnedBy(o);
+            if (o->awaiting_disposal_) {
+                o->awaiting_disposal_ = false;
+                std::erase(destroyed_, o);
+            }
         }
         for (SceneObject* top : doomed) {
             std::unique_ptr<SceneObject> freed = TakeOut(*top);
         }
     }
-    if (destroy_pending_) {
+    if (!destroyed_.empty()) {
         Log("disposal: objects were still being destroyed after " + std::to_string(kDisposalRounds) +
             " rounds; the rest go at the end of the next frame");
     }
@@ -794,22 +980,16 @@ std::vector<SceneObject*> Engine::OverlapPointAll(Vec2 world_point) const {
         size_t index;
     };
     std::vector<Hit> hits;
-    size_t index = 0;
-    auto test = [&](SceneObject& o) {
-        ++index;
-        for (const auto& c : o.components_) {
-            if (c->engine_kind_ == Component::EngineKind::box_collider && c->IsEnabled() &&
-                static_cast<const BoxCollider2D&>(*c).OverlapPoint(world_point)) {
-                hits.push_back(Hit{&o, SortingOrderOf(o), index});
-                break;
-            }
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        const Component& c = *colliders_[i];
+        SceneObject* o = c.object_;
+        // One hit for an object, however many of its colliders hold the point.
+        if (!o->live_ || !c.enabled_ || (!hits.empty() && hits.back().object == o)) {
+            continue;
         }
-    };
-    for (const auto& root : scene_->roots) {
-        VisitActive(*root, test);
-    }
-    for (const auto& root : kept_alive_) {
-        VisitActive(*root, test);
+        if (static_cast<const BoxCollider2D&>(c).OverlapPoint(world_point)) {
+            hits.push_back(Hit{o, SortingOrderOf(*o), i});
+        }
     }
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         return a.order != b.order ? a.order > b.order : a.index > b.index;

@@ -222,13 +222,22 @@ class Engine {
     std::vector<SceneObject*> CanvasObjectsInDrawOrder() const;
     bool IsKeptAlive(const SceneObject& object) const;
     void HandleUiInput();
-    // Calls `visit` on every active object that is not being destroyed, depth-first in scene order.
-    template <class Visit> static void VisitActive(SceneObject& object, Visit& visit);
-    // Something changed which objects or components are live, or their order.
-    void HierarchyChanged() { ++hierarchy_version_; }
-    void GatherFrameComponents();
-    // Whether a gathered component is still active and enabled at this point of the frame.
-    bool LiveThisFrame(const Component& component) const;
+    // Scene order. Every object in the scene carries a key that grows along the depth-first order of the
+    // scene (the current scene's roots, then the kept-alive ones), and the frame's component lists are kept
+    // sorted by it (then by the component's place on its object) as objects come, go and move.
+    // Keys for an object just put at its place, and its subtree (all keys are given anew when there is no
+    // room between its neighbours).
+    void AssignOrder(SceneObject& object);
+    void RenumberAll();
+    // The object and its subtree join (leave) the scene: their components join (leave) the lists.
+    void Enlist(SceneObject& object, bool parent_live);
+    void Delist(SceneObject& object);
+    void EnlistComponent(Component& component);
+    // A clip player started or stopped playing.
+    void ClipPlayingChanged(Component& component);
+    static bool InSceneOrder(const Component* a, const Component* b);
+    static void InsertSorted(std::vector<Component*>& list, Component* component);
+    static void EraseSorted(std::vector<Component*>& list, const Component* component);
     void UpdateComponents();
     void AdvanceAnimations();
     void DisposeDestroyed();
@@ -254,14 +263,20 @@ class Engine {
     std::vector<std::unique_ptr<SceneObject>> kept_alive_;
     std::string scene_name_;
     std::optional<std::string> pending_scene_;
-    bool destroy_pending_ = false;
-    // The components of the live objects in scene order that are still to start or have an Update, and the
-    // clip players among all of them; gathered again only when the hierarchy changed (the buffers are
-    // reused).
-    std::vector<Component*> frame_components_;
-    std::vector<Component*> frame_clip_players_;
-    uint64_t hierarchy_version_ = 0;
-    uint64_t gathered_version_ = ~uint64_t{0};
+    // Objects given to Destroy and not yet disposed of.
+    std::vector<SceneObject*> destroyed_;
+    // In scene order: the components still to start or with an Update of their own, the clip players that
+    // are playing, and the box colliders; of every object in the scene, active or not.
+    std::vector<Component*> updating_;
+    std::vector<Component*> playing_;
+    std::vector<Component*> colliders_;
+    // The components one step of the frame works through: those of the lists whose objects were live when
+    // the step began (a reused buffer).
+    std::vector<Component*> step_components_;
+    // The animation step in progress (counted), and how far it has come in step_components_.
+    uint64_t animation_step_ = 0;
+    bool in_animation_step_ = false;
+    size_t animation_cursor_ = 0;
 
     double delta_ = 0.0;
     double time_scale_ = 1.0;

@@ -202,6 +202,52 @@ TEST_F(AnimationTest, AnEndEventThatPlaysTheSameClipAgainStartsItOver) {
     EXPECT_FALSE(animation->IsPlaying());
 }
 
+TEST_F(AnimationTest, APlayerSwitchedOffKeepsItsPlaceAndGoesOnWhenSwitchedOn) {
+    w.RunFrames(1);
+    animation->Play("scaleup");
+    w.RunFrames(6);
+    element->SetActive(false);
+    w.RunFrames(10);
+    EXPECT_NEAR(element->GetTransform().local_scale.x, 1.0f + (6.0f / 30.0f) / 0.5f, 1e-4f);
+    element->SetActive(true);
+    w.RunFrames(1);
+    EXPECT_NEAR(element->GetTransform().local_scale.x, 1.0f + (7.0f / 30.0f) / 0.5f, 1e-4f);
+}
+
+TEST(AnimationOrder, AClipStartedByAnEventAdvancesInThatFrameOnlyFurtherOnInSceneOrder) {
+    HeadlessWorld w;
+    w.engine.RegisterComponent<EventSink>("event_sink");
+    w.LoadSceneText("game", R"({
+      "objects": [
+        {"name": "first", "components": [{"type": "event_sink"}, {"type": "animation", "clips": ["instant", "begin"]}]},
+        {"name": "second", "components": [{"type": "event_sink"}, {"type": "animation", "clips": ["instant", "begin"]}]}
+      ],
+      "clips": {
+        "instant": {"events": [{"time": 0, "operation": "End"}]},
+        "begin": {"length": 1, "events": [{"time": 0, "operation": "Begin"}]}
+      }
+    })");
+    SceneObject* first = w.engine.Find("first");
+    SceneObject* second = w.engine.Find("second");
+    w.RunFrames(1);
+    first->GetComponent<EventSink>()->RegisterOperation("End", [&] { second->GetComponent<Animation>()->Play("begin"); });
+    second->GetComponent<EventSink>()->RegisterOperation("End", [&] { first->GetComponent<Animation>()->Play("begin"); });
+
+    first->GetComponent<Animation>()->Play("instant");
+    w.RunFrames(1);
+    const uint64_t frame = w.engine.FrameCount();
+    ASSERT_EQ(second->GetComponent<EventSink>()->received.size(), 1u);
+    EXPECT_EQ(second->GetComponent<EventSink>()->received[0], (std::pair<std::string, uint64_t>{"Begin", frame}));
+
+    // The other way round the player has had its turn in this frame: its clip begins in the next.
+    second->GetComponent<Animation>()->Play("instant");
+    w.RunFrames(1);
+    EXPECT_TRUE(first->GetComponent<EventSink>()->received.empty());
+    w.RunFrames(1);
+    ASSERT_EQ(first->GetComponent<EventSink>()->received.size(), 1u);
+    EXPECT_EQ(first->GetComponent<EventSink>()->received[0], (std::pair<std::string, uint64_t>{"Begin", frame + 2}));
+}
+
 TEST_F(AnimationTest, AnimationFollowsGameTimeOrRealTime) {
     w.RunFrames(1);
     w.engine.SetTimeScale(0.0f);

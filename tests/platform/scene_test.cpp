@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/render/sprite_renderer.h"
@@ -121,6 +122,96 @@ TEST_F(SceneTest, UpdatesFollowSceneOrderAndChangesMadeDuringAFrame) {
     };
     EXPECT_EQ(frame(), (Lines{"a", "c", "b"}));
     EXPECT_EQ(frame(), (Lines{"a", "c", "b", "d"}));
+}
+
+TEST_F(SceneTest, UpdatesKeepSceneOrderAsObjectsAreMadeMovedAndKeptAlive) {
+    world.engine.RegisterComponent<Ticker>("ticker");
+    world.LoadSceneText("game", R"({"objects": [
+      {"name": "board"},
+      {"name": "ui", "components": [{"type": "ticker", "label": "ui"}]}
+    ]})");
+    Engine& e = world.engine;
+    SceneObject* board = e.Find("board");
+    SceneObject* ui = e.Find("ui");
+    const auto frame = [&] {
+        log.lines.clear();
+        world.RunFrames(1);
+        return log.lines;
+    };
+    const auto ticker = [&](const std::string& label, SceneObject* parent) -> SceneObject& {
+        SceneObject& o = e.CreateObject(label, parent);
+        o.AddComponent<Ticker>().label = label;
+        return o;
+    };
+    using Lines = std::vector<std::string>;
+    // Made after "ui" but under the earlier root: updated before it.
+    ticker("cell", board);
+    SceneObject& kept = ticker("kept", nullptr);
+    e.DontDestroyOnLoad(&kept);
+    ticker("late root", nullptr);
+    EXPECT_EQ(frame(), (Lines{"cell", "ui", "late root", "kept"}));
+    ui->SetParent(board);
+    ticker("under ui", ui);
+    EXPECT_EQ(frame(), (Lines{"cell", "ui", "under ui", "late root", "kept"}));
+    ui->SetSiblingIndex(0);
+    EXPECT_EQ(frame(), (Lines{"ui", "under ui", "cell", "late root", "kept"}));
+
+    // Objects put again and again between the same two neighbours, until keys are given anew.
+    SceneObject& row = e.CreateObject("row");
+    ticker("first", &row);
+    ticker("last", &row);
+    Lines expected;
+    for (int i = 0; i < 80; ++i) {
+        ticker("m" + std::to_string(i), &row).SetSiblingIndex(1);
+    }
+    for (size_t i = 0; i < row.ChildCount(); ++i) {
+        expected.push_back(row.Child(i)->Name());
+    }
+    Lines got = frame();
+    got.erase(std::remove_if(got.begin(), got.end(),
+                             [&](const std::string& l) { return !row.FindChild(l, true); }),
+              got.end());
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(SceneTest, DisposalFollowsSceneOrderWhateverTheOrderOfDestroy) {
+    world.LoadSceneText("game", R"({"objects": [
+      {"name": "a", "components": [{"type": "probe", "label": "a"}],
+       "children": [{"name": "a1", "components": [{"type": "probe", "label": "a1"}]}]},
+      {"name": "b", "components": [{"type": "probe", "label": "b"}]},
+      {"name": "c", "components": [{"type": "probe", "label": "c"}]},
+      {"name": "d", "components": [{"type": "probe", "label": "d"}]}
+    ]})");
+    Engine& e = world.engine;
+    world.RunFrames(1);
+    // "b" destroys "a1" (already going with "a") and "d" (disposed of in a further round) as it goes.
+    struct Cascade : Component {
+        ObjectRef a1;
+        ObjectRef d;
+        void OnDestroy() override {
+            GetEngine().Destroy(a1.get());
+            GetEngine().Destroy(d.get());
+        }
+    };
+    auto& cascade = e.Find("b")->AddComponent<Cascade>();
+    cascade.a1 = ObjectRef(e.Find("a/a1"));
+    cascade.d = ObjectRef(e.Find("d"));
+    log.lines.clear();
+    e.Destroy(e.Find("c"));
+    e.Destroy(e.Find("a/a1"));
+    e.Destroy(e.Find("b"));
+    e.Destroy(e.Find("a"));
+    e.Destroy(e.Find("a")); // twice: once is enough
+    world.RunFrames(1);
+    std::vector<std::string> destroyed;
+    for (const std::string& l : log.lines) {
+        if (l.ends_with("OnDestroy")) {
+            destroyed.push_back(l);
+        }
+    }
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"a OnDestroy", "a1 OnDestroy", "b OnDestroy", "c OnDestroy",
+                                                   "d OnDestroy"}));
+    EXPECT_TRUE(e.Roots().empty());
 }
 
 TEST_F(SceneTest, SettingsThatNoComponentReadsAreLoggedByName) {

@@ -35,6 +35,7 @@ bool Animation::Play(std::string_view clip_name) {
     for (const ClipRef& clip : clips) {
         if (clip && clip->name == clip_name) {
             player_.Play(clip);
+            SetClipPlaying(player_.IsPlaying());
             return true;
         }
     }
@@ -43,6 +44,7 @@ bool Animation::Play(std::string_view clip_name) {
 
 void Animation::Stop() {
     player_.Stop();
+    SetClipPlaying(false);
 }
 
 bool Animation::IsPlaying(std::string_view clip_name) const {
@@ -51,6 +53,7 @@ bool Animation::IsPlaying(std::string_view clip_name) const {
 
 void Animation::Advance(float dt) {
     player_.Advance(Object(), dt * speed);
+    SetClipPlaying(player_.IsPlaying());
 }
 
 } // namespace teatime

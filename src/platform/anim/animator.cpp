@@ -64,6 +64,7 @@ void Animator::Enter(const AnimatorState& state) {
     } else {
         player_.Stop();
     }
+    SetClipPlaying(player_.IsPlaying());
 }
 
 void Animator::SetTrigger(std::string_view trigger) {
@@ -85,7 +86,9 @@ bool Animator::Play(std::string_view state) {
 
 void Animator::Advance(float dt) {
     const uint32_t entries = entries_;
-    if (!player_.Advance(Object(), dt * speed) || entries_ != entries) {
+    const bool ended = player_.Advance(Object(), dt * speed);
+    SetClipPlaying(player_.IsPlaying());
+    if (!ended || entries_ != entries) {
         return;
     }
     // The clip has ended without an event moving the controller on: go to the state's next.

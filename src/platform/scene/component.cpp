@@ -18,6 +18,16 @@ Engine& Component::GetEngine() const {
     return object_->GetEngine();
 }
 
+void Component::SetClipPlaying(bool playing) {
+    if (clip_playing_ == playing) {
+        return;
+    }
+    clip_playing_ = playing;
+    if (object_ != nullptr) {
+        object_->GetEngine().ClipPlayingChanged(*this);
+    }
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) {
         return;

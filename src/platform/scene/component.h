@@ -98,6 +98,8 @@ class Component : public Lifetime {
     // takes the settings (every member of the derived type) and the enabled switch, and is not attached,
     // not awake, not started and has no operations.
     Component(const Component& prototype);
+    // Clip players say when they start and stop playing, so that the frame loop advances only those playing.
+    void SetClipPlaying(bool playing);
 
   private:
     friend class SceneObject;
@@ -117,6 +119,12 @@ class Component : public Lifetime {
     bool started_ = false;
     // OnEnable has been called and OnDisable not since.
     bool enable_notified_ = false;
+    // On the engine's list of components to start or update.
+    bool updating_listed_ = false;
+    // A clip player that is playing.
+    bool clip_playing_ = false;
+    // Its place among its object's components.
+    uint32_t slot_ = 0;
     std::vector<std::pair<std::string, OperationFn>> operations_;
 };
 

@@ -100,8 +100,8 @@ bool SceneObject::IsDestroyed() const {
 }
 
 void SceneObject::NotifyActivation() {
-    engine_->HierarchyChanged();
     const bool active = ActiveInHierarchy() && !IsDestroyed();
+    live_ = in_scene_ && active;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
         if (!c.awake_done_) {
@@ -164,11 +164,21 @@ size_t SceneObject::SiblingIndex() const {
 void SceneObject::SetSiblingIndex(size_t index) {
     auto& list = engine_->ContainerOf(*this);
     const size_t from = SiblingIndex();
-    engine_->HierarchyChanged();
     index = std::min(index, list.size() - 1);
+    if (index == from) {
+        return;
+    }
+    const bool listed = in_scene_;
+    if (listed) {
+        engine_->Delist(*this);
+    }
     std::unique_ptr<SceneObject> self = std::move(list[from]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    if (listed) {
+        engine_->AssignOrder(*this);
+        engine_->Enlist(*this, parent_ == nullptr || parent_->live_);
+    }
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -217,9 +227,11 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, std::string
     } else if (c.engine_kind_ == Component::EngineKind::canvas) {
         canvas_ = static_cast<Canvas*>(&c);
     }
+    c.slot_ = static_cast<uint32_t>(components_.size());
     components_.push_back(std::move(component));
-    ticks_ = true;
-    engine_->HierarchyChanged();
+    if (in_scene_) {
+        engine_->EnlistComponent(c);
+    }
     return c;
 }
 

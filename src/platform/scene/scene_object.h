@@ -124,9 +124,16 @@ class SceneObject : public Lifetime {
     std::string tag_;
     bool active_self_ = true;
     bool destroyed_ = false;
-    // Some component here is still to start, has an Update or plays clips: the frame loop looks at this
-    // object's components. Set when a component is attached; cleared by the frame loop once none is.
-    bool ticks_ = false;
+    // In the engine's scene (not a template's prototype, nor an object being built).
+    bool in_scene_ = false;
+    // In the scene, active in the hierarchy and not destroyed.
+    bool live_ = false;
+    // On the engine's list of objects to dispose of.
+    bool awaiting_disposal_ = false;
+    // Grows along the scene's depth-first order; see Engine::AssignOrder.
+    uint64_t order_ = 0;
+    // The animation step during which it was made (0: none).
+    uint64_t made_in_animation_step_ = 0;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

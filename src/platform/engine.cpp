@@ -140,6 +140,9 @@ std::unique_ptr<SceneObject> Engine::TakeOut(SceneObject& object) {
     if (object.in_scene_) {
         Delist(object);
     }
+    if (object.parent_ != nullptr) {
+        object.parent_->SubtreeChanged();
+    }
     auto& list = ContainerOf(object);
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.get() == &object; });
     std::unique_ptr<SceneObject> owned = std::move(*it);
@@ -153,6 +156,7 @@ void Engine::PutIn(std::unique_ptr<SceneObject> object, SceneObject* parent, boo
     if (parent != nullptr) {
         object->parent_ = parent;
         parent->children_.push_back(std::move(object));
+        parent->SubtreeChanged();
     } else if (kept_alive) {
         kept_alive_.push_back(std::move(object));
     } else {
@@ -613,9 +617,11 @@ void Engine::Destroy(SceneObject* object) {
     object->destroyed_ = true;
     object->awaiting_disposal_ = true;
     destroyed_.push_back(object);
-    // From now on the frame loop passes its subtree over.
+    // From now on the frame loop passes its subtree over, and searches from and above it find none of it.
+    object->SubtreeChanged();
     auto kill = [](SceneObject& o, auto& self) -> void {
         o.live_ = false;
+        ++o.subtree_version_;
         for (auto& child : o.children_) {
             self(*child, self);
         }

@@ -214,9 +214,20 @@ AnimationClip AnimationClip::Parse(const std::string& file, const std::string& n
     return clip;
 }
 
-void AnimationClip::Apply(SceneObject& root, float time) const {
-    for (const AnimationCurve& curve : curves) {
-        SceneObject* target = curve.path.empty() ? &root : root.FindChild(curve.path, true);
+void AnimationClip::Apply(SceneObject& root, float time, ClipTargets& targets) const {
+    for (size_t i = 0; i < curves.size(); ++i) {
+        const AnimationCurve& curve = curves[i];
+        // A curve that switches an object may have made or moved objects under the root.
+        if (targets.root != &root || targets.clip != this || targets.version != root.SubtreeVersion()) {
+            targets.root = &root;
+            targets.clip = this;
+            targets.version = root.SubtreeVersion();
+            targets.objects.clear();
+            for (const AnimationCurve& c : curves) {
+                targets.objects.push_back(c.path.empty() ? &root : root.FindChild(c.path, true));
+            }
+        }
+        SceneObject* target = targets.objects[i];
         if (target == nullptr) {
             continue;
         }

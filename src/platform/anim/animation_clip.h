@@ -50,6 +50,17 @@ struct AnimationEvent {
     OperationArg arg;
 };
 
+struct AnimationClip;
+
+// The objects a clip's curves move on one root, found once and looked for again only when something
+// under the root has changed that a search by path could see.
+struct ClipTargets {
+    const SceneObject* root = nullptr;
+    const AnimationClip* clip = nullptr;
+    uint64_t version = 0;
+    std::vector<SceneObject*> objects; // by curve; null where there is none
+};
+
 struct AnimationClip {
     std::string name;
     float length = 0.0f; // seconds; the last key or event time when not set
@@ -60,7 +71,8 @@ struct AnimationClip {
     // Throws SceneDataError naming `file` and the clip.
     static AnimationClip Parse(const std::string& file, const std::string& name, const nlohmann::json& data);
     // Puts every curve's value at `time` onto `root` and its children. Missing children are passed over.
-    void Apply(SceneObject& root, float time) const;
+    // `targets` keeps the curves' objects between calls.
+    void Apply(SceneObject& root, float time, ClipTargets& targets) const;
 };
 
 } // namespace teatime

@@ -68,13 +68,13 @@ bool ClipPlayer::Advance(SceneObject& root, float dt) {
             include_from = true;
         }
         time_ = std::min(from + remaining, clip->length);
-        clip->Apply(root, time_);
+        clip->Apply(root, time_, targets_);
         FireEvents(root, from, time_, include_from);
         return false;
     }
     const bool ended = from + remaining >= clip->length;
     time_ = ended ? clip->length : from + remaining;
-    clip->Apply(root, time_);
+    clip->Apply(root, time_, targets_);
     FireEvents(root, from, time_, include_from);
     if (plays_ != serial) {
         return false;

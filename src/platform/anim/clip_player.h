@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/anim/animation_clip.h"
 #include "platform/scene/scene_data.h"
 
 namespace teatime {
@@ -29,6 +30,7 @@ class ClipPlayer {
     void FireEvents(SceneObject& root, float from, float to, bool include_from);
 
     ClipRef clip_;
+    ClipTargets targets_;
     // Counts every Play and Stop, so that a step can tell that an event started or stopped a clip (the
     // same clip started again included).
     uint32_t plays_ = 0;

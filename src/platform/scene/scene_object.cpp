@@ -73,6 +73,12 @@ SceneObject::~SceneObject() {
     }
 }
 
+void SceneObject::SubtreeChanged() {
+    for (SceneObject* o = this; o != nullptr; o = o->parent_) {
+        ++o->subtree_version_;
+    }
+}
+
 bool SceneObject::ActiveInHierarchy() const {
     for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
         if (!o->active_self_) {
@@ -100,8 +106,13 @@ bool SceneObject::IsDestroyed() const {
 }
 
 void SceneObject::NotifyActivation() {
-    const bool active = ActiveInHierarchy() && !IsDestroyed();
+    NotifyActivation(parent_ == nullptr || (parent_->ActiveInHierarchy() && !parent_->IsDestroyed()));
+}
+
+void SceneObject::NotifyActivation(bool parent_active) {
+    const bool active = parent_active && active_self_ && !destroyed_;
     live_ = in_scene_ && active;
+    bool notified = false;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
         if (!c.awake_done_) {
@@ -110,6 +121,7 @@ void SceneObject::NotifyActivation() {
         const bool should = active && c.enabled_;
         if (should != c.enable_notified_) {
             c.enable_notified_ = should;
+            notified = true;
             if (should) {
                 c.OnEnable();
             } else {
@@ -118,7 +130,12 @@ void SceneObject::NotifyActivation() {
         }
     }
     for (size_t i = 0; i < children_.size(); ++i) {
-        children_[i]->NotifyActivation();
+        // OnEnable and OnDisable may have switched objects above: then the children look for themselves.
+        if (notified) {
+            children_[i]->NotifyActivation();
+        } else {
+            children_[i]->NotifyActivation(active);
+        }
     }
 }
 
@@ -175,6 +192,9 @@ void SceneObject::SetSiblingIndex(size_t index) {
     std::unique_ptr<SceneObject> self = std::move(list[from]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    if (parent_ != nullptr) {
+        parent_->SubtreeChanged();
+    }
     if (listed) {
         engine_->AssignOrder(*this);
         engine_->Enlist(*this, parent_ == nullptr || parent_->live_);

@@ -56,7 +56,10 @@ class SceneObject : public Lifetime {
 
     Engine& GetEngine() const { return *engine_; }
     const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name) {
+        name_ = std::move(name);
+        SubtreeChanged();
+    }
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
 
@@ -90,6 +93,9 @@ class SceneObject : public Lifetime {
     SceneObject* FindChild(std::string_view path, bool include_inactive = false) const;
     // "canvas/window/stars/1": the names from the root down, for messages.
     std::string Path() const;
+    // Changes whenever what FindChild could find from this object may have changed (an object under it
+    // made, moved, renamed, destroyed or disposed of).
+    uint64_t SubtreeVersion() const { return subtree_version_; }
 
     template <class T> T* GetComponent() const;
     template <class T> std::vector<T*> GetComponents() const;
@@ -116,8 +122,11 @@ class SceneObject : public Lifetime {
 
     // Adds a component without waking it.
     Component& Attach(std::unique_ptr<Component> component, std::string type_name);
+    // Something changed under this object (or the object itself) that FindChild could see: here and above.
+    void SubtreeChanged();
     // Brings OnEnable / OnDisable of this subtree's components in line with their activity.
     void NotifyActivation();
+    void NotifyActivation(bool parent_active);
 
     Engine* engine_;
     std::string name_;
@@ -134,6 +143,7 @@ class SceneObject : public Lifetime {
     uint64_t order_ = 0;
     // The animation step during which it was made (0: none).
     uint64_t made_in_animation_step_ = 0;
+    uint64_t subtree_version_ = 0;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -641,29 +641,12 @@ void Engine::DontDestroyOnLoad(SceneObject* object) {
 
 // ---- finding ----
 
-namespace {
-bool Visit(SceneObject& o, bool include_inactive, const std::function<bool(SceneObject&)>& visit) {
-    if (o.IsDestroyed() || (!include_inactive && !o.ActiveSelf())) {
-        return true;
-    }
-    if (!visit(o)) {
-        return false;
-    }
-    for (size_t i = 0; i < o.ChildCount(); ++i) {
-        if (!Visit(*o.Child(i), include_inactive, visit)) {
-            return false;
-        }
-    }
-    return true;
-}
-} // namespace
-
 void Engine::ForEachObject(bool include_inactive, const std::function<bool(SceneObject&)>& visit) const {
-    for (SceneObject* root : Roots()) {
-        if (!Visit(*root, include_inactive, visit)) {
-            return;
-        }
-    }
+    VisitObjects(include_inactive, visit);
+}
+
+const std::vector<std::unique_ptr<SceneObject>>& Engine::SceneRoots() const {
+    return scene_->roots;
 }
 
 std::vector<SceneObject*> Engine::Roots() const {

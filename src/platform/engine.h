@@ -126,7 +126,7 @@ class Engine {
     // order; objects waiting for disposal are never found. Inactive objects are found only when asked.
     template <class T> T* FindObjectOfType(bool include_inactive = false) const {
         T* found = nullptr;
-        ForEachObject(include_inactive, [&](SceneObject& o) {
+        VisitObjects(include_inactive, [&](SceneObject& o) {
             found = o.GetComponent<T>();
             return found == nullptr;
         });
@@ -134,9 +134,11 @@ class Engine {
     }
     template <class T> std::vector<T*> FindObjectsOfType(bool include_inactive = false) const {
         std::vector<T*> found;
-        ForEachObject(include_inactive, [&](SceneObject& o) {
-            for (T* t : o.GetComponents<T>()) {
-                found.push_back(t);
+        VisitObjects(include_inactive, [&](SceneObject& o) {
+            for (size_t i = 0; i < o.ComponentCount(); ++i) {
+                if (T* t = AsComponent<T>(&o.ComponentAt(i))) {
+                    found.push_back(t);
+                }
             }
             return true;
         });
@@ -150,6 +152,18 @@ class Engine {
     void ForEachObject(bool include_inactive, const std::function<bool(SceneObject&)>& visit) const;
     // Current scene roots, then kept-alive roots.
     std::vector<SceneObject*> Roots() const;
+    // ForEachObject for a visitor known where it is called.
+    template <class Visit> void VisitObjects(bool include_inactive, Visit&& visit) const {
+        // Roots added meanwhile are not visited.
+        for (const auto* roots : {&SceneRoots(), &kept_alive_}) {
+            const size_t count = roots->size();
+            for (size_t i = 0; i < count && i < roots->size(); ++i) {
+                if (!VisitTree(*(*roots)[i], include_inactive, visit)) {
+                    return;
+                }
+            }
+        }
+    }
 
     // Calls the operation on every component of `object` that has it; false when none has it or there is
     // no object.
@@ -206,6 +220,23 @@ class Engine {
 
   private:
     struct Scene;
+    const std::vector<std::unique_ptr<SceneObject>>& SceneRoots() const;
+    // Depth-first from `o`; a destroyed or (unless asked for) inactive object is passed over with its
+    // subtree. False once `visit` has returned false.
+    template <class Visit> static bool VisitTree(SceneObject& o, bool include_inactive, Visit& visit) {
+        if (o.DestroyCalled() || (!include_inactive && !o.ActiveSelf())) {
+            return true;
+        }
+        if (!visit(o)) {
+            return false;
+        }
+        for (size_t i = 0; i < o.ChildCount(); ++i) {
+            if (!VisitTree(*o.Child(i), include_inactive, visit)) {
+                return false;
+            }
+        }
+        return true;
+    }
     struct Prototype;
     // The prototype of a template, compiled now if it has not been; throws SceneDataError.
     const Prototype& PrototypeOf(const TemplateRef& tmpl);

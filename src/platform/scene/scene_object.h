@@ -163,8 +163,11 @@ concept EngineComponentType = std::is_final_v<T> && requires { T::kKind; };
 template <class T> T* AsComponent(Component* c) {
     if constexpr (EngineComponentType<T>) {
         return c->Kind() == T::kKind ? static_cast<T*>(c) : nullptr;
+    } else if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+        return c;
     } else {
-        return dynamic_cast<T*>(c);
+        // No other type derives from one of the engine's own.
+        return c->Kind() == Component::EngineKind::other ? dynamic_cast<T*>(c) : nullptr;
     }
 }
 template <class T> const T* AsComponent(const Component* c) {

@@ -2,12 +2,15 @@
 // rate and timings, on one core and on every core.
 
 #include "board/level_records.h"
+#include "counting_new.h"
+#include "platform/engine.h"
 #include "sim/bot_runs.h"
 #include "sim/playout.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -33,19 +36,52 @@ void BM_GreedyPlayout(benchmark::State& state) {
     const LevelSave level = NineByNine();
     uint64_t seed = 1;
     uint64_t frames = 0;
+    long long allocations = 0;
+    // Heap allocations frame by frame, and those of the frames in which no object was made or disposed of.
+    std::vector<long long> per_frame;
+    long long quiet_frames = 0;
+    long long quiet_allocations = 0;
     for (auto _ : state) {
         sim::PlayoutOptions options;
         options.level = level;
         options.seed = seed++;
         options.policy = sim::Policy::greedy;
+        long long last = g_allocations.load();
+        uint64_t made = 0;
+        uint64_t disposed = 0;
+        options.after_frame = [&](const Engine& engine) {
+            const long long now = g_allocations.load();
+            per_frame.push_back(now - last);
+            if (engine.ObjectsMade() == made && engine.ObjectsDisposed() == disposed) {
+                ++quiet_frames;
+                quiet_allocations += now - last;
+            }
+            made = engine.ObjectsMade();
+            disposed = engine.ObjectsDisposed();
+            // The vector's own growth is not the frame's.
+            last = g_allocations.load();
+        };
+        const long long before = g_allocations.load();
         const sim::PlayoutResult r = sim::Play(options);
+        allocations += g_allocations.load() - before;
         frames += r.frames;
         benchmark::DoNotOptimize(r.score);
     }
-    state.counters["playouts_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["frames_per_playout"] =
-        static_cast<double>(frames) / static_cast<double>(state.iterations());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["playouts_per_s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["frames_per_playout"] = static_cast<double>(frames) / n;
+    state.counters["allocations_per_playout"] = static_cast<double>(allocations) / n;
+    std::sort(per_frame.begin(), per_frame.end());
+    if (!per_frame.empty()) {
+        const auto at = [&](double q) { return static_cast<double>(per_frame[static_cast<size_t>(q * (per_frame.size() - 1))]); };
+        state.counters["frame_allocations_p50"] = at(0.5);
+        state.counters["frame_allocations_p99"] = at(0.99);
+        state.counters["frames_allocating"] =
+            static_cast<double>(per_frame.end() - std::upper_bound(per_frame.begin(), per_frame.end(), 0LL)) /
+            static_cast<double>(per_frame.size());
+    }
+    state.counters["quiet_frames_per_playout"] = static_cast<double>(quiet_frames) / n;
+    state.counters["allocations_in_quiet_frames_per_playout"] = static_cast<double>(quiet_allocations) / n;
 }
 BENCHMARK(BM_GreedyPlayout)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

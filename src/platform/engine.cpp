@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "platform/anim/animation.h"
@@ -44,6 +45,14 @@ struct Engine::Prototype {
 };
 
 namespace {
+size_t CountSubtree(const SceneObject& o) {
+    size_t n = 1;
+    for (size_t i = 0; i < o.ChildCount(); ++i) {
+        n += CountSubtree(*o.Child(i));
+    }
+    return n;
+}
+
 void CollectComponents(const SceneObject& o, std::vector<Component*>& out) {
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
         out.push_back(&o.ComponentAt(i));
@@ -97,7 +106,7 @@ void Engine::Log(std::string_view line) const {
 
 int Engine::AddEndOfFrameHook(std::function<void()> hook) {
     const int id = next_hook_id_++;
-    end_of_frame_hooks_.emplace_back(id, std::move(hook));
+    end_of_frame_hooks_.emplace_back(id, std::make_shared<std::function<void()>>(std::move(hook)));
     return id;
 }
 
@@ -184,13 +193,6 @@ SceneObject& LastInSubtree(SceneObject& o) {
     return *last;
 }
 
-size_t CountSubtree(const SceneObject& o) {
-    size_t n = 1;
-    for (size_t i = 0; i < o.ChildCount(); ++i) {
-        n += CountSubtree(*o.Child(i));
-    }
-    return n;
-}
 
 // Where `o` stands in `list` (the last place first: objects are mostly put at the end).
 size_t IndexIn(const std::vector<std::unique_ptr<SceneObject>>& list, const SceneObject& o) {
@@ -457,6 +459,7 @@ bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* err
     prototypes_ = std::move(prototypes);
     RenumberAll();
     for (auto& root : scene_->roots) {
+        objects_made_ += CountSubtree(*root);
         Enlist(*root, true);
     }
     scene_name_ = data->name;
@@ -579,6 +582,7 @@ SceneObject* Engine::MakeFromTemplate(const TemplateRef& tmpl, SceneObject* pare
         }
     }
     SceneObject* result = object.get();
+    objects_made_ += CountSubtree(*result);
     if (in_animation_step_) {
         result->made_in_animation_step_ = animation_step_;
     }
@@ -603,6 +607,7 @@ SceneObject* Engine::MakeFromTemplate(const TemplateRef& tmpl, SceneObject* pare
 SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject& ref = *object;
+    ++objects_made_;
     if (in_animation_step_) {
         ref.made_in_animation_step_ = animation_step_;
     }
@@ -688,12 +693,14 @@ SceneObject* Engine::Find(std::string_view path, bool include_inactive) const {
     const std::string_view first = path.substr(0, slash);
     const std::string_view rest =
         slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    for (SceneObject* root : Roots()) {
-        if (root->Name() != first || root->IsDestroyed() || (!include_inactive && !root->ActiveSelf())) {
-            continue;
-        }
-        if (SceneObject* found = root->FindChild(rest, include_inactive)) {
-            return found;
+    for (const auto* roots : {&SceneRoots(), &kept_alive_}) {
+        for (const auto& root : *roots) {
+            if (root->Name() != first || root->IsDestroyed() || (!include_inactive && !root->ActiveSelf())) {
+                continue;
+            }
+            if (SceneObject* found = root->FindChild(rest, include_inactive)) {
+                return found;
+            }
         }
     }
     return nullptr;
@@ -705,15 +712,24 @@ bool Engine::SendMessage(SceneObject* object, std::string_view name, const Opera
     if (object == nullptr || object->IsDestroyed()) {
         return false;
     }
-    std::vector<Handle<Component>> receivers;
+    // The receivers as the message arrives (an operation may add components or dispose of them); most
+    // messages have one or two, kept in place.
+    std::array<Handle<Component>, 4> few;
+    std::vector<Handle<Component>> many;
+    size_t count = 0;
     for (auto& c : object->components_) {
         if (c->HasOperation(name)) {
-            receivers.emplace_back(c.get());
+            if (count < few.size()) {
+                few[count] = Handle<Component>(c.get());
+            } else {
+                many.emplace_back(c.get());
+            }
+            ++count;
         }
     }
     bool delivered = false;
-    for (auto& receiver : receivers) {
-        if (Component* c = receiver.get()) {
+    for (size_t i = 0; i < count; ++i) {
+        if (Component* c = (i < few.size() ? few[i] : many[i - few.size()]).get()) {
             delivered = c->CallOperation(name, arg) || delivered;
         }
     }
@@ -767,11 +783,15 @@ void Engine::Step() {
     in_frame_ = false;
     SwitchScene();
     in_frame_ = true;
-    // A copy: a hook may add or remove hooks.
-    const auto hooks = end_of_frame_hooks_;
-    for (const auto& hook : hooks) {
-        hook.second();
+    // The hooks as the step begins: a hook may add or remove hooks (the buffer is reused).
+    hooks_this_frame_.clear();
+    for (const auto& hook : end_of_frame_hooks_) {
+        hooks_this_frame_.push_back(hook.second);
     }
+    for (const auto& hook : hooks_this_frame_) {
+        (*hook)();
+    }
+    hooks_this_frame_.clear();
     if (backend_->WantsFrames()) {
         last_draw_ = BuildDrawList();
         backend_->Draw(last_draw_);
@@ -869,8 +889,14 @@ void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out) {
 
 void Engine::DisposeDestroyed() {
     for (int round = 0; round < kDisposalRounds && !destroyed_.empty(); ++round) {
-        // An object under another one being destroyed goes with it; the rest go in scene order.
+        // An object under another one being destroyed goes with it; the rest go in scene order. The buffers
+        // are the engine's, lent to this round (a disposal within an OnDestroy gets fresh ones).
         std::vector<SceneObject*> doomed;
+        std::vector<SceneObject*> all;
+        doomed.swap(doomed_buffer_);
+        all.swap(disposed_buffer_);
+        doomed.clear();
+        all.clear();
         for (SceneObject* o : destroyed_) {
             o->awaiting_disposal_ = false;
             const SceneObject* p = o->parent_;
@@ -884,7 +910,6 @@ void Engine::DisposeDestroyed() {
         destroyed_.clear();
         std::sort(doomed.begin(), doomed.end(),
                   [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
-        std::vector<SceneObject*> all;
         for (SceneObject* top : doomed) {
             CollectSubtree(*top, all);
         }
@@ -911,9 +936,12 @@ void Engine::DisposeDestroyed() {
                 std::erase(destroyed_, o);
             }
         }
+        objects_disposed_ += all.size();
         for (SceneObject* top : doomed) {
             std::unique_ptr<SceneObject> freed = TakeOut(*top);
         }
+        doomed.swap(doomed_buffer_);
+        all.swap(disposed_buffer_);
     }
     if (!destroyed_.empty()) {
         Log("disposal: objects were still being destroyed after " + std::to_string(kDisposalRounds) +
@@ -991,8 +1019,22 @@ std::vector<SceneObject*> Engine::OverlapPointAll(Vec2 world_point) const {
 }
 
 SceneObject* Engine::OverlapPoint(Vec2 world_point) const {
-    std::vector<SceneObject*> all = OverlapPointAll(world_point);
-    return all.empty() ? nullptr : all.front();
+    // The first of OverlapPointAll: the highest sorting order, the last in scene order among equals.
+    SceneObject* best = nullptr;
+    int best_order = 0;
+    for (const Component* c : colliders_) {
+        SceneObject* o = c->object_;
+        if (!o->live_ || !c->enabled_ || o == best ||
+            !static_cast<const BoxCollider2D&>(*c).OverlapPoint(world_point)) {
+            continue;
+        }
+        const int order = SortingOrderOf(*o);
+        if (best == nullptr || order >= best_order) {
+            best = o;
+            best_order = order;
+        }
+    }
+    return best;
 }
 
 namespace {
@@ -1052,42 +1094,36 @@ SceneObject* ControlAt(SceneObject* hit) {
 }
 } // namespace
 
-std::vector<SceneObject*> Engine::CanvasObjectsInDrawOrder() const {
-    struct Entry {
-        SceneObject* canvas;
-        int order;
-    };
-    std::vector<Entry> canvases;
-    ForEachObject(false, [&](SceneObject& o) {
+const std::vector<SceneObject*>& Engine::CanvasObjectsInDrawOrder() const {
+    canvas_buffer_.clear();
+    VisitObjects(false, [this](SceneObject& o) {
         if (o.GetCanvas() != nullptr && o.GetCanvas()->IsEnabled()) {
-            canvases.push_back(Entry{&o, o.GetCanvas()->sorting_order});
-            return true;
+            canvas_buffer_.emplace_back(&o, o.GetCanvas()->sorting_order);
         }
         return true;
     });
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Entry& a, const Entry& b) { return a.order < b.order; });
-    std::vector<SceneObject*> objects;
-    for (const Entry& e : canvases) {
-        // A canvas inside another canvas draws as a canvas of its own, not twice.
-        bool nested = false;
-        for (SceneObject* p = e.canvas->Parent(); p != nullptr; p = p->Parent()) {
-            nested = nested || p->GetCanvas() != nullptr;
-        }
-        if (nested) {
-            continue;
-        }
-        std::vector<SceneObject*> tree;
-        CollectCanvasTree(*e.canvas, tree);
-        for (SceneObject* o : tree) {
-            objects.push_back(o);
+    // By sorting order, scene order among equals (an insertion sort: there are few canvases).
+    for (size_t i = 1; i < canvas_buffer_.size(); ++i) {
+        for (size_t j = i; j > 0 && canvas_buffer_[j - 1].second > canvas_buffer_[j].second; --j) {
+            std::swap(canvas_buffer_[j - 1], canvas_buffer_[j]);
         }
     }
-    return objects;
+    canvas_objects_.clear();
+    for (const auto& [canvas, order] : canvas_buffer_) {
+        // A canvas inside another canvas draws as a canvas of its own, not twice.
+        bool nested = false;
+        for (SceneObject* p = canvas->Parent(); p != nullptr; p = p->Parent()) {
+            nested = nested || p->GetCanvas() != nullptr;
+        }
+        if (!nested) {
+            CollectCanvasTree(*canvas, canvas_objects_);
+        }
+    }
+    return canvas_objects_;
 }
 
 SceneObject* Engine::UiHitTest(Vec2 screen_point) const {
-    std::vector<SceneObject*> objects = CanvasObjectsInDrawOrder();
+    const std::vector<SceneObject*>& objects = CanvasObjectsInDrawOrder();
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         SceneObject* o = *it;
         if (CatchesPointer(*o) && o->GetRectTransform()->ContainsScreenPoint(screen_point)) {

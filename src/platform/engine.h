@@ -185,6 +185,9 @@ class Engine {
     double RealTime() const { return real_time_; }
     // Frames begun so far; the first frame is frame 1.
     uint64_t FrameCount() const { return frame_; }
+    // Objects made (by scene loading, Instantiate or CreateObject) and disposed of since the engine started.
+    uint64_t ObjectsMade() const { return objects_made_; }
+    uint64_t ObjectsDisposed() const { return objects_disposed_; }
     int TargetFrameRate() const { return target_frame_rate_; }
     void SetTargetFrameRate(int frames_per_second);
 
@@ -250,7 +253,7 @@ class Engine {
     // Under `parent` as its last child; null: the roots of the current scene (or the kept-alive roots).
     void PutIn(std::unique_ptr<SceneObject> object, SceneObject* parent, bool kept_alive = false);
     // Active objects under canvases, in the order their UI draws.
-    std::vector<SceneObject*> CanvasObjectsInDrawOrder() const;
+    const std::vector<SceneObject*>& CanvasObjectsInDrawOrder() const;
     bool IsKeptAlive(const SceneObject& object) const;
     void HandleUiInput();
     // Scene order. Every object in the scene carries a key that grows along the depth-first order of the
@@ -281,7 +284,8 @@ class Engine {
     Input input_;
     TaskRunner tasks_;
     std::unordered_map<std::type_index, void*> services_;
-    std::vector<std::pair<int, std::function<void()>>> end_of_frame_hooks_;
+    std::vector<std::pair<int, std::shared_ptr<std::function<void()>>>> end_of_frame_hooks_;
+    std::vector<std::shared_ptr<std::function<void()>>> hooks_this_frame_;
     int next_hook_id_ = 1;
     SceneSource scene_source_;
     std::function<void(std::string_view)> log_sink_;
@@ -294,8 +298,13 @@ class Engine {
     std::vector<std::unique_ptr<SceneObject>> kept_alive_;
     std::string scene_name_;
     std::optional<std::string> pending_scene_;
-    // Objects given to Destroy and not yet disposed of.
+    // Objects given to Destroy and not yet disposed of, and buffers the disposal reuses.
     std::vector<SceneObject*> destroyed_;
+    std::vector<SceneObject*> doomed_buffer_;
+    std::vector<SceneObject*> disposed_buffer_;
+    // Buffers of the UI queries and the draw list (which call nothing outside the engine).
+    mutable std::vector<std::pair<SceneObject*, int>> canvas_buffer_;
+    mutable std::vector<SceneObject*> canvas_objects_;
     // In scene order: the components still to start or with an Update of their own, the clip players that
     // are playing, and the box colliders; of every object in the scene, active or not.
     std::vector<Component*> updating_;
@@ -314,6 +323,8 @@ class Engine {
     double game_time_ = 0.0;
     double real_time_ = 0.0;
     uint64_t frame_ = 0;
+    uint64_t objects_made_ = 0;
+    uint64_t objects_disposed_ = 0;
     int target_frame_rate_ = 30;
     bool quit_ = false;
     bool in_frame_ = false;

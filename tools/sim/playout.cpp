@@ -259,6 +259,9 @@ PlayoutResult Play(const PlayoutOptions& options) {
             input.pop_front();
         }
         engine.Step();
+        if (options.after_frame) {
+            options.after_frame(engine);
+        }
         if (options.check_invariants) {
             CheckBoard(
                 logic->StateName(), logic->Cells(),

@@ -11,10 +11,15 @@
 #include "sim/move_policy.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace teatime {
+class Engine;
+}
 
 namespace teatime::sim {
 
@@ -37,6 +42,8 @@ struct PlayoutOptions {
     // Recorded input played back frame by frame instead of swaps or a policy; the run ends when the
     // recording is over and the board waits for a turn or the level has ended.
     InputRecording* replay = nullptr;
+    // Called after every frame (benchmarks look at the engine there).
+    std::function<void(const Engine&)> after_frame;
 };
 
 struct PlayoutResult {

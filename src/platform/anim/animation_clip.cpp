@@ -222,12 +222,16 @@ void AnimationClip::Apply(SceneObject& root, float time, ClipTargets& targets) c
             targets.root = &root;
             targets.clip = this;
             targets.version = root.SubtreeVersion();
-            targets.objects.clear();
-            for (const AnimationCurve& c : curves) {
-                targets.objects.push_back(c.path.empty() ? &root : root.FindChild(c.path, true));
+            targets.many.clear();
+            if (curves.size() > targets.few.size()) {
+                targets.many.resize(curves.size());
+            }
+            for (size_t j = 0; j < curves.size(); ++j) {
+                SceneObject* found = curves[j].path.empty() ? &root : root.FindChild(curves[j].path, true);
+                (targets.many.empty() ? targets.few[j] : targets.many[j]) = found;
             }
         }
-        SceneObject* target = targets.objects[i];
+        SceneObject* target = targets.At(i);
         if (target == nullptr) {
             continue;
         }

@@ -58,7 +58,10 @@ struct ClipTargets {
     const SceneObject* root = nullptr;
     const AnimationClip* clip = nullptr;
     uint64_t version = 0;
-    std::vector<SceneObject*> objects; // by curve; null where there is none
+    // By curve, null where there is none: in place for the few curves of most clips.
+    std::array<SceneObject*, 4> few{};
+    std::vector<SceneObject*> many;
+    SceneObject* At(size_t curve) const { return many.empty() ? few[curve] : many[curve]; }
 };
 
 struct AnimationClip {

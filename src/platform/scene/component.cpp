@@ -49,13 +49,14 @@ TaskHandle Component::StartTask(ResumableTask task) {
 }
 
 void Component::RegisterOperation(std::string name, OperationFn operation) {
+    auto shared = std::make_shared<const OperationFn>(std::move(operation));
     for (auto& [existing, fn] : operations_) {
         if (existing == name) {
-            fn = std::move(operation);
+            fn = std::move(shared);
             return;
         }
     }
-    operations_.emplace_back(std::move(name), std::move(operation));
+    operations_.emplace_back(std::move(name), std::move(shared));
 }
 
 void Component::RegisterOperation(std::string name, std::function<void()> operation) {
@@ -75,9 +76,9 @@ bool Component::HasOperation(std::string_view name) const {
 bool Component::CallOperation(std::string_view name, const OperationArg& arg) {
     for (const auto& entry : operations_) {
         if (entry.first == name) {
-            // A copy: the operation may register operations and so move the table.
-            OperationFn fn = entry.second;
-            fn(arg);
+            // Held: the operation may register operations and so move or change the table.
+            const std::shared_ptr<const OperationFn> fn = entry.second;
+            (*fn)(arg);
             return true;
         }
     }

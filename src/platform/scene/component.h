@@ -125,7 +125,8 @@ class Component : public Lifetime {
     bool clip_playing_ = false;
     // Its place among its object's components.
     uint32_t slot_ = 0;
-    std::vector<std::pair<std::string, OperationFn>> operations_;
+    // Shared, so that a call holds its operation without copying it while the table may change.
+    std::vector<std::pair<std::string, std::shared_ptr<const OperationFn>>> operations_;
 };
 
 } // namespace teatime

@@ -3,10 +3,12 @@
 //   teatime-levels dump [--save] FILE         prints the file as JSON
 //   teatime-levels build [--save] JSON OUT    writes the file from JSON (atomic replace)
 //   teatime-levels check FILE                 lists every level that cannot be played
+//   teatime-levels --version
 //
 // Exit codes: 0 success, 1 a bad file (message on standard error), 2 bad usage.
 
 #include "board/level_check.h"
+#include "build_info.h"
 #include "board/level_file.h"
 #include "board/level_json.h"
 #include "platform/nrbf/stream_file.h"
@@ -159,6 +161,10 @@ int main(int argc, char** argv) {
         return Usage();
     }
     std::string_view command = args[0];
+    if (command == "--version" && args.size() == 1) {
+        std::cout << "teatime-levels " << TEATIME_VERSION << "\n";
+        return kOk;
+    }
     args.erase(args.begin());
     bool save = !args.empty() && args[0] == "--save";
     if (save) {

@@ -6,6 +6,7 @@
 //   teatime-sim ... --runs K [--jobs J] [--policy random|greedy]        the bot, a JSON summary
 //   teatime-sim [--levels FILE] --soak N [--jobs J]                    every level, the board checked each
 //   frame
+//   teatime-sim --version
 //
 // --level N counts from 1 in the collection's order. Every playout ends when the level's win or lose
 // window opens (the bot buys no extra moves there), or when the swaps or the recording are used up and
@@ -13,6 +14,7 @@
 // recording that cannot be played (missing, malformed, or without a level and seed).
 
 #include "board/level_file.h"
+#include "build_info.h"
 #include "board/level_json.h"
 #include "level_screen/level_to_play.h"
 #include "platform/files/atomic_file.h"
@@ -74,7 +76,7 @@ std::optional<Move> ParseSwap(std::string_view text) {
 }
 
 struct Args {
-    std::filesystem::path levels = std::filesystem::path(TEATIME_ASSETS_DIR) / "Levels.bytes";
+    std::filesystem::path levels = GameFilesFolder() / "Levels.bytes";
     std::optional<std::filesystem::path> level_json;
     int32_t level = 1;
     uint64_t seed = 1;
@@ -148,6 +150,10 @@ int main(int argc, char** argv) {
         if (arg == "--trace") {
             args.trace = true;
             continue;
+        }
+        if (arg == "--version") {
+            std::cout << "teatime-sim " << TEATIME_VERSION << "\n";
+            return kOk;
         }
         const auto v = value();
         if (!v) {

@@ -24,7 +24,9 @@ bool AvatarWalk::Advance(float dt) {
     if (timer_ < interval_) {
         return false;
     }
-    timer_ = 0;
+    // The rest of the frame counts towards the next move, so the walk takes its duration at any
+    // frame rate; one move a frame at most, and a long frame is not made up for later.
+    timer_ = std::min(timer_ - interval_, interval_);
     ++moves_;
     // Placed from the ends rather than added up, so the avatar lands exactly on the node.
     position_ = moves_ >= steps_ ? to_ : Lerp(from_, to_, static_cast<float>(moves_) / static_cast<float>(steps_));

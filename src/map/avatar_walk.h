@@ -1,7 +1,8 @@
 #pragma once
 
 // The avatar's walk from the node it stood on to a newly opened one: `steps` equal moves along the
-// straight line, one every `duration / steps` seconds and never more than one a frame.
+// straight line, one every `duration / steps` seconds and never more than one a frame, so with a
+// frame longer than that interval the walk takes longer.
 
 #include "platform/scene/geometry.h"
 

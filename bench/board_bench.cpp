@@ -3,9 +3,7 @@
 
 #include "board/element_visual.h"
 #include "board/game_logic.h"
-#include "board/register.h"
-#include "level_screen/register.h"
-#include "localisation/register.h"
+#include "game/register.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/engine.h"
 #include "platform/files/resource_loader.h"
@@ -27,9 +25,7 @@ class Level {
     Level() : engine_(backend_), resources_({TEATIME_ASSETS_DIR}), random_(11) {
         engine_.Provide<files::ResourceLoader>(&resources_);
         engine_.Provide<Random>(&random_);
-        RegisterBoardComponents(engine_);
-        RegisterLevelScreenComponents(engine_);
-        RegisterLocalisationComponents(engine_);
+        RegisterGameComponents(engine_);
         engine_.SetSceneSource(
             [this](std::string_view name) { return resources_.LoadText("scenes/" + std::string(name)); });
         if (!engine_.LoadSceneNow("game")) {

@@ -4,9 +4,7 @@
 
 #include "board/game_logic.h"
 #include "board/lighting.h"
-#include "board/register.h"
-#include "level_screen/register.h"
-#include "localisation/register.h"
+#include "game/register.h"
 #include "platform/files/resource_loader.h"
 #include "platform/random/random.h"
 #include "platform/render/draw_list.h"
@@ -28,9 +26,7 @@ class GameScene : public ::testing::Test {
     void SetUp() override {
         world.engine.Provide<files::ResourceLoader>(&resources);
         world.engine.Provide<Random>(&random);
-        RegisterBoardComponents(world.engine);
-        RegisterLevelScreenComponents(world.engine);
-        RegisterLocalisationComponents(world.engine);
+        RegisterGameComponents(world.engine);
         world.SetSceneFolder(assets / "scenes");
         world.LoadScene("game");
         board = world.engine.FindObjectOfType<game_logic>();

@@ -1,10 +1,7 @@
 #include "level_screen/level_screen_fixture.h"
 
-#include "audio/register.h"
-#include "board/register.h"
+#include "game/register.h"
 #include "level_screen/animation_to_goal.h"
-#include "level_screen/register.h"
-#include "localisation/register.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
@@ -24,10 +21,7 @@ LevelSave OpenLevel(int32_t w, int32_t h, int32_t steps) {
 }
 
 void LevelScreenTest::SetUp() {
-    RegisterBoardComponents(world.engine);
-    RegisterAudioComponents(world.engine);
-    RegisterLocalisationComponents(world.engine);
-    RegisterLevelScreenComponents(world.engine);
+    RegisterGameComponents(world.engine);
     resources.AddRoot(TEATIME_ASSETS_DIR);
     world.engine.Provide<files::ResourceLoader>(&resources);
     world.engine.Provide<Random>(&random);

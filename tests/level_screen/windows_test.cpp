@@ -138,6 +138,8 @@ TEST_F(Windows, NoAdvertFollowsTheFirstTwoLevels) {
         if (interstitials.shows > before) {
             adverts->Interstitial()->on_closed();
         }
+        // The map opens before the next level starts, as it does for the player.
+        ASSERT_TRUE(world.RunUntil([&] { return world.engine.SceneName() == "map"; }, 300));
     }
 }
 

@@ -7,23 +7,18 @@
 #include <fstream>
 #include <sstream>
 
-#include "audio/register.h"
-#include "localisation/register.h"
 #include "map/map_camera.h"
 #include "map/map_character.h"
 #include "map/map_coin.h"
 #include "map/map_main.h"
 #include "map/map_unit.h"
-#include "map/register.h"
 #include "platform/files/resource_loader.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/render/ui_click_feedback.h"
 #include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "progress/map_progress_file.h"
 #include "progress/progress_world.h"
-#include "services/register.h"
 
 namespace teatime::testing {
 namespace {
@@ -53,14 +48,7 @@ class ShippedMap : public ::testing::Test {
         ASSERT_TRUE(SaveMapProgress(game.folder / "save.sav", progress, nullptr));
         prefs.emplace("FirstSesion", 1);
         game.Seed(prefs);
-        game.before_load = [this](Engine& engine) {
-            engine.Provide(&resources);
-            RegisterAudioComponents(engine);
-            RegisterLocalisationComponents(engine);
-            RegisterServicesComponents(engine);
-            RegisterMapComponents(engine);
-            engine.RegisterComponent<UiClickFeedback>("ui_click_feedback");
-        };
+        game.before_load = [this](Engine& engine) { engine.Provide(&resources); };
         game.lobby_file = std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "lobby.json";
         game.Run();
         if (before_map) {

@@ -3,18 +3,15 @@
 #include "sim/board_invariants.h"
 
 #include "audio/audio_type_name.h"
-#include "audio/register.h"
 #include "board/board_reports.h"
 #include "board/board_rules.h"
 #include "board/board_trace.h"
 #include "board/element_visual.h"
 #include "board/game_logic.h"
-#include "board/register.h"
+#include "game/register.h"
 #include "level_screen/gui_manager.h"
 #include "level_screen/level_outcome.h"
 #include "level_screen/level_to_play.h"
-#include "level_screen/register.h"
-#include "localisation/register.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
@@ -208,10 +205,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
     // The player's data is never touched: the preferences live in memory only and there is no progress.
     PrefsStore prefs;
     LevelToPlay given{options.level, options.boosters};
-    RegisterBoardComponents(engine);
-    RegisterLevelScreenComponents(engine);
-    RegisterAudioComponents(engine);
-    RegisterLocalisationComponents(engine);
+    RegisterGameComponents(engine);
     engine.Provide<Random>(&random);
     engine.Provide<Device>(&device);
     engine.Provide<PrefsStore>(&prefs);

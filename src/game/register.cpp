@@ -1,0 +1,26 @@
+#include "game/register.h"
+
+#include "audio/register.h"
+#include "board/register.h"
+#include "level_screen/register.h"
+#include "localisation/register.h"
+#include "map/register.h"
+#include "platform/engine.h"
+#include "platform/render/ui_click_feedback.h"
+#include "progress/register.h"
+#include "services/register.h"
+
+namespace teatime {
+
+void RegisterGameComponents(Engine& engine) {
+    engine.RegisterComponent<UiClickFeedback>("ui_click_feedback");
+    RegisterBoardComponents(engine);
+    RegisterLevelScreenComponents(engine);
+    RegisterProgressComponents(engine);
+    RegisterMapComponents(engine);
+    RegisterAudioComponents(engine);
+    RegisterLocalisationComponents(engine);
+    RegisterServicesComponents(engine);
+}
+
+} // namespace teatime

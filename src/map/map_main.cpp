@@ -401,11 +401,9 @@ void map_main::OpenLevelInfo(int num, int stars, int /*score*/) {
     SetActive(two_star, stars == 2);
     SetActive(three_star, stars == 3);
     SetActive(is_hard_level, lm->GetLevel(num).hard_level);
+    // A window opened again without being closed shows only the new number.
+    ClearNumber();
     if (SceneObject* root = number_root.get()) {
-        // A window opened again without being closed shows only the new number.
-        for (size_t i = root->ChildCount(); i > 0; --i) {
-            GetEngine().Destroy(root->Child(i - 1));
-        }
         const std::vector<int> digits = LevelDigits(num);
         const std::vector<float> offsets = DigitOffsets(static_cast<int>(digits.size()), number_step);
         for (size_t i = 0; i < digits.size(); ++i) {
@@ -424,6 +422,14 @@ void map_main::OpenLevelInfo(int num, int stars, int /*score*/) {
     RefreshLeveLBusters();
     RefreshBoosters();
     Sound(AudioType::window);
+}
+
+void map_main::ClearNumber() {
+    if (SceneObject* root = number_root.get()) {
+        for (size_t i = root->ChildCount(); i > 0; --i) {
+            GetEngine().Destroy(root->Child(i - 1));
+        }
+    }
 }
 
 void map_main::ShowTick(int i) {
@@ -522,11 +528,7 @@ void map_main::CloseLevelInfo() {
     SetActive(one_star, false);
     SetActive(two_star, false);
     SetActive(three_star, false);
-    if (SceneObject* root = number_root.get()) {
-        for (size_t i = root->ChildCount(); i > 0; --i) {
-            GetEngine().Destroy(root->Child(i - 1));
-        }
-    }
+    ClearNumber();
     Sound(AudioType::button);
     Sound(AudioType::window_close);
 }

@@ -154,6 +154,7 @@ class map_main : public Component, public counters_view {
     void BindChildren();
     void HandleTaps();
     void ShowTick(int i);
+    void ClearNumber();
     Vec2 ToCanvas(Vec2 screen) const;
     std::vector<map_unit*>& Units();
 

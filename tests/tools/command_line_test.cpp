@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/run_tool.h"
 #include "support/temp_folder.h"
 
 namespace teatime {
@@ -19,31 +20,13 @@ namespace {
 
 const std::filesystem::path kBin = TEATIME_BINARY_DIR;
 
-struct ToolRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using testing::ToolRun;
 
 // Runs `program` with `args` (already quoted for the shell), standard output to `out_to` when given.
 ToolRun RunTool(const testing::TempFolder& dir, const std::string& program, const std::string& args,
                 const std::string& out_to = "") {
-    const std::filesystem::path err = dir / "stderr";
-    std::string command = (kBin / program).string() + " " + args + " 2>" + err.string();
-    if (!out_to.empty()) {
-        command += " >" + out_to;
-    }
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        run.out.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = testing::ReadText(err);
-    return run;
+    return testing::RunTool((kBin / program).string() + " " + args + (out_to.empty() ? "" : " >" + out_to),
+                            dir / "stderr");
 }
 
 TEST(CommandLines, BadUsageSaysWhyInOneLineThenTheUsage) {

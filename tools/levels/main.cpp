@@ -209,12 +209,5 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int status = Run(argc, argv);
-    // Output that did not reach its reader (a full disk, a closed pipe) is a failure, not a success.
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "teatime-levels: cannot write the output\n";
-        return kBadFile;
-    }
-    return status;
+    return StatusAfterOutput("teatime-levels", Run(argc, argv));
 }

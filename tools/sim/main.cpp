@@ -333,12 +333,5 @@ bool Playable(const LevelSave& level, const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int status = Run(argc, argv);
-    // A summary or a trace that did not reach its reader is a failure, not a success.
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "teatime-sim: cannot write the output\n";
-        return kFailed;
-    }
-    return status;
+    return StatusAfterOutput("teatime-sim", Run(argc, argv));
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iostream>
 #include <limits>
 #include <set>
 
@@ -81,6 +82,16 @@ int RefuseUsage(std::string_view program, std::string_view message, std::string_
                  static_cast<int>(message.size()), message.data(), static_cast<int>(usage.size()),
                  usage.data());
     return 2;
+}
+
+int StatusAfterOutput(std::string_view program, int status) {
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%.*s: cannot write the output\n", static_cast<int>(program.size()),
+                     program.data());
+        return 1;
+    }
+    return status;
 }
 
 std::vector<std::string> Settings::Values(std::string_view key) const {

@@ -59,6 +59,10 @@ struct SettingsParseOptions {
 // usage on standard error. Returns 2, the exit code of bad usage.
 int RefuseUsage(std::string_view program, std::string_view message, std::string_view usage);
 
+// A command-line program's exit status once its standard output is flushed: output that did not reach
+// its reader (a full disk, a closed pipe) turns `status` into 1, with a line on standard error.
+int StatusAfterOutput(std::string_view program, int status);
+
 // Parses the arguments after the program name. Nothing, with a message such as
 // "--seed needs a whole number from 0 to 18446744073709551615, not \"abc\"" in `error`, when a
 // known option is missing its value or has a bad one.

@@ -9,6 +9,7 @@
 #include "platform/render/ui_text.h"
 #include "progress_world.h"
 #include "services/register.h"
+#include "shop/register.h"
 
 namespace teatime::testing {
 namespace {
@@ -23,6 +24,7 @@ class ShippedLobby : public ::testing::Test {
             RegisterAudioComponents(engine);
             RegisterLocalisationComponents(engine);
             RegisterServicesComponents(engine);
+            RegisterShopComponents(engine);
             engine.RegisterComponent<UiClickFeedback>("ui_click_feedback");
         };
         game.lobby_file = std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "lobby.json";

@@ -312,17 +312,21 @@ std::filesystem::path loading_manager::SaveFilePath() const {
 
 void loading_manager::LoadMapData() {
     const auto file = SaveFilePath();
-    map_data = file.empty() ? FirstRunMap() : LoadMapProgress(file);
+    if (file.empty()) {
+        map_data = FirstRunMap();
+        return;
+    }
+    map_file_.emplace(file, static_cast<int32_t>(all_levels.levels.size()));
+    map_data = map_file_->Load();
 }
 
 void loading_manager::SaveMapData() {
-    const auto file = SaveFilePath();
-    if (file.empty()) {
+    if (!map_file_) {
         Log("Map progress: no data directory; progress is not saved");
         return;
     }
     std::string error;
-    if (!SaveMapProgress(file, map_data, &error)) {
+    if (!map_file_->Save(map_data, &error)) {
         // The previous good file is still in place; the next save tries again.
         Log("Map progress: cannot save: " + error);
     }

@@ -17,6 +17,7 @@
 #include "board/level_records.h"
 #include "platform/scene/component.h"
 #include "platform/tasks/resumable_task.h"
+#include "progress/map_progress_file.h"
 #include "progress/map_records.h"
 #include "progress/player_data.h"
 
@@ -122,6 +123,7 @@ class loading_manager : public Component {
     // Stands in for the engine's store when none was handed in (tools, some tests), so the
     // counters still behave; nothing is written to disk then.
     std::unique_ptr<PrefsStore> own_prefs_;
+    std::optional<MapProgressFile> map_file_;
     MapData detached_;
     bool profile_loaded_ = false;
 };

@@ -9,6 +9,7 @@
 #include "platform/render/ui_click_feedback.h"
 #include "progress/register.h"
 #include "services/register.h"
+#include "shop/register.h"
 
 namespace teatime {
 
@@ -21,6 +22,7 @@ void RegisterGameComponents(Engine& engine) {
     RegisterAudioComponents(engine);
     RegisterLocalisationComponents(engine);
     RegisterServicesComponents(engine);
+    RegisterShopComponents(engine);
 }
 
 } // namespace teatime

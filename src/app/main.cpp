@@ -187,6 +187,7 @@ int main(int argc, char** argv) {
         // The headless backend's screen and frame step: a recording means the same in every window.
         window.fixed_screen = ScreenSize{1080, 1920};
         window.fixed_step = true;
+        window.follow_focus = false;
     }
 
     // The player's folder and the log file in it.

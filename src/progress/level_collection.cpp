@@ -6,15 +6,15 @@
 
 namespace teatime {
 
-AllLevels LoadLevelCollection(const files::ResourceLoader& resources) {
+AllLevels LoadLevelCollection(const files::ResourceLoader& resources, const LogWriter& log) {
     const auto bytes = resources.Load("Levels");
     if (!bytes) {
-        Log("Levels: the level collection resource is missing; no level can be started");
+        WriteLine(log, "Levels: the level collection resource is missing; no level can be started");
         return {};
     }
     auto levels = DecodeLevels(*bytes);
     if (!levels) {
-        Log("Levels: the level collection cannot be decoded: " + levels.error().Describe());
+        WriteLine(log, "Levels: the level collection cannot be decoded: " + levels.error().Describe());
         return {};
     }
     return std::move(levels).value();

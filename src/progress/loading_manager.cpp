@@ -76,7 +76,7 @@ void loading_manager::Awake() {
     timers = engine.FindObjectOfType<main_timer>(true);
 
     if (const auto* resources = engine.Get<files::ResourceLoader>()) {
-        all_levels = LoadLevelCollection(*resources);
+        all_levels = LoadLevelCollection(*resources, GetEngine().Logger());
     } else {
         Log("Levels: no resource loader; the level collection is empty");
     }
@@ -281,7 +281,7 @@ std::filesystem::path loading_manager::SaveFilePath() const {
 
 void loading_manager::LoadMapData() {
     const auto file = SaveFilePath();
-    map_data = file.empty() ? FirstRunMap() : LoadMapProgress(file);
+    map_data = file.empty() ? FirstRunMap() : LoadMapProgress(file, GetEngine().Logger());
 }
 
 void loading_manager::SaveMapData() {

@@ -27,13 +27,13 @@ std::optional<Map> Decode(const fs::path& file, std::string& why) {
     return std::move(decoded).value();
 }
 
-void SetAside(const fs::path& file) {
+void SetAside(const fs::path& file, const LogWriter& log) {
     std::string error;
     if (const auto moved = files::MoveAside(file, &error)) {
-        Log("Map progress: kept the damaged " + file.filename().string() + " as " +
-            moved->filename().string());
+        WriteLine(log, "Map progress: kept the damaged " + file.filename().string() + " as " +
+                           moved->filename().string());
     } else {
-        Log("Map progress: " + error);
+        WriteLine(log, "Map progress: " + error);
     }
 }
 
@@ -45,7 +45,7 @@ Map FirstRunMap() {
     return map;
 }
 
-Map LoadMapProgress(const fs::path& file) {
+Map LoadMapProgress(const fs::path& file, const LogWriter& log) {
     if (!files::Exists(file)) {
         return FirstRunMap();
     }
@@ -53,8 +53,8 @@ Map LoadMapProgress(const fs::path& file) {
     if (auto map = Decode(file, why)) {
         return std::move(*map);
     }
-    Log("Map progress: " + file.string() + " cannot be decoded: " + why);
-    SetAside(file);
+    WriteLine(log, "Map progress: " + file.string() + " cannot be decoded: " + why);
+    SetAside(file, log);
 
     fs::path backup = file;
     backup += ".bak";
@@ -63,17 +63,17 @@ Map LoadMapProgress(const fs::path& file) {
             // Put the good copy back at once, so a run that ends before its next save still finds it.
             std::string error;
             if (SaveMapProgress(file, *map, &error)) {
-                Log("Map progress: restored from " + backup.filename().string());
+                WriteLine(log, "Map progress: restored from " + backup.filename().string());
             } else {
-                Log("Map progress: loaded " + backup.filename().string() +
-                    " but cannot put it back: " + error);
+                WriteLine(log, "Map progress: loaded " + backup.filename().string() +
+                                   " but cannot put it back: " + error);
             }
             return std::move(*map);
         }
-        Log("Map progress: the backup cannot be decoded either: " + why);
-        SetAside(backup);
+        WriteLine(log, "Map progress: the backup cannot be decoded either: " + why);
+        SetAside(backup, log);
     }
-    Log("Map progress: starting again from the first level");
+    WriteLine(log, "Map progress: starting again from the first level");
     return FirstRunMap();
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/log/debug_log.h"
 #include "progress/map_records.h"
 
 namespace teatime {
@@ -16,8 +17,8 @@ Map FirstRunMap();
 // Loads the progress. A missing file is the first run. A file that exists but cannot be decoded
 // is never overwritten: it is moved aside as "<file>.corrupt-<time stamp>", then the backup
 // "<file>.bak" is loaded and put back in its place; with no usable backup the player starts as on
-// a first run. The debug log says what happened.
-Map LoadMapProgress(const std::filesystem::path& file);
+// a first run. What happened is logged with `log` (standard error when it is empty).
+Map LoadMapProgress(const std::filesystem::path& file, const LogWriter& log = {});
 
 // Replaces the file atomically, keeping the previous good copy as "<file>.bak". On failure the old
 // file is untouched and `error` says why.

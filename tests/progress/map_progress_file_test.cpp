@@ -76,8 +76,8 @@ TEST(MapProgressFile, ACorruptFileIsKeptAsideAndTheBackupRestored) {
     const std::string damaged("\x00\x01 not a progress stream", 24);
     WriteBytes(file, damaged);
 
-    ScopedLogCapture log;
-    EXPECT_EQ(LoadMapProgress(file), Progress(5));
+    CaptureSink log;
+    EXPECT_EQ(LoadMapProgress(file, log.Writer()), Progress(5));
     EXPECT_TRUE(log.Contains("cannot be decoded"));
     EXPECT_TRUE(log.Contains("restored"));
 
@@ -96,8 +96,8 @@ TEST(MapProgressFile, CorruptFileAndBackupStartOverWithoutDestroyingEither) {
     WriteBytes(file, "garbage");
     WriteBytes(folder / "save.sav.bak", "more garbage");
 
-    ScopedLogCapture log;
-    const Map map = LoadMapProgress(file);
+    CaptureSink log;
+    const Map map = LoadMapProgress(file, log.Writer());
     EXPECT_EQ(map, FirstRunMap());
     EXPECT_TRUE(log.Contains("first level"));
     EXPECT_EQ(SetAsideCopies(folder.path()).size(), 2u);
@@ -150,8 +150,8 @@ TEST(MapProgressFile, AProcessKilledWhileSavingLeavesOldOrNewProgress) {
         int status = 0;
         waitpid(child, &status, 0);
 
-        ScopedLogCapture log;
-        const Map map = LoadMapProgress(file);
+        CaptureSink log;
+        const Map map = LoadMapProgress(file, log.Writer());
         EXPECT_TRUE(IsWholeGeneration(map)) << "round " << round << ": " << map.datas.size() << " levels";
         EXPECT_FALSE(log.Contains("cannot be decoded")) << "round " << round;
         last_seen = static_cast<int>(map.datas.size());

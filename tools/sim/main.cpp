@@ -203,10 +203,6 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Many playouts would bury their summary under the board's log lines; a single playout keeps them.
-    if (args.soak || args.runs) {
-        DebugLog::Default().ClearSinks();
-    }
     try {
         if (args.soak) {
             const auto levels = LoadCollection(args.levels);
@@ -269,6 +265,9 @@ int main(int argc, char** argv) {
             options.policy = args.policy;
         }
         options.trace = args.trace ? &std::cout : nullptr;
+        // The game's log lines go to standard error, apart from the trace; many playouts (the bot runs,
+        // the soak) drop them, which would bury their summary.
+        options.log = [](std::string_view line) { WriteLine({}, line); };
         InputRecording record;
         if (replay) {
             options.replay = &*replay;

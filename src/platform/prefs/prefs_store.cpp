@@ -136,16 +136,16 @@ std::filesystem::path BackupOf(const std::filesystem::path& path) {
 }
 
 // Moves a damaged file aside and says so; false when it had to stay where it is.
-bool SetAside(const std::filesystem::path& path, std::string_view what) {
+bool SetAside(const std::filesystem::path& path, std::string_view what, const LogWriter& log) {
     std::string error;
     auto moved = files::MoveAside(path, &error);
     if (!moved) {
-        Log("Preferences: the " + std::string(what) + " " + path.string() +
-            " is damaged and could not be moved aside (" + error + ")");
+        WriteLine(log, "Preferences: the " + std::string(what) + " " + path.string() +
+                           " is damaged and could not be moved aside (" + error + ")");
         return false;
     }
-    Log("Preferences: the " + std::string(what) + " " + path.string() + " is damaged; kept as " +
-        moved->string());
+    WriteLine(log, "Preferences: the " + std::string(what) + " " + path.string() + " is damaged; kept as " +
+                       moved->string());
     return true;
 }
 
@@ -153,7 +153,8 @@ bool SetAside(const std::filesystem::path& path, std::string_view what) {
 
 PrefsStore::PrefsStore() = default;
 
-PrefsStore::PrefsStore(std::filesystem::path path) : path_(std::move(path)) {
+PrefsStore::PrefsStore(std::filesystem::path path, LogWriter log)
+    : path_(std::move(path)), log_(std::move(log)) {
     Load();
 }
 
@@ -164,7 +165,7 @@ void PrefsStore::Load() {
         origin_ = PrefsOrigin::file;
         return;
     }
-    if (main.state == FileState::damaged && !SetAside(path_, "file")) {
+    if (main.state == FileState::damaged && !SetAside(path_, "file", log_)) {
         // Writing now would replace the only copy of the player's data that may still be
         // rescued by hand: this run keeps its changes in memory.
         read_only_ = true;
@@ -179,7 +180,7 @@ void PrefsStore::Load() {
         Log("Preferences: read the backup " + backup_path.string());
         return;
     }
-    if (backup.state == FileState::damaged && !SetAside(backup_path, "backup")) {
+    if (backup.state == FileState::damaged && !SetAside(backup_path, "backup", log_)) {
         read_only_ = true;
     }
     if (main.state == FileState::missing && backup.state == FileState::missing) {

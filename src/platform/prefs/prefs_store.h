@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/log/debug_log.h"
+
 namespace teatime {
 
 // Where the values of an opened store came from.
@@ -41,9 +43,9 @@ class PrefsStore {
     PrefsStore();
 
     // Opens the store kept in `path`, creating nothing until the first flush that has something
-    // to write. What happened on open (first run, backup used, damaged files moved aside) is
-    // written to the debug log.
-    explicit PrefsStore(std::filesystem::path path);
+    // to write. What happened on open (first run, backup used, damaged files moved aside) and a
+    // failed write are logged with `log` (standard error when it is empty).
+    explicit PrefsStore(std::filesystem::path path, LogWriter log = {});
 
     PrefsStore(PrefsStore&&) = default;
     PrefsStore& operator=(PrefsStore&&) = default;
@@ -75,8 +77,10 @@ class PrefsStore {
 
   private:
     void Load();
+    void Log(std::string_view line) const { WriteLine(log_, line); }
 
     std::filesystem::path path_;
+    LogWriter log_;
     std::map<std::string, std::int32_t, std::less<>> values_;
     PrefsOrigin origin_ = PrefsOrigin::memory;
     bool dirty_ = false;

@@ -70,6 +70,9 @@ class Component : public Lifetime {
     template <class T> T* GetComponent() const;
 
   protected:
+    // One line to the log of this component's engine.
+    void Log(std::string_view line) const;
+
     // The engine's own components that the frame loop, the point query and the transforms look for say
     // what they are when made, so that none of them need cast every component.
     enum class EngineKind : uint8_t { other, animation, animator, box_collider, rect_transform, canvas };

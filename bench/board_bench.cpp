@@ -32,7 +32,8 @@ class Level {
             std::abort();
         }
         board_ = engine_.FindObjectOfType<game_logic>();
-        if (board_ == nullptr || !engine_.RunUntil([&] { return board_->state == "wait_turn"; }, 3000)) {
+        if (board_ == nullptr ||
+            !engine_.RunUntil([&] { return board_->State() == TurnState::wait_turn; }, 3000)) {
             std::abort();
         }
     }
@@ -51,8 +52,8 @@ class Level {
 void BM_FillingFrame(benchmark::State& state) {
     Level level;
     game_logic& board = level.board();
-    board.state = "filling";
-    board.Cell(0, 0).element->trs->is_landing = false; // one element on its way keeps the board unsettled
+    board.SetState(TurnState::filling);
+    board.Cell(0, 0).element->motion.moving = true; // one element on its way keeps the board unsettled
     const long long before = g_allocations.load();
     for (auto _ : state) {
         board.Update();
@@ -68,7 +69,7 @@ void BM_SettlingFrame(benchmark::State& state) {
     game_logic& board = level.board();
     const long long before = g_allocations.load();
     for (auto _ : state) {
-        board.state = "filling";
+        board.SetState(TurnState::filling);
         board.Update();
     }
     state.counters["allocs_per_frame"] = benchmark::Counter(

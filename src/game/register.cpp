@@ -8,6 +8,7 @@
 #include "platform/render/ui_click_feedback.h"
 #include "progress/register.h"
 #include "services/register.h"
+#include "shop/register.h"
 
 namespace teatime {
 
@@ -19,6 +20,7 @@ void RegisterGameComponents(Engine& engine) {
     RegisterAudioComponents(engine);
     RegisterLocalisationComponents(engine);
     RegisterServicesComponents(engine);
+    RegisterShopComponents(engine);
 }
 
 } // namespace teatime

@@ -97,7 +97,7 @@ void BoardWorld::Play(const LevelSave& level) {
 }
 
 bool BoardWorld::Settle(int max_frames) {
-    return world.RunUntil([&] { return logic_->state == "wait_turn"; }, max_frames);
+    return world.RunUntil([&] { return logic_->State() == TurnState::wait_turn; }, max_frames);
 }
 
 Vec2 BoardWorld::ScreenOf(GridPos cell) const {

@@ -71,8 +71,8 @@ void LevelScreenTest::StartLevel(const LevelSave& level, int32_t index, int32_t 
     // The opening camera move, after which the start boosters are placed and the board takes turns.
     auto* camera_move = world.engine.MainCamera()->GetComponent<Animation>();
     ASSERT_NE(camera_move, nullptr);
-    ASSERT_TRUE(
-        world.RunUntil([&] { return !camera_move->IsPlaying() && board_->state == "wait_turn"; }, 200));
+    ASSERT_TRUE(world.RunUntil(
+        [&] { return !camera_move->IsPlaying() && board_->State() == TurnState::wait_turn; }, 200));
     world.backend.ClearPlayedSounds();
 }
 

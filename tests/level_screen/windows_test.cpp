@@ -174,7 +174,7 @@ TEST_F(Windows, BuyingStepsTwiceCostsFortyCoinsForTenStepsAndAPoorPlayerStays) {
         EXPECT_EQ(Gui().steps, 5);
         // The board takes turns again at once.
         EXPECT_FALSE(Board().level_lose);
-        EXPECT_EQ(Board().state, "wait_turn");
+        EXPECT_EQ(Board().State(), TurnState::wait_turn);
         EXPECT_FALSE(coins->shown);
         EXPECT_TRUE(MusicPlaying());
         // The window closes with its own animation.

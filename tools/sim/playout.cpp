@@ -260,10 +260,13 @@ PlayoutResult Play(const PlayoutOptions& options) {
         }
         engine.Step();
         if (options.check_invariants) {
-            CheckBoard(logic->state, logic->Cells(), engine.FrameCount(), result.violations);
+            CheckBoard(
+                logic->StateName(), logic->Cells(),
+                [logic](const FieldElement& e) { return logic->ElementView(e) != nullptr; },
+                engine.FrameCount(), result.violations);
         }
-        if (logic->state != last_state) {
-            last_state = logic->state;
+        if (logic->StateName() != last_state) {
+            last_state = logic->StateName();
             trace.State(last_state);
             if (last_state == "wait_turn") {
                 trace.Board(logic->Cells());
@@ -290,11 +293,13 @@ PlayoutResult Play(const PlayoutOptions& options) {
             break;
         }
         // Once the goal is complete the board turns the steps left into bonuses and opens the win window.
-        if (logic->state != "wait_turn" || !input.empty() || gui->state != "game" || logic->level_end) {
+        if (logic->State() != TurnState::wait_turn || !input.empty() || gui->state != "game" ||
+            logic->level_end) {
             if (++busy_frames > options.max_busy_frames) {
                 result.violations.push_back("frame " + std::to_string(engine.FrameCount()) +
-                                            ": the board is still \"" + logic->state + "\" after " +
-                                            std::to_string(options.max_busy_frames) + " frames");
+                                            ": the board is still \"" + std::string(logic->StateName()) +
+                                            "\" after " + std::to_string(options.max_busy_frames) +
+                                            " frames");
                 break;
             }
             continue;

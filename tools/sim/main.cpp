@@ -2,12 +2,15 @@
 //
 //   teatime-sim [--levels FILE] [--level N] [--level-json FILE] [--seed S]
 //               [--swap X1,Y1,X2,Y2]... [--trace] [--record FILE]      one scripted playout
+//               [--start-boosters cup,teapot,cookie]                 the level begins with them
 //   teatime-sim --replay FILE [--trace]                                recorded input played back
 //   teatime-sim ... --runs K [--jobs J] [--policy random|greedy]        the bot, a JSON summary
 //   teatime-sim [--levels FILE] --soak N [--jobs J]                    every level, the board checked each
 //   frame
 //
-// --level N counts from 1 in the collection's order. Every playout ends when the level's win or lose
+// --level N counts from 1 in the collection's order. --start-boosters names any of the three start
+// boosters the map's level window offers; they are placed as in a game started from the map, with a
+// single playout, --runs or --soak (a recording carries its own). Every playout ends when the level's win or lose
 // window opens (the bot buys no extra moves there), or when the swaps or the recording are used up and
 // the board waits for a turn. Exit codes: 0 done, 1 a bad level file or a broken board, 2 bad usage or a
 // recording that cannot be played (missing, malformed, or without a level and seed).
@@ -43,7 +46,8 @@ int Usage(std::string_view why) {
     std::cerr << "teatime-sim: " << why << "\n"
               << "usage: teatime-sim [--levels FILE] [--level N | --level-json FILE] [--seed S]\n"
                  "                   [--swap X1,Y1,X2,Y2]... [--trace] [--record FILE] [--replay FILE]\n"
-                 "                   [--runs K] [--jobs J] [--policy random|greedy] [--soak N]\n";
+                 "                   [--runs K] [--jobs J] [--policy random|greedy] [--soak N]\n"
+                 "                   [--start-boosters cup,teapot,cookie]\n";
     return kBadUsage;
 }
 
@@ -73,6 +77,27 @@ std::optional<Move> ParseSwap(std::string_view text) {
     return Move{GridPos{v[0], v[1]}, GridPos{v[2], v[3]}};
 }
 
+// Any of "cup", "teapot" and "cookie", comma separated.
+std::optional<LevelBoosters> ParseStartBoosters(std::string_view text) {
+    LevelBoosters boosters;
+    for (;;) {
+        const size_t comma = text.find(',');
+        const std::string_view name = text.substr(0, comma);
+        bool* flag = name == "cup"      ? &boosters.cup
+                     : name == "teapot" ? &boosters.teapot
+                     : name == "cookie" ? &boosters.cookie
+                                        : nullptr;
+        if (flag == nullptr) {
+            return std::nullopt;
+        }
+        *flag = true;
+        if (comma == std::string_view::npos) {
+            return boosters;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
 struct Args {
     std::filesystem::path levels = std::filesystem::path(TEATIME_ASSETS_DIR) / "Levels.bytes";
     std::optional<std::filesystem::path> level_json;
@@ -87,6 +112,7 @@ struct Args {
     std::optional<int32_t> soak;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
+    LevelBoosters start_boosters;
 };
 
 std::optional<std::vector<LevelSave>> LoadCollection(const std::filesystem::path& path) {
@@ -191,6 +217,12 @@ int main(int argc, char** argv) {
             args.record = std::string(*v);
         } else if (arg == "--replay") {
             args.replay = std::string(*v);
+        } else if (arg == "--start-boosters") {
+            const auto b = ParseStartBoosters(*v);
+            if (!b) {
+                return Usage("--start-boosters takes cup, teapot and cookie, comma separated");
+            }
+            args.start_boosters = *b;
         } else if (arg == "--policy") {
             const auto p = ParsePolicy(*v);
             if (!p) {
@@ -203,6 +235,9 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (args.replay && args.start_boosters != LevelBoosters{}) {
+        return Usage("--start-boosters does not go with --replay: a recording carries its own");
+    }
     // Many playouts would bury their summary under the board's log lines; a single playout keeps them.
     if (args.soak || args.runs) {
         DebugLog::Default().ClearSinks();
@@ -213,7 +248,8 @@ int main(int argc, char** argv) {
             if (!levels) {
                 return kFailed;
             }
-            const RunSummary s = RunMany(*levels, args.seed, *args.soak, args.jobs, args.policy, true);
+            const RunSummary s = RunMany(*levels, args.seed, *args.soak, args.jobs, args.policy, true,
+                                          args.start_boosters);
             for (const std::string& v : s.violations) {
                 std::cerr << v << "\n";
             }
@@ -223,7 +259,7 @@ int main(int argc, char** argv) {
 
         std::optional<LevelSave> level;
         std::optional<InputRecording> replay;
-        LevelBoosters boosters;
+        LevelBoosters boosters = args.start_boosters;
         if (args.replay) {
             std::string error;
             replay = InputRecording::Load(*args.replay, error);
@@ -255,7 +291,7 @@ int main(int argc, char** argv) {
         }
 
         if (args.runs) {
-            const RunSummary s = RunMany({*level}, args.seed, *args.runs, args.jobs, args.policy, false);
+            const RunSummary s = RunMany({*level}, args.seed, *args.runs, args.jobs, args.policy, false, boosters);
             std::cout << s.ToJson() << "\n";
             return kOk;
         }

@@ -3,9 +3,7 @@
 
 #include "board/element_visual.h"
 #include "board/game_logic.h"
-#include "board/register.h"
-#include "level_screen/register.h"
-#include "localisation/register.h"
+#include "game/register.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/engine.h"
 #include "platform/files/resource_loader.h"
@@ -27,16 +25,15 @@ class Level {
     Level() : engine_(backend_), resources_({TEATIME_ASSETS_DIR}), random_(11) {
         engine_.Provide<files::ResourceLoader>(&resources_);
         engine_.Provide<Random>(&random_);
-        RegisterBoardComponents(engine_);
-        RegisterLevelScreenComponents(engine_);
-        RegisterLocalisationComponents(engine_);
+        RegisterGameComponents(engine_);
         engine_.SetSceneSource(
             [this](std::string_view name) { return resources_.LoadText("scenes/" + std::string(name)); });
         if (!engine_.LoadSceneNow("game")) {
             std::abort();
         }
         board_ = engine_.FindObjectOfType<game_logic>();
-        if (board_ == nullptr || !engine_.RunUntil([&] { return board_->state == "wait_turn"; }, 3000)) {
+        if (board_ == nullptr ||
+            !engine_.RunUntil([&] { return board_->State() == TurnState::wait_turn; }, 3000)) {
             std::abort();
         }
     }
@@ -55,8 +52,8 @@ class Level {
 void BM_FillingFrame(benchmark::State& state) {
     Level level;
     game_logic& board = level.board();
-    board.state = "filling";
-    board.Cell(0, 0).element->trs->is_landing = false; // one element on its way keeps the board unsettled
+    board.SetState(TurnState::filling);
+    board.Cell(0, 0).element->motion.moving = true; // one element on its way keeps the board unsettled
     const long long before = g_allocations.load();
     for (auto _ : state) {
         board.Update();
@@ -72,7 +69,7 @@ void BM_SettlingFrame(benchmark::State& state) {
     game_logic& board = level.board();
     const long long before = g_allocations.load();
     for (auto _ : state) {
-        board.state = "filling";
+        board.SetState(TurnState::filling);
         board.Update();
     }
     state.counters["allocs_per_frame"] = benchmark::Counter(

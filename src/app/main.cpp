@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "game/register.h"
 #include "level_screen/level_recorder.h"
 #include "level_screen/level_replay.h"
 #include "platform/backend/sdl/sdl_backend.h"
@@ -38,40 +39,7 @@
 #include "platform/log/debug_log.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/random/random.h"
-#include "platform/render/ui_click_feedback.h"
 #include "platform/settings/settings.h"
-
-// The subsystems that provide a register.h (the build defines TEATIME_HAS_<FOLDER> for each).
-#ifdef TEATIME_HAS_BOARD
-#include "board/register.h"
-#endif
-#ifdef TEATIME_HAS_LEVEL_SCREEN
-#include "level_screen/register.h"
-#endif
-#ifdef TEATIME_HAS_TUTORIAL
-#include "tutorial/register.h"
-#endif
-#ifdef TEATIME_HAS_PROGRESS
-#include "progress/register.h"
-#endif
-#ifdef TEATIME_HAS_MAP
-#include "map/register.h"
-#endif
-#ifdef TEATIME_HAS_AUDIO
-#include "audio/register.h"
-#endif
-#ifdef TEATIME_HAS_LOCALISATION
-#include "localisation/register.h"
-#endif
-#ifdef TEATIME_HAS_SHOP
-#include "shop/register.h"
-#endif
-#ifdef TEATIME_HAS_SERVICES
-#include "services/register.h"
-#endif
-#ifdef TEATIME_HAS_EDITOR
-#include "editor/register.h"
-#endif
 
 namespace {
 
@@ -79,40 +47,6 @@ volatile std::sig_atomic_t g_screenshot_wanted = 0;
 
 void OnScreenshotSignal(int) {
     g_screenshot_wanted = 1;
-}
-
-void RegisterGame(teatime::Engine& engine) {
-    engine.RegisterComponent<teatime::UiClickFeedback>("ui_click_feedback");
-#ifdef TEATIME_HAS_BOARD
-    teatime::RegisterBoardComponents(engine);
-#endif
-#ifdef TEATIME_HAS_LEVEL_SCREEN
-    teatime::RegisterLevelScreenComponents(engine);
-#endif
-#ifdef TEATIME_HAS_TUTORIAL
-    teatime::RegisterTutorialComponents(engine);
-#endif
-#ifdef TEATIME_HAS_PROGRESS
-    teatime::RegisterProgressComponents(engine);
-#endif
-#ifdef TEATIME_HAS_MAP
-    teatime::RegisterMapComponents(engine);
-#endif
-#ifdef TEATIME_HAS_AUDIO
-    teatime::RegisterAudioComponents(engine);
-#endif
-#ifdef TEATIME_HAS_LOCALISATION
-    teatime::RegisterLocalisationComponents(engine);
-#endif
-#ifdef TEATIME_HAS_SHOP
-    teatime::RegisterShopComponents(engine);
-#endif
-#ifdef TEATIME_HAS_SERVICES
-    teatime::RegisterServicesComponents(engine);
-#endif
-#ifdef TEATIME_HAS_EDITOR
-    teatime::RegisterEditorComponents(engine);
-#endif
 }
 
 std::optional<long> WholeNumber(const std::string& text, long low, long high) {
@@ -287,7 +221,7 @@ int main(int argc, char** argv) {
     engine.SetLogSink([](std::string_view line) { Log(line); });
     engine.SetSceneSource(
         [&resources](std::string_view name) { return resources.LoadText("scenes/" + std::string(name)); });
-    RegisterGame(engine);
+    RegisterGameComponents(engine);
 
     std::optional<level_recorder> recorder;
     if (record_file) {

@@ -1,6 +1,6 @@
 #include "audio/audio_manager.h"
 
-#include "audio/wav_length.h"
+#include "platform/audio/wav_length.h"
 #include "platform/engine.h"
 #include "platform/files/resource_loader.h"
 #include "platform/scene/scene_object.h"

@@ -4,14 +4,11 @@
 // and a Bonuse for a bonus element that is still to be placed.
 
 #include "board/level_records.h"
-#include "platform/scene/handle.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace teatime {
-
-class element_visual;
 
 // An integer grid position or a move in cells; x to the right, y upwards.
 struct GridPos {
@@ -31,11 +28,31 @@ struct LevelBoosters {
     bool operator==(const LevelBoosters&) const = default;
 };
 
+// An element's move from cell to cell. While it moves the element is not at rest, and every board rule
+// leaves it alone.
+struct ElementMotion {
+    bool moving = false;
+    GridPos direction;
+    GridPos to;          // the cell it moves into, or holds at rest
+    bool has_to = false; // false once the element has left the board
+    GridPos from;        // the cell being left: it keeps the element until the move ends
+    bool has_from = false;
+    GridPos exit; // a fruit on its way out of the board: the cell it leaves from
+    bool leaving = false;
+    bool last_move = false; // the fruit's last move, out of the board
+    int32_t step = 0;
+    int32_t steps = 5;
+    float step_time = 0.001f;
+    float step_timer = 0.0f;
+    uint64_t made_in_frame = 0; // the board frame step the element was made in
+};
+
 struct FieldElement {
-    int32_t type = 0;           // element type code
-    Handle<element_visual> trs; // the element's on-screen object; empty for an element without one
-    int32_t bonus_type = 0;     // bonus type code, 0 for a plain element
-    bool is_destroy = false;    // a clear has hit it
+    int32_t type = 0;        // element type code
+    int32_t bonus_type = 0;  // bonus type code, 0 for a plain element
+    bool is_destroy = false; // a clear has hit it
+    uint32_t id = 0;         // unique on its board, in the order the elements were made
+    ElementMotion motion;
 };
 
 struct FieldCell {

@@ -142,8 +142,15 @@ Vec2 game_logic::CellPosition(int32_t x, int32_t y) const {
                 (static_cast<float>(y) + 0.5f) * c - c * static_cast<float>(max_y) / 2.0f};
 }
 
-SceneObject* game_logic::ElementObject(const FieldElement& e) {
-    element_visual* visual = e.trs.get();
+element_visual* game_logic::ElementView(const FieldElement& e) const {
+    if (e.id < first_view_id_ || e.id - first_view_id_ >= views_.size()) {
+        return nullptr;
+    }
+    return views_[e.id - first_view_id_].get();
+}
+
+SceneObject* game_logic::ElementObject(const FieldElement& e) const {
+    element_visual* visual = ElementView(e);
     return visual != nullptr ? &visual->Object() : nullptr;
 }
 
@@ -162,9 +169,9 @@ LevelSave& game_logic::ReadLevel(LevelSave& l) {
     level = l;
     max_x = l.field.width;
     max_y = l.field.height;
-    apples_goal = l.goal_apples;
-    cherys_goal = l.goal_cherrys;
-    cells_ = BoardCells(max_x, max_y);
+    model_.Reset(l, Rng());
+    views_.clear();
+    first_view_id_ = model_.NextElementId();
     field = Grid2D<Handle<grid_element>>(max_x, max_y);
     cleared_ = Grid2D<uint8_t>(max_x, max_y);
     Engine& engine = GetEngine();
@@ -179,15 +186,10 @@ LevelSave& game_logic::ReadLevel(LevelSave& l) {
             if (ge == nullptr) {
                 ge = &view->AddComponent<grid_element>();
             }
-            FieldCell& cell = cells_.at(x, y);
-            cell.x = x;
-            cell.y = y;
-            cell.type = l.field.at(x, y);
             ge->x = x;
             ge->y = y;
-            ge->cell = &cell;
             field.at(x, y) = Handle<grid_element>(ge);
-            PaintObjToType(*ge, cell.type);
+            PaintObjToType(*ge, l.field.at(x, y));
         }
     }
     GenerateLevel(level);
@@ -232,7 +234,7 @@ void game_logic::PaintObjToType(grid_element& o, CellType t) {
 void game_logic::GenerateLevel(const LevelSave& ls) {
     for (int32_t x = 0; x < max_x; ++x) {
         for (int32_t y = 0; y < max_y; ++y) {
-            FieldCell& cell = cells_.at(x, y);
+            FieldCell& cell = model_.Cell(GridPos{x, y});
             if (cell.element) {
                 continue;
             }
@@ -242,14 +244,12 @@ void game_logic::GenerateLevel(const LevelSave& ls) {
                     cell.type == CellType::wood_ice) {
                     GenerateElement(cell, false, false, 0);
                 }
-            } else if (p >= element_code::first_custom) {
-                GenerateCustomElement(cell, p, false, false);
-                // A preset fruit is one of the level's fruits: the next is released only after it has left.
-                if (IsFruit(p)) {
-                    ++fruits_in_level;
-                }
             } else {
                 GenerateElement(cell, false, false, p);
+                // A preset fruit is one of the level's fruits: the next is released only after it has left.
+                if (IsFruit(p)) {
+                    model_.CountPresetFruit();
+                }
             }
         }
     }
@@ -268,45 +268,49 @@ void game_logic::ClearLevelFormDoubles() {
             return;
         }
         for (const LineGroup& line : lines) {
-            FieldCell& cell = cells_.at(line[1].x, line[1].y);
+            FieldCell& cell = model_.Cell(line[1]);
             DisposeElement(cell);
             GenerateElement(cell, false, false, 0);
         }
     }
 }
 
-SceneObject* game_logic::CreateElementObject(FieldCell& cell, const std::shared_ptr<FieldElement>& element,
-                                             bool animate) {
-    Vec2 at = CellPosition(cell.x, cell.y);
-    if (animate) {
-        at.y += cells_offcet;
+void game_logic::GenerateElement(FieldCell& cell, bool animate, bool scaleup, int32_t t) {
+    model_.AddElement(GridPos{cell.x, cell.y}, t == 0 ? GenElementType() : t, bonus_code::none, animate,
+                      scaleup);
+}
+
+void game_logic::ElementAdded(const FieldElement& element, GridPos at, bool drops_in, bool scaleup) {
+    Vec2 position = CellPosition(at.x, at.y);
+    if (drops_in) {
+        position.y += cells_offcet;
     }
-    SceneObject* o = GetEngine().Instantiate(element_template, at, grid_root.get());
+    SceneObject* o = GetEngine().Instantiate(element_template, position, grid_root.get());
+    element_visual* visual = nullptr;
     if (o == nullptr) {
         Log("game_logic: the element template could not be made");
-        return nullptr;
+    } else {
+        visual = o->GetComponent<element_visual>();
+        if (visual == nullptr) {
+            visual = &o->AddComponent<element_visual>();
+        }
+        if (!timing_read_) {
+            model_.SetMoveTiming(visual->Timing());
+            timing_read_ = true;
+        }
+        visual->SetCellSize(cells_offcet);
     }
-    element_visual* visual = o->GetComponent<element_visual>();
-    if (visual == nullptr) {
-        visual = &o->AddComponent<element_visual>();
-    }
-    visual->SetCell(&cell);
-    element->trs = Handle<element_visual>(visual);
-    if (animate) {
-        visual->StartAnimation(GridPos{0, -1}, nullptr, &cell, element, fast_colapse);
-    }
-    return o;
-}
-
-void game_logic::GenerateElement(FieldCell& cell, bool animate, bool scaleup, int32_t t) {
-    auto element = std::make_shared<FieldElement>();
-    element->type = t == 0 ? GenElementType() : t;
-    cell.element = element;
-    SceneObject* o = CreateElementObject(cell, element, animate);
+    views_.emplace_back(visual);
     if (o == nullptr) {
         return;
     }
-    InitElement(*o, element->type);
+    if (element.bonus_type != bonus_code::none) {
+        InitBonusElement(*o, element.bonus_type, element.type);
+    } else if (element.type >= element_code::first_custom) {
+        InitCustomElement(*o, element.type);
+    } else {
+        InitElement(*o, element.type);
+    }
     if (scaleup) {
         if (Animator* animator = o->GetComponent<Animator>()) {
             animator->SetTrigger("scaleup");
@@ -314,20 +318,29 @@ void game_logic::GenerateElement(FieldCell& cell, bool animate, bool scaleup, in
     }
 }
 
-void game_logic::GenerateCustomElement(FieldCell& cell, int32_t t, bool animate, bool scaleup) {
-    auto element = std::make_shared<FieldElement>();
-    element->type = t;
-    cell.element = element;
-    SceneObject* o = CreateElementObject(cell, element, animate);
-    if (o == nullptr) {
-        return;
+void game_logic::ElementRemoved(const FieldElement& element) {
+    if (SceneObject* o = ElementObject(element)) {
+        GetEngine().Destroy(o);
     }
-    InitCustomElement(*o, t);
-    if (scaleup) {
-        if (Animator* animator = o->GetComponent<Animator>()) {
-            animator->SetTrigger("scaleup");
-        }
+}
+
+void game_logic::ElementStepped(const FieldElement& element, GridPos direction) {
+    if (element_visual* visual = ElementView(element)) {
+        visual->Step(direction);
     }
+}
+
+void game_logic::ElementLanded(const FieldElement& element, GridPos at) {
+    // The steps add up to the move only up to rounding; a resting element sits exactly on its cell.
+    if (element_visual* visual = ElementView(element)) {
+        visual->GetTransform().SetWorldPosition(CellPosition(at.x, at.y));
+    }
+}
+
+void game_logic::FruitLeft(GridPos at, int32_t type) {
+    grid_element* view = field.at(at.x, at.y).get();
+    SetGoal(type == element_code::cherry ? GoalType::cheery : GoalType::apple, 1,
+            view != nullptr ? &view->Object() : nullptr);
 }
 
 void game_logic::SetSprite(SceneObject& o, const std::vector<std::string>& pictures, int32_t index) {
@@ -379,7 +392,7 @@ void game_logic::PlaceLevelBoosters(const LevelBoosters& boosters) {
             Log("CheckForLevelBoosters: no cell to place a start booster on");
             return;
         }
-        DisposeElement(cells_.at(at->x, at->y));
+        DisposeElement(model_.Cell(*at));
         Bonuse bonus{at->x, at->y, colour_or_zero, bonus_type_or_zero};
         if (bonus.element_type == 0) {
             bonus.element_type = GenElementType();
@@ -404,7 +417,7 @@ std::optional<GridPos> game_logic::GetPosForLevelBooster() {
     std::vector<GridPos> candidates;
     for (int32_t x = 0; x < max_x; ++x) {
         for (int32_t y = 0; y < max_y; ++y) {
-            if (CellNotEmptyAndTochable(cells_.at(x, y))) {
+            if (CellNotEmptyAndTochable(model_.Cell(GridPos{x, y}))) {
                 candidates.push_back(GridPos{x, y});
             }
         }
@@ -419,18 +432,17 @@ std::optional<GridPos> game_logic::GetPosForLevelBooster() {
 void game_logic::RemoveLevel() {
     ++board_serial_;
     renews_in_row_ = 0;
-    state = "wait";
+    model_.SetState(TurnState::wait);
     turn_first_grid_element.reset();
     turn_second_grid_element.reset();
     Engine& engine = GetEngine();
     for (int32_t x = 0; x < max_x; ++x) {
         for (int32_t y = 0; y < max_y; ++y) {
-            FieldCell& cell = cells_.at(x, y);
+            FieldCell& cell = model_.Cell(GridPos{x, y});
             if (cell.element) {
                 DisposeElement(cell);
             }
             if (grid_element* view = field.at(x, y).get()) {
-                view->cell = nullptr;
                 engine.Destroy(&view->Object());
             }
         }
@@ -438,42 +450,40 @@ void game_logic::RemoveLevel() {
 }
 
 void game_logic::DisposeElement(FieldCell& cell) {
-    const std::shared_ptr<FieldElement> element = std::move(cell.element);
-    cell.element.reset();
-    if (element) {
-        RemoveElementNow(*element);
-    }
+    model_.RemoveElement(GridPos{cell.x, cell.y});
 }
 
 // ---------------------------------------------------------------------------------------------------
 // The per-frame step, input and the swap
 
 void game_logic::Update() {
-    if (pause) {
-        return;
+    model_.BeginFrame();
+    if (!pause) {
+        // The booster target input comes with the in-level boosters; these states wait for it.
+        if (model_.State() == TurnState::wait_turn) {
+            HintTimer();
+            PCInput();
+            MobileInput();
+            Cheat();
+        } else {
+            hint_timer = 0.0f;
+        }
+        if (model_.State() == TurnState::filling) {
+            model_.DropInNewElements();
+            ColapseElements();
+        }
     }
-    // The booster target input comes with the in-level boosters; these states wait for it.
-    if (state == "wait_turn") {
-        HintTimer();
-        PCInput();
-        MobileInput();
-        Cheat();
-    } else {
-        hint_timer = 0.0f;
-    }
-    if (state == "filling") {
-        GenerateElements();
-        ColapseElements();
-    }
+    model_.StepMoves(GetEngine().DeltaTime());
 }
 
-FieldCell* game_logic::CellUnderPointer(Vec2 screen_point) const {
+FieldCell* game_logic::CellUnderPointer(Vec2 screen_point) {
     if (!cam) {
         return nullptr;
     }
     SceneObject* hit = GetEngine().OverlapPoint(cam->ScreenToWorld(screen_point));
     grid_element* ge = hit != nullptr ? hit->GetComponent<grid_element>() : nullptr;
-    return ge != nullptr ? ge->cell : nullptr;
+    return ge != nullptr && model_.Contains(GridPos{ge->x, ge->y}) ? &model_.Cell(GridPos{ge->x, ge->y})
+                                                                   : nullptr;
 }
 
 void game_logic::PCInput() {
@@ -504,11 +514,12 @@ void game_logic::MobileInput() {
 
 void game_logic::SelectItem(SceneObject* collider_object) {
     // A press held over several frames reaches here once per frame; only a change of cell does anything.
-    if (collider_object == nullptr || state != "wait_turn") {
+    if (collider_object == nullptr || model_.State() != TurnState::wait_turn) {
         return;
     }
     grid_element* ge = collider_object->GetComponent<grid_element>();
-    if (ge == nullptr || ge->cell == nullptr || !CellNotEmptyAndTochable(*ge->cell)) {
+    if (ge == nullptr || !model_.Contains(GridPos{ge->x, ge->y}) ||
+        !CellNotEmptyAndTochable(model_.Cell(GridPos{ge->x, ge->y}))) {
         return;
     }
     grid_element* first = turn_first_grid_element.get();
@@ -535,11 +546,13 @@ void game_logic::SelectItem(SceneObject* collider_object) {
     if (selector) {
         selector->SetActive(false);
     }
-    state = "wait";
+    model_.SetState(TurnState::wait);
+    const GridPos from{first->x, first->y};
+    const GridPos to{ge->x, ge->y};
     if (use_step) {
-        StartTask(ElementChangeAnimation(first->cell, ge->cell, true));
+        StartTask(ElementChangeAnimation(from, to, true));
     } else {
-        StartTask(ElementChangeAnimation(first->cell, ge->cell, false));
+        StartTask(ElementChangeAnimation(from, to, false));
         use_step = true;
         if (main_gui) {
             main_gui->CancelWithoutStep(false, true);
@@ -547,36 +560,26 @@ void game_logic::SelectItem(SceneObject* collider_object) {
     }
 }
 
-ResumableTask game_logic::ElementChangeAnimation(FieldCell* fe, FieldCell* se, bool check) {
+ResumableTask game_logic::ElementChangeAnimation(GridPos a, GridPos b, bool check) {
     if (trace_ != nullptr) {
-        trace_->Swap(GridPos{fe->x, fe->y}, GridPos{se->x, se->y});
+        trace_->Swap(a, b);
     }
-    if (!CheckBonusTurn(*fe, *se)) {
-        const GridPos d{se->x - fe->x, se->y - fe->y};
+    if (!CheckBonusTurn(model_.Cell(a), model_.Cell(b))) {
+        const GridPos d{b.x - a.x, b.y - a.y};
         const Vec2 slide{static_cast<float>(d.x) * cells_offcet / 5.0f,
                          static_cast<float>(d.y) * cells_offcet / 5.0f};
         for (int i = 0; i < 5; ++i) {
             co_await Wait(0.01f);
-            if (fe->element) {
-                if (SceneObject* o = ElementObject(*fe->element)) {
-                    o->GetTransform().SetWorldPosition(o->GetTransform().WorldPosition() + slide);
-                }
-            }
-            if (se->element) {
-                if (SceneObject* o = ElementObject(*se->element)) {
-                    o->GetTransform().SetWorldPosition(o->GetTransform().WorldPosition() - slide);
-                }
-            }
-        }
-        std::swap(fe->element, se->element);
-        for (FieldCell* cell : {fe, se}) {
-            if (cell->element) {
-                if (element_visual* visual = cell->element->trs.get()) {
-                    visual->SetCell(cell);
-                    visual->GetTransform().SetWorldPosition(CellPosition(cell->x, cell->y));
+            for (const auto& [at, sign] : {std::pair{a, 1.0f}, std::pair{b, -1.0f}}) {
+                if (const FieldElement* e = model_.Cell(at).element.get()) {
+                    if (SceneObject* o = ElementObject(*e)) {
+                        o->GetTransform().SetWorldPosition(o->GetTransform().WorldPosition() +
+                                                           Vec2{slide.x * sign, slide.y * sign});
+                    }
                 }
             }
         }
+        model_.ExchangeElements(a, b);
         if (check) {
             blot_removed = false;
             if (!CheckDoubles(true).empty()) {
@@ -585,12 +588,12 @@ ResumableTask game_logic::ElementChangeAnimation(FieldCell* fe, FieldCell* se, b
                     main_gui->SetStep();
                 }
             } else {
-                StartTask(ElementChangeAnimation(se, fe, false));
+                StartTask(ElementChangeAnimation(b, a, false));
                 PlaySound(AudioType::empty_turn);
             }
         } else {
             blot_removed = true;
-            state = "filling";
+            model_.SetState(TurnState::filling);
         }
     }
     if (is_tutorial) {
@@ -602,7 +605,7 @@ ResumableTask game_logic::ElementChangeAnimation(FieldCell* fe, FieldCell* se, b
 }
 
 void game_logic::Cheat() {
-    if (!DevelopmentEnvironment() || state != "wait_turn") {
+    if (!DevelopmentEnvironment() || model_.State() != TurnState::wait_turn) {
         return;
     }
     const Input& input = GetEngine().GetInput();
@@ -638,7 +641,7 @@ void game_logic::Cheat() {
 // Lines and clearing
 
 const LineGroups& game_logic::CheckDoubles(bool r) {
-    search_.Find(cells_, groups_);
+    search_.Find(model_.Cells(), groups_);
     if (r && !groups_.empty()) {
         RemoveDoubles(groups_);
     }
@@ -654,7 +657,7 @@ void game_logic::RemoveDoubles(const LineGroups& c) {
     if (const grid_element* second = turn_second_grid_element.get()) {
         swap.second = GridPos{second->x, second->y};
     }
-    CheckHaveBonuses(c, cells_, swap, planned_);
+    CheckHaveBonuses(c, model_.Cells(), swap, planned_);
     // A cell that two crossing lines share is cleared once.
     std::fill(cleared_.cells.begin(), cleared_.cells.end(), uint8_t{0});
     for (const LineGroup& group : c) {
@@ -671,8 +674,8 @@ void game_logic::RemoveDoubles(const LineGroups& c) {
                 continue;
             }
             cleared_.at(p.x, p.y) = 1;
-            if (cells_.at(p.x, p.y).element) {
-                DestroyElement(cells_.at(p.x, p.y));
+            if (model_.Cell(p).element) {
+                DestroyElement(model_.Cell(p));
             }
         }
     }
@@ -683,20 +686,20 @@ void game_logic::RemoveDoubles(const LineGroups& c) {
 }
 
 void game_logic::DestroyElement(FieldCell& cell) {
-    teatime::DestroyElement(cells_, GridPos{cell.x, cell.y}, *this);
+    teatime::DestroyElement(model_.Cells(), GridPos{cell.x, cell.y}, *this);
 }
 
 void game_logic::TestBlotCapture() {
     blots_.clear();
     for (int32_t x = 0; x < max_x; ++x) {
         for (int32_t y = 0; y < max_y; ++y) {
-            if (cells_.at(x, y).type == CellType::blot) {
-                blots_.push_back(&cells_.at(x, y));
+            if (model_.Cell(GridPos{x, y}).type == CellType::blot) {
+                blots_.push_back(&model_.Cell(GridPos{x, y}));
             }
         }
     }
     for (size_t i = blots_.size(); i-- > 0;) {
-        if (!BlotCaptureTarget(cells_, GridPos{blots_[i]->x, blots_[i]->y})) {
+        if (!BlotCaptureTarget(model_.Cells(), GridPos{blots_[i]->x, blots_[i]->y})) {
             blots_.erase(blots_.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
@@ -704,8 +707,8 @@ void game_logic::TestBlotCapture() {
         return;
     }
     const FieldCell& blot = *blots_[static_cast<size_t>(Rng().Range(0, static_cast<int>(blots_.size())))];
-    const GridPos at = *BlotCaptureTarget(cells_, GridPos{blot.x, blot.y});
-    FieldCell& captured = cells_.at(at.x, at.y);
+    const GridPos at = *BlotCaptureTarget(model_.Cells(), GridPos{blot.x, blot.y});
+    FieldCell& captured = model_.Cell(at);
     // The element goes without a trace: a bonus does not go off, nothing is counted.
     DisposeElement(captured);
     captured.type = CellType::blot;
@@ -725,8 +728,7 @@ void game_logic::TestBlotCapture() {
 // clear_events
 
 bool game_logic::IsAtRest(const FieldElement& element) const {
-    const element_visual* visual = element.trs.get();
-    return visual == nullptr || visual->is_landing;
+    return model_.IsAtRest(element);
 }
 
 SceneObject* game_logic::MakeEffectObject(const TemplateRef& tmpl, Vec2 at, float rotation) {
@@ -817,17 +819,12 @@ void game_logic::CellBecame(GridPos at, CellType type) {
 }
 
 void game_logic::RemoveElementNow(FieldElement& element) {
-    if (element_visual* visual = element.trs.get()) {
-        // A box removed in the middle of a move leaves both the cell it left and the one it was entering.
-        visual->ReleaseCells(&element);
-        GetEngine().Destroy(&visual->Object());
-    }
+    model_.ReleaseElement(element);
 }
 
 void game_logic::KillElement(FieldElement& element) {
-    if (const FieldCell* at = element.trs ? element.trs->DestinationCell() : nullptr;
-        trace_ != nullptr && at) {
-        trace_->Destroyed(GridPos{at->x, at->y}, element.type, element.bonus_type);
+    if (const std::optional<GridPos> at = model_.CellOf(element); trace_ != nullptr && at) {
+        trace_->Destroyed(*at, element.type, element.bonus_type);
     }
     SceneObject* o = ElementObject(element);
     if (o == nullptr) {
@@ -842,7 +839,7 @@ void game_logic::KillElement(FieldElement& element) {
 }
 
 void game_logic::ActivateBonus(GridPos at, int32_t bonus_type) {
-    ActivateBonus(cells_.at(at.x, at.y), nullptr, bonus_type);
+    ActivateBonus(model_.Cell(at), nullptr, bonus_type);
 }
 
 void game_logic::BlotRemoved() {
@@ -853,30 +850,17 @@ void game_logic::BlotRemoved() {
 // Bonuses
 
 void game_logic::GenerateBonusElements(Bonuse bon, bool animate, bool scaleup) {
-    FieldCell& cell = cells_.at(bon.x, bon.y);
-    if (cell.element) {
-        DisposeElement(cell);
+    const GridPos at{bon.x, bon.y};
+    if (model_.Cell(at).element) {
+        model_.RemoveElement(at);
     }
     if (bon.element_type != element_code::colour_bomb && bon.element_type > level.max_types + 1) {
         bon.element_type = GenElementType();
     }
-    auto element = std::make_shared<FieldElement>();
-    element->type = bon.element_type;
-    element->bonus_type = bon.bonus_type;
-    cell.element = element;
     if (trace_ != nullptr) {
-        trace_->BonusPlaced(GridPos{bon.x, bon.y}, bon.element_type, bon.bonus_type);
+        trace_->BonusPlaced(at, bon.element_type, bon.bonus_type);
     }
-    SceneObject* o = CreateElementObject(cell, element, animate);
-    if (o == nullptr) {
-        return;
-    }
-    InitBonusElement(*o, bon.bonus_type, bon.element_type);
-    if (scaleup) {
-        if (Animator* animator = o->GetComponent<Animator>()) {
-            animator->SetTrigger("scaleup");
-        }
-    }
+    model_.AddElement(at, bon.element_type, bon.bonus_type, animate, scaleup);
 }
 
 void game_logic::InitBonusElement(SceneObject& o, int32_t t, int32_t et) {
@@ -920,95 +904,10 @@ void game_logic::MakeBonusSound(int32_t bt) {
 // ---------------------------------------------------------------------------------------------------
 // Gravity and refill
 
-void game_logic::GenerateElements() {
-    for (int32_t x = 0; x < max_x; ++x) {
-        FieldCell& top = cells_.at(x, max_y - 1);
-        if (top.element || !CheckCellOpen(top)) {
-            continue;
-        }
-        if (fruits_in_level != 0) {
-            GenerateElement(top, true, false, 0);
-        } else if (apples_goal > 0) {
-            GenerateCustomElement(top, element_code::apple, true, false);
-            ++fruits_in_level;
-        } else if (cherys_goal > 0) {
-            GenerateCustomElement(top, element_code::cherry, true, false);
-            ++fruits_in_level;
-        } else {
-            GenerateElement(top, true, false, 0);
-        }
-    }
-}
-
 void game_logic::ColapseElements() {
-    bool settled = true;
-    for (int32_t x = 0; x < max_x; ++x) {
-        for (int32_t y = 0; y < max_y; ++y) {
-            FieldCell& cell = cells_.at(x, y);
-            if (!cell.element || HoldsStill(cell.type)) {
-                continue;
-            }
-            CheckForFruits(cell);
-            if (IsAtRest(*cell.element)) {
-                if (MoveElementDown(cell)) {
-                    settled = false;
-                }
-            } else {
-                settled = false;
-            }
-        }
-    }
-    if (settled) {
+    if (model_.Collapse()) {
         FillReady();
     }
-}
-
-bool game_logic::MoveElementDown(FieldCell& cell) {
-    element_visual* visual = cell.element->trs.get();
-    if (visual == nullptr) {
-        return false;
-    }
-    const std::optional<GridPos> d = FallDirection(cells_, GridPos{cell.x, cell.y});
-    if (!d) {
-        return false;
-    }
-    FieldCell& to = cells_.at(cell.x + d->x, cell.y + d->y);
-    visual->StartAnimation(*d, &cell, &to, cell.element, fast_colapse);
-    CheckForFruits(to);
-    return true;
-}
-
-void game_logic::CheckForFruits(FieldCell& cell) {
-    if (!cell.element || !IsFruit(cell.element->type)) {
-        return;
-    }
-    element_visual* visual = cell.element->trs.get();
-    // A fruit that has begun to leave is on its way; it is not sent again.
-    if (visual == nullptr || visual->escape_cell != nullptr) {
-        return;
-    }
-    if (FruitCanDrop(cells_, GridPos{cell.x, cell.y})) {
-        visual->EscapeElement(&cell);
-    }
-}
-
-void game_logic::EscapeFruit(FieldCell& cell) {
-    if (!cell.element) {
-        return;
-    }
-    grid_element* view = field.at(cell.x, cell.y).get();
-    SceneObject* from = view != nullptr ? &view->Object() : nullptr;
-    if (cell.element->type == element_code::cherry) {
-        Log("Escape Cherry");
-        --cherys_goal;
-        SetGoal(GoalType::cheery, 1, from);
-    } else if (cell.element->type == element_code::apple) {
-        Log("Escape Apple");
-        --apples_goal;
-        SetGoal(GoalType::apple, 1, from);
-    }
-    --fruits_in_level;
-    DisposeElement(cell);
 }
 
 void game_logic::FillReady() {
@@ -1029,7 +928,7 @@ void game_logic::FillReady() {
         return;
     }
     if (CheckPossibleTurns(false) == 0) {
-        state = "renew";
+        model_.SetState(TurnState::renew);
         RenewField();
         return;
     }
@@ -1037,13 +936,13 @@ void game_logic::FillReady() {
         TestBlotCapture();
     }
     combo_count = 0;
-    state = "wait_turn";
+    model_.SetState(TurnState::wait_turn);
 }
 
 ResumableTask game_logic::WaitForFilling() {
     co_await Wait(0.2f);
-    if (state != "bonus" && state != "renew") {
-        state = "filling";
+    if (model_.State() != TurnState::bonus && model_.State() != TurnState::renew) {
+        model_.SetState(TurnState::filling);
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
-// game_logic: the board of a level. It lays out the cells, fills them, takes the player's swaps, finds and
-// clears lines, lets the elements fall and refills the board, and tells the level screen what happened.
-// Its mode is the text `state`; each frame does the work of the current state.
+// game_logic: the board of a level on the scene. Its `board_model` holds the cells, the elements, their
+// moves and the turn state; game_logic turns the player's input into swaps, runs the timed sequences of a
+// turn, and shows what the model does with scene objects: one cell view per cell, one element object per
+// element, the effects. Each frame does the work of the current state.
 
 #include "audio/audio_type.h"
+#include "board/board_model.h"
 #include "board/board_records.h"
 #include "board/cell_clearing.h"
 #include "board/line_search.h"
@@ -31,7 +33,7 @@ class board_trace;
 class element_visual;
 class grid_element;
 
-class game_logic : public Component, private clear_events {
+class game_logic : public Component, private clear_events, private board_model_events {
   public:
     // The level and its board.
     LevelSave level;
@@ -41,10 +43,8 @@ class game_logic : public Component, private clear_events {
     float cells_offcet = 5.0f;
 
     // Board state and turn.
-    std::string state = "wait";
     bool pause = false;
     bool use_step = true;
-    bool fast_colapse = false;
     bool is_tutorial = false;
     float hint_time = 10.0f;
     float hint_timer = 0.0f;
@@ -54,9 +54,6 @@ class game_logic : public Component, private clear_events {
     bool level_end = false;
     bool level_lose = false;
     bool bosters_spawned = false;
-    int32_t apples_goal = 0;
-    int32_t cherys_goal = 0;
-    int32_t fruits_in_level = 0;
     Handle<grid_element> turn_first_grid_element;
     Handle<grid_element> turn_second_grid_element;
 
@@ -94,7 +91,6 @@ class game_logic : public Component, private clear_events {
     void GenerateLevel(const LevelSave& ls);
     void PaintObjToType(grid_element& o, CellType t);
     void GenerateElement(FieldCell& cell, bool animate, bool scaleup, int32_t t);
-    void GenerateCustomElement(FieldCell& cell, int32_t t, bool animate, bool scaleup);
     void InitElement(SceneObject& o, int32_t t);
     void InitCustomElement(SceneObject& o, int32_t t);
     int32_t GenElementType();
@@ -108,7 +104,13 @@ class game_logic : public Component, private clear_events {
     void RemoveLevel();
     // Builds the board from `level_resource`; the level screen asks for it when it has no level to give.
     void ReadLevelResource();
-    void FastCollapse() { fast_colapse = true; }
+    void FastCollapse() { model_.SetFastCollapse(); }
+
+    // The turn state, and its name for the logs and the trace.
+    TurnState State() const { return model_.State(); }
+    std::string_view StateName() const { return TurnStateName(model_.State()); }
+    void SetState(TurnState state) { model_.SetState(state); }
+    const board_model& Model() const { return model_; }
 
     // Turn and input.
     void SetPause(bool p) { pause = p; }
@@ -117,7 +119,7 @@ class game_logic : public Component, private clear_events {
     void PCInput();
     void MobileInput();
     void SelectItem(SceneObject* collider_object);
-    ResumableTask ElementChangeAnimation(FieldCell* fe, FieldCell* se, bool check);
+    ResumableTask ElementChangeAnimation(GridPos fe, GridPos se, bool check);
     void Cheat();
 
     // Lines and clearing.
@@ -139,11 +141,7 @@ class game_logic : public Component, private clear_events {
     ResumableTask MakeAllElementsAsBonus(const std::vector<FieldCell*>& cells, int32_t et, int32_t bt);
 
     // Gravity and refill.
-    void GenerateElements();
     void ColapseElements();
-    bool MoveElementDown(FieldCell& cell);
-    void CheckForFruits(FieldCell& cell);
-    void EscapeFruit(FieldCell& cell);
     void FillReady();
     ResumableTask WaitForFilling();
 
@@ -170,10 +168,11 @@ class game_logic : public Component, private clear_events {
 
     // The world position of the view of cell (x, y): the board is centred on the world origin.
     Vec2 CellPosition(int32_t x, int32_t y) const;
-    FieldCell& Cell(int32_t x, int32_t y) { return cells_.at(x, y); }
-    const BoardCells& Cells() const { return cells_; }
-    // The element's object, or null for an element without one.
-    static SceneObject* ElementObject(const FieldElement& e);
+    FieldCell& Cell(int32_t x, int32_t y) { return model_.Cell(GridPos{x, y}); }
+    const BoardCells& Cells() const { return model_.Cells(); }
+    // The element's object and its movement, or null for an element without one.
+    SceneObject* ElementObject(const FieldElement& e) const;
+    element_visual* ElementView(const FieldElement& e) const;
 
   private:
     // clear_events: how a clear shows on the board.
@@ -187,11 +186,16 @@ class game_logic : public Component, private clear_events {
     void ActivateBonus(GridPos at, int32_t bonus_type) override;
     void BlotRemoved() override;
 
+    // board_model_events: the model's changes shown on the scene.
+    void ElementAdded(const FieldElement& element, GridPos at, bool drops_in, bool scaleup) override;
+    void ElementRemoved(const FieldElement& element) override;
+    void ElementStepped(const FieldElement& element, GridPos direction) override;
+    void ElementLanded(const FieldElement& element, GridPos at) override;
+    void FruitLeft(GridPos at, int32_t type) override;
+
     void Bind();
     Random& Rng();
     SceneObject* MakeEffectObject(const TemplateRef& tmpl, Vec2 at, float rotation);
-    SceneObject* CreateElementObject(FieldCell& cell, const std::shared_ptr<FieldElement>& element,
-                                     bool animate);
     // Takes the element out of its cell (and out of the cell it is leaving) and disposes of its object at
     // once.
     void DisposeElement(FieldCell& cell);
@@ -199,7 +203,7 @@ class game_logic : public Component, private clear_events {
     void SetSprite(SceneObject& o, const std::vector<std::string>& pictures, int32_t index);
     void SetGoal(GoalType goal, int32_t count, SceneObject* from);
     bool DevelopmentEnvironment() const;
-    FieldCell* CellUnderPointer(Vec2 screen_point) const;
+    FieldCell* CellUnderPointer(Vec2 screen_point);
 
     // One element a colour bomb's task works on: where it was found and which element it was, so that an
     // element that has since gone (cleared by another bomb, fallen away) is never touched.
@@ -224,7 +228,11 @@ class game_logic : public Component, private clear_events {
     ResumableTask RenewTask();
 
     LevelSave own_level_; // the record of a level read from `level_resource`
-    BoardCells cells_;
+    board_model model_{*this};
+    // The element objects of this board, by element id from `first_view_id_` on.
+    std::vector<Handle<element_visual>> views_;
+    uint32_t first_view_id_ = 0;
+    bool timing_read_ = false; // the element template's move timing has been handed to the model
     bool bound_ = false;
     std::optional<Random> own_random_; // when the game provides no shared random source
     line_search search_;

@@ -117,7 +117,7 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
     case bonus_code::line_row:
         for (int32_t x = 0; x < max_x; ++x) {
             MakeEffectObject(line_effect, at, 0.0f);
-            DestroyElement(cells_.at(x, cell.y));
+            DestroyElement(model_.Cell(GridPos{x, cell.y}));
         }
         SetGoal(GoalType::score, kLineBonusScore, from);
         PlaySound(AudioType::line_exp);
@@ -125,21 +125,21 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
     case bonus_code::line_column:
         for (int32_t y = 0; y < max_y; ++y) {
             MakeEffectObject(line_effect, at, 90.0f);
-            DestroyElement(cells_.at(cell.x, y));
+            DestroyElement(model_.Cell(GridPos{cell.x, y}));
         }
         SetGoal(GoalType::score, kLineBonusScore, from);
         PlaySound(AudioType::line_exp);
         break;
     case bonus_code::bomb:
         MakeEffectObject(bomb_effect, at, 0.0f);
-        ForEachCellWithin(cells_, centre, board_radius::square,
+        ForEachCellWithin(model_.Cells(), centre, board_radius::square,
                           [&](FieldCell& target) { DestroyElement(target); });
         SetGoal(GoalType::score, kBombScore, from);
         PlaySound(AudioType::teapot_exp);
         break;
     case effect_kind::colour_bomb:
     case effect_kind::two_colour_bombs:
-        state = "bonus";
+        model_.SetState(TurnState::bonus);
         StartTask(DestroyAllBonus(t == effect_kind::two_colour_bombs, cell, second_cell));
         SetGoal(GoalType::score, kColourBombScore, from);
         break;
@@ -148,7 +148,7 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
         if (second_cell != nullptr) {
             MakeEffectObject(bomb_effect, CellPosition(second_cell->x, second_cell->y), 0.0f);
         }
-        ForEachCellWithin(cells_, centre, board_radius::wide,
+        ForEachCellWithin(model_.Cells(), centre, board_radius::wide,
                           [&](FieldCell& target) { DestroyElement(target); });
         PlaySound(AudioType::teapot_exp);
         SetGoal(GoalType::score, kPairScore, from);
@@ -158,10 +158,10 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
         MakeEffectObject(line_effect, at, 90.0f);
         MakeEffectObject(line_effect, at, 0.0f);
         for (int32_t x = 0; x < max_x; ++x) {
-            DestroyElement(cells_.at(x, cell.y));
+            DestroyElement(model_.Cell(GridPos{x, cell.y}));
         }
         for (int32_t y = 0; y < max_y; ++y) {
-            DestroyElement(cells_.at(cell.x, y));
+            DestroyElement(model_.Cell(GridPos{cell.x, y}));
         }
         SetGoal(GoalType::score, kPairScore, from);
         PlaySound(AudioType::line_exp);
@@ -172,12 +172,12 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
             StartTask(WaitForFilling());
             break;
         }
-        state = "bonus";
+        model_.SetState(TurnState::bonus);
         const int32_t colour = second_cell->element->type;
         std::vector<FieldCell*> same;
         for (int32_t x = 0; x < max_x; ++x) {
             for (int32_t y = 0; y < max_y; ++y) {
-                FieldCell& c = cells_.at(x, y);
+                FieldCell& c = model_.Cell(GridPos{x, y});
                 if (c.element && c.element->type == colour) {
                     same.push_back(&c);
                 }
@@ -195,7 +195,7 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
         for (int32_t x = 0; x < max_x; ++x) {
             for (int32_t y = 0; y < max_y; ++y) {
                 if (std::abs(x - cell.x) <= 1 || std::abs(y - cell.y) <= 1) {
-                    DestroyElement(cells_.at(x, y));
+                    DestroyElement(model_.Cell(GridPos{x, y}));
                 }
             }
         }
@@ -210,8 +210,8 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
 }
 
 bool game_logic::StillHolds(const BonusTarget& target) const {
-    return cells_.contains(target.at.x, target.at.y) && target.element &&
-           cells_.at(target.at.x, target.at.y).element == target.element;
+    return model_.Cells().contains(target.at.x, target.at.y) && target.element &&
+           model_.Cell(target.at).element == target.element;
 }
 
 ResumableTask game_logic::DestroyAllBonus(bool all, FieldCell& cell, FieldCell* second_cell) {
@@ -235,7 +235,7 @@ ResumableTask game_logic::ColourTask(bool all, GridPos at, std::shared_ptr<Field
     std::vector<BonusTarget> targets;
     for (int32_t x = 0; x < max_x; ++x) {
         for (int32_t y = 0; y < max_y; ++y) {
-            const FieldCell& c = cells_.at(x, y);
+            const FieldCell& c = model_.Cell(GridPos{x, y});
             if (all || (c.element && c.element->type == colour)) {
                 targets.push_back(BonusTarget{GridPos{x, y}, c.element});
             }
@@ -288,14 +288,14 @@ ResumableTask game_logic::ColourTask(bool all, GridPos at, std::shared_ptr<Field
         // The whole board is cleared cell by cell, empty cells too (their cookies and blots go); one colour
         // only where its element still stands.
         if (all || StillHolds(target)) {
-            DestroyElement(cells_.at(target.at.x, target.at.y));
+            DestroyElement(model_.Cell(target.at));
         }
     }
     remove_bolts();
     if (StillHolds(BonusTarget{at, bomb})) {
-        DestroyElement(cells_.at(at.x, at.y));
+        DestroyElement(model_.Cell(at));
     }
-    state = "wait";
+    model_.SetState(TurnState::wait);
     co_await Wait(kTaskEndWait);
     if (board_gone()) {
         co_return;
@@ -345,14 +345,14 @@ ResumableTask game_logic::ConversionTask(std::vector<BonusTarget> targets, int32
     for (const BonusTarget& target : converted) {
         // One that an earlier firing has already set off (or that has moved on) is not hit again.
         if (StillHolds(target)) {
-            DestroyElement(cells_.at(target.at.x, target.at.y));
+            DestroyElement(model_.Cell(target.at));
         }
         co_await Wait(kConversionInterval);
         if (serial != board_serial_) {
             co_return;
         }
     }
-    state = "wait";
+    model_.SetState(TurnState::wait);
     co_await Wait(kTaskEndWait);
     if (serial != board_serial_) {
         co_return;

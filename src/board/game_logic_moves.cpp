@@ -25,7 +25,7 @@ constexpr float kRenewCellWait = 0.001f;
 } // namespace
 
 int32_t game_logic::CheckPossibleTurns(bool show) {
-    FindPossibleMoves(cells_, possible_moves_);
+    FindPossibleMoves(model_.Cells(), possible_moves_);
     if (show) {
         HilightPosibleMoves(possible_moves_);
     }
@@ -38,7 +38,7 @@ void game_logic::HilightPosibleMoves(const std::vector<PossibleMove>& pms) {
     }
     const PossibleMove& move = pms[static_cast<size_t>(Rng().Range(0, static_cast<int>(pms.size())))];
     const auto hint = [&](GridPos p) {
-        const FieldCell& cell = cells_.at(p.x, p.y);
+        const FieldCell& cell = model_.Cell(p);
         if (!cell.element) {
             return;
         }
@@ -68,10 +68,10 @@ void game_logic::RenewField() {
 }
 
 void game_logic::MixField() {
-    if (state != "wait_turn") {
+    if (model_.State() != TurnState::wait_turn) {
         return;
     }
-    state = "renew";
+    model_.SetState(TurnState::renew);
     RenewField();
 }
 
@@ -80,7 +80,7 @@ ResumableTask game_logic::RenewTask() {
     // Bonuses, boxes and fruit stay; the plain elements go without counting for anything.
     for (int32_t x = 0; x < max_x; ++x) {
         for (int32_t y = 0; y < max_y; ++y) {
-            FieldCell& cell = cells_.at(x, y);
+            FieldCell& cell = model_.Cell(GridPos{x, y});
             if (!CheckCellOpen(cell) || !cell.element || cell.element->bonus_type != 0 ||
                 cell.element->type >= element_code::first_custom) {
                 continue;
@@ -96,7 +96,7 @@ ResumableTask game_logic::RenewTask() {
     int32_t regrown = 0;
     for (int32_t x = 0; x < max_x; ++x) {
         for (int32_t y = 0; y < max_y; ++y) {
-            FieldCell& cell = cells_.at(x, y);
+            FieldCell& cell = model_.Cell(GridPos{x, y});
             if (!CheckCellOpen(cell) || cell.element) {
                 continue;
             }
@@ -117,7 +117,7 @@ ResumableTask game_logic::RenewTask() {
     if (CheckPossibleTurns(false) > 0) {
         renews_in_row_ = 0;
         // Lines that the new colours made are cleared before the player moves; their cascade takes over.
-        state = CheckDoubles(true).empty() ? "wait_turn" : "wait";
+        model_.SetState(CheckDoubles(true).empty() ? TurnState::wait_turn : TurnState::wait);
         co_return;
     }
     if (++renews_in_row_ >= kMaxRenewsWithoutMove) {

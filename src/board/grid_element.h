@@ -12,10 +12,9 @@ class SpriteRenderer;
 
 class grid_element : public Component {
   public:
+    // The cell it shows.
     int32_t x = 0;
     int32_t y = 0;
-    // The live cell; held by the board, which outlives its views.
-    FieldCell* cell = nullptr;
 
     void Awake() override;
 

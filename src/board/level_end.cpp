@@ -56,22 +56,22 @@ void game_logic::LevelEnd() {
     level_end = true;
     // An icon that lands after the board settled finds it waiting for a turn; otherwise the next settling
     // of the board starts the conversion.
-    if (state == "wait_turn") {
+    if (model_.State() == TurnState::wait_turn) {
         EndStepsToBosters();
     }
 }
 
 void game_logic::EndStepsToBosters() {
     Log("EndeStepBoosters");
-    if (state == "wait_spawn_boosters") {
+    if (model_.State() == TurnState::wait_spawn_boosters) {
         return;
     }
-    state = "wait_spawn_boosters";
+    model_.SetState(TurnState::wait_spawn_boosters);
     const int32_t steps = main_gui ? main_gui->GetSteps() : 0;
     if (steps > 0) {
         StartTask(SpawnBosters(steps));
     } else {
-        state = "wait";
+        model_.SetState(TurnState::wait);
         if (main_gui) {
             main_gui->WinAnimationEnded();
         }
@@ -88,7 +88,7 @@ ResumableTask game_logic::SpawnBosters(int32_t c) {
         const int32_t x = Rng().Range(0, max_x);
         const int32_t y = Rng().Range(0, max_y);
         // A pick on a cell without an element (a hole, a cookie) spends the step all the same.
-        if (cells_.contains(x, y) && cells_.at(x, y).element) {
+        if (model_.Cells().contains(x, y) && model_.Cell(GridPos{x, y}).element) {
             Bonuse bonus;
             bonus.x = x;
             bonus.y = y;
@@ -106,10 +106,10 @@ ResumableTask game_logic::SpawnBosters(int32_t c) {
 // The board refills while the bonuses go off one by one; bonuses that blasts create or move are fired as
 // the scan reaches them. The settling afterwards finds no steps left and opens the win window.
 ResumableTask game_logic::RemoveBonus() {
-    state = "filling";
+    model_.SetState(TurnState::filling);
     for (int32_t x = 0; x < max_x; ++x) {
         for (int32_t y = 0; y < max_y; ++y) {
-            FieldCell& cell = cells_.at(x, y);
+            FieldCell& cell = model_.Cell(GridPos{x, y});
             if (cell.element && cell.element->bonus_type > bonus_code::none) {
                 DestroyElement(cell);
                 co_await Wait(kBonusWait);
@@ -126,7 +126,7 @@ void game_logic::LevelLose() {
 }
 
 void game_logic::LevelLoseEnd() {
-    state = "wait";
+    model_.SetState(TurnState::wait);
     StartTask(WaitForLose());
 }
 
@@ -142,7 +142,7 @@ ResumableTask game_logic::WaitForLose() {
 
 void game_logic::CancelLevelLose() {
     level_lose = false;
-    state = "wait_turn";
+    model_.SetState(TurnState::wait_turn);
 }
 
 } // namespace teatime

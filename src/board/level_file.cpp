@@ -1,5 +1,6 @@
 #include "board/level_file.h"
 
+#include "platform/files/durable_file.h"
 #include "platform/nrbf/graph.h"
 #include "platform/nrbf/record_writer.h"
 #include "platform/nrbf/stream_file.h"
@@ -360,7 +361,7 @@ std::vector<std::byte> EncodeLevels(const AllLevels& levels, const StreamWriteOp
 }
 
 nrbf::Result<AllLevels> ReadLevelsFile(const std::filesystem::path& path) {
-    auto bytes = nrbf::ReadStreamFile(path);
+    auto bytes = nrbf::ReadStreamFile(path, nrbf::kMaxStreamBytes);
     if (!bytes) {
         return bytes.error();
     }
@@ -369,7 +370,9 @@ nrbf::Result<AllLevels> ReadLevelsFile(const std::filesystem::path& path) {
 
 bool WriteLevelsFile(const std::filesystem::path& path, const AllLevels& levels, std::string* error,
                      const StreamWriteOptions& options) {
-    return nrbf::WriteStreamFile(path, EncodeLevels(levels, options), true, error);
+    files::DurableFileOptions durable;
+    durable.what = "Levels";
+    return files::DurableFile(path, std::move(durable)).Save(EncodeLevels(levels, options), error);
 }
 
 } // namespace teatime

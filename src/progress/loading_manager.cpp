@@ -204,6 +204,37 @@ bool loading_manager::ChangeMix(int c) {
     return ChangeBooster(p_data.mix_field_count, BoosterType::max, c);
 }
 
+bool loading_manager::ChangeCounters(const std::function<bool(PlayerData&)>& change) {
+    EnsureProfile();
+    PlayerData changed = p_data;
+    if (!change(changed)) {
+        return false;
+    }
+    const PlayerData before = p_data;
+    p_data = changed;
+    SavePlayerData();
+    // The views may change the counters again (the shop completes a purchase that waited for coins),
+    // so they see the profile already stored.
+    if (changed.money != before.money) {
+        RefreshMoney();
+    }
+    if (changed.hammer_count != before.hammer_count || changed.unstep_count != before.unstep_count ||
+        changed.black_cookie_count != before.black_cookie_count ||
+        changed.mix_field_count != before.mix_field_count) {
+        RefreshBosterVisual();
+    }
+    if (changed.level_cups != before.level_cups || changed.level_teapots != before.level_teapots ||
+        changed.level_cookies != before.level_cookies) {
+        for (auto* view : GetEngine().FindObjectsOfType<counters_view>()) {
+            view->RefreshLeveLBusters();
+        }
+    }
+    if (changed.lifes != before.lifes) {
+        RefreshLifesVisual();
+    }
+    return true;
+}
+
 void loading_manager::OpenBoosterShop(BoosterType type) {
     if (auto* shop = GetEngine().FindObjectOfType<booster_seller>(true)) {
         shop->TryBuyBooster(type);
@@ -281,17 +312,21 @@ std::filesystem::path loading_manager::SaveFilePath() const {
 
 void loading_manager::LoadMapData() {
     const auto file = SaveFilePath();
-    map_data = file.empty() ? FirstRunMap() : LoadMapProgress(file);
+    if (file.empty()) {
+        map_data = FirstRunMap();
+        return;
+    }
+    map_file_.emplace(file, static_cast<int32_t>(all_levels.levels.size()));
+    map_data = map_file_->Load();
 }
 
 void loading_manager::SaveMapData() {
-    const auto file = SaveFilePath();
-    if (file.empty()) {
+    if (!map_file_) {
         Log("Map progress: no data directory; progress is not saved");
         return;
     }
     std::string error;
-    if (!SaveMapProgress(file, map_data, &error)) {
+    if (!map_file_->Save(map_data, &error)) {
         // The previous good file is still in place; the next save tries again.
         Log("Map progress: cannot save: " + error);
     }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "board/level_records.h"
 #include "platform/scene/component.h"
 #include "platform/tasks/resumable_task.h"
+#include "progress/map_progress_file.h"
 #include "progress/map_records.h"
 #include "progress/player_data.h"
 
@@ -63,6 +65,11 @@ class loading_manager : public Component {
     bool ChangeUnstep(int c);
     bool ChangeCookie(int c);
     bool ChangeMix(int c);
+    // Several counters at once, as one change of the profile: `change` edits a copy of the counters
+    // and returns whether the change stands; only then does the copy replace them, so a purchase and
+    // what it bought are stored together or not at all. The screens showing what changed are
+    // refreshed afterwards.
+    bool ChangeCounters(const std::function<bool(PlayerData&)>& change);
     bool HasLifes() const { return p_data.lifes > 0; }
     void SwitchMusic(int s, bool save);
     void SwitchSounds(int s, bool save);
@@ -116,6 +123,7 @@ class loading_manager : public Component {
     // Stands in for the engine's store when none was handed in (tools, some tests), so the
     // counters still behave; nothing is written to disk then.
     std::unique_ptr<PrefsStore> own_prefs_;
+    std::optional<MapProgressFile> map_file_;
     MapData detached_;
     bool profile_loaded_ = false;
 };

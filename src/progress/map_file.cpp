@@ -1,7 +1,6 @@
 #include "progress/map_file.h"
 
 #include "platform/nrbf/graph.h"
-#include "platform/nrbf/stream_file.h"
 
 namespace teatime {
 
@@ -56,7 +55,11 @@ nrbf::Result<Map> MapFromDocument(const nrbf::Document& document) {
 }
 
 nrbf::Result<Map> DecodeMap(std::span<const std::byte> bytes) {
-    nrbf::Result<nrbf::Document> document = nrbf::Read(bytes);
+    return DecodeMap(bytes, nrbf::ReadOptions{});
+}
+
+nrbf::Result<Map> DecodeMap(std::span<const std::byte> bytes, const nrbf::ReadOptions& options) {
+    nrbf::Result<nrbf::Document> document = nrbf::Read(bytes, options);
     if (!document) {
         return document.error();
     }
@@ -113,19 +116,6 @@ nrbf::Document MapToDocument(const Map& map, const StreamWriteOptions& options) 
 
 std::vector<std::byte> EncodeMap(const Map& map, const StreamWriteOptions& options) {
     return nrbf::Write(MapToDocument(map, options));
-}
-
-nrbf::Result<Map> ReadMapFile(const std::filesystem::path& path) {
-    auto bytes = nrbf::ReadStreamFile(path);
-    if (!bytes) {
-        return bytes.error();
-    }
-    return DecodeMap(*bytes);
-}
-
-bool WriteMapFile(const std::filesystem::path& path, const Map& map, std::string* error,
-                  const StreamWriteOptions& options) {
-    return nrbf::WriteStreamFile(path, EncodeMap(map, options), true, error);
 }
 
 } // namespace teatime

@@ -8,22 +8,17 @@
 #include "progress/map_records.h"
 
 #include <cstddef>
-#include <filesystem>
 #include <span>
 #include <vector>
 
 namespace teatime {
 
 nrbf::Result<Map> DecodeMap(std::span<const std::byte> bytes);
+nrbf::Result<Map> DecodeMap(std::span<const std::byte> bytes, const nrbf::ReadOptions& options);
 nrbf::Result<Map> MapFromDocument(const nrbf::Document& document);
 
 std::vector<std::byte> EncodeMap(const Map& map, const StreamWriteOptions& options = {});
 
-// The progress file at `path`, read and decoded.
-nrbf::Result<Map> ReadMapFile(const std::filesystem::path& path);
-// Encodes `map` and replaces `path` atomically, keeping the previous copy as `<path>.bak`.
-bool WriteMapFile(const std::filesystem::path& path, const Map& map, std::string* error = nullptr,
-                  const StreamWriteOptions& options = {});
 nrbf::Document MapToDocument(const Map& map, const StreamWriteOptions& options = {});
 
 } // namespace teatime

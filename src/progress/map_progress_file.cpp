@@ -1,8 +1,5 @@
 #include "progress/map_progress_file.h"
 
-#include <optional>
-
-#include "platform/files/file_system.h"
 #include "platform/log/debug_log.h"
 #include "progress/map_file.h"
 
@@ -11,30 +8,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Decodes one copy; the reason for a refusal goes into `why`.
-std::optional<Map> Decode(const fs::path& file, std::string& why) {
-    // Read with the stream size limit, so an oversized file is refused before it fills memory.
-    auto decoded = ReadMapFile(file);
-    if (!decoded) {
-        why = decoded.error().Describe();
-        return std::nullopt;
-    }
-    // Every screen relies on level 0 being open; a stream without it is not a progress file.
-    if (decoded->datas.empty()) {
-        why = "no level is open";
-        return std::nullopt;
-    }
-    return std::move(decoded).value();
+nrbf::Result<Map> DecodeWhole(std::span<const std::byte> bytes) {
+    return DecodeMap(bytes, nrbf::ReadOptions{.trailing_bytes = false});
 }
 
-void SetAside(const fs::path& file) {
-    std::string error;
-    if (const auto moved = files::MoveAside(file, &error)) {
-        Log("Map progress: kept the damaged " + file.filename().string() + " as " +
-            moved->filename().string());
-    } else {
-        Log("Map progress: " + error);
-    }
+files::DurableFileOptions Options(int32_t level_count, files::CallHook hook) {
+    files::DurableFileOptions options;
+    options.what = "Map progress";
+    options.max_bytes = kMaxMapFileBytes;
+    options.check = [level_count](std::span<const std::byte> bytes) -> std::optional<std::string> {
+        auto map = DecodeWhole(bytes);
+        if (!map) {
+            return map.error().Describe();
+        }
+        return CheckMap(*map, level_count);
+    };
+    options.hook = std::move(hook);
+    return options;
 }
 
 } // namespace
@@ -45,40 +35,69 @@ Map FirstRunMap() {
     return map;
 }
 
-Map LoadMapProgress(const fs::path& file) {
-    if (!files::Exists(file)) {
-        return FirstRunMap();
+std::optional<std::string> CheckMap(const Map& map, int32_t level_count) {
+    // Every screen relies on level 0 being open; a stream without it is not a progress file.
+    if (map.datas.empty()) {
+        return "no level is open";
     }
-    std::string why;
-    if (auto map = Decode(file, why)) {
-        return std::move(*map);
-    }
-    Log("Map progress: " + file.string() + " cannot be decoded: " + why);
-    SetAside(file);
-
-    fs::path backup = file;
-    backup += ".bak";
-    if (files::Exists(backup)) {
-        if (auto map = Decode(backup, why)) {
-            // Put the good copy back at once, so a run that ends before its next save still finds it.
-            std::string error;
-            if (SaveMapProgress(file, *map, &error)) {
-                Log("Map progress: restored from " + backup.filename().string());
-            } else {
-                Log("Map progress: loaded " + backup.filename().string() +
-                    " but cannot put it back: " + error);
-            }
-            return std::move(*map);
+    int64_t previous = -1;
+    for (size_t i = 0; i < map.datas.size(); ++i) {
+        const MapData& data = map.datas[i];
+        const std::string where = "entry " + std::to_string(i) + ": ";
+        if (data.level_num <= previous) {
+            return where + "level " + std::to_string(data.level_num) + " comes after level " +
+                   std::to_string(previous);
         }
-        Log("Map progress: the backup cannot be decoded either: " + why);
-        SetAside(backup);
+        if (level_count > 0 && data.level_num > level_count) {
+            return where + "level " + std::to_string(data.level_num) + " is beyond the collection's " +
+                   std::to_string(level_count) + " levels";
+        }
+        if (data.stars_count < 0 || data.stars_count > 3) {
+            return where + std::to_string(data.stars_count) + " stars";
+        }
+        if (data.score_count < 0) {
+            return where + "a score of " + std::to_string(data.score_count);
+        }
+        previous = data.level_num;
     }
-    Log("Map progress: starting again from the first level");
-    return FirstRunMap();
+    for (size_t i = 0; i < map.coins.size(); ++i) {
+        if (map.coins[i].count <= 0) {
+            return "coin " + std::to_string(i) + " is worth " + std::to_string(map.coins[i].count);
+        }
+    }
+    return std::nullopt;
+}
+
+MapProgressFile::MapProgressFile(fs::path file, int32_t level_count, files::CallHook hook)
+    : file_(std::move(file), Options(level_count, std::move(hook))) {}
+
+Map MapProgressFile::Load() {
+    files::DurableLoad loaded = file_.Load();
+    origin_ = loaded.origin;
+    set_aside_ = std::move(loaded.kept);
+    switch (loaded.origin) {
+    case files::DurableOrigin::fresh:
+        return FirstRunMap();
+    case files::DurableOrigin::lost:
+        Log("Map progress: starting again from the first level");
+        return FirstRunMap();
+    case files::DurableOrigin::file:
+    case files::DurableOrigin::backup:
+        break;
+    }
+    return std::move(DecodeWhole(loaded.bytes)).value();
+}
+
+bool MapProgressFile::Save(const Map& map, std::string* error) {
+    return file_.Save(EncodeMap(map), error);
+}
+
+Map LoadMapProgress(const fs::path& file, int32_t level_count) {
+    return MapProgressFile(file, level_count).Load();
 }
 
 bool SaveMapProgress(const fs::path& file, const Map& map, std::string* error) {
-    return WriteMapFile(file, map, error);
+    return MapProgressFile(file).Save(map, error);
 }
 
 } // namespace teatime

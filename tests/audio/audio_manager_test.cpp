@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/register.h"
-#include "audio/wav_length.h"
+#include "game/register.h"
+#include "platform/audio/wav_length.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/resource_loader.h"
 #include "support/headless_world.h"
@@ -44,7 +44,7 @@ class AudioManagerTest : public ::testing::Test {
         if (with_resources) {
             world.engine.Provide(&resources);
         }
-        teatime::RegisterAudioComponents(world.engine);
+        teatime::RegisterGameComponents(world.engine);
         for (const char* scene : {"map", "game", "shop"}) {
             world.AddSceneText(scene, R"({"objects": [{"name": "floor"}]})");
         }

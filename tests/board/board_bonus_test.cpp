@@ -180,7 +180,7 @@ TEST(BonusElements, LineBonusesCarryTheirStripes) {
     g.GenerateBonusElements(Bonuse{1, 0, 4, bonus_code::line_column}, false, false);
     for (const auto& [x, stripes] :
          {std::pair{0, "bonuses/stripes_row"}, std::pair{1, "bonuses/stripes_column"}}) {
-        SceneObject* o = game_logic::ElementObject(*g.Cell(x, 0).element);
+        SceneObject* o = g.ElementObject(*g.Cell(x, 0).element);
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->GetComponentInChildren<SpriteRenderer>()->sprite, "elements/orange");
         SceneObject* lines = o->FindChild("ico/lines");

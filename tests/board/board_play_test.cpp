@@ -18,9 +18,9 @@ namespace {
 using test::BoardWorld;
 using test::MakeLevel;
 
-const std::string& ElementSprite(const FieldCell& cell) {
+const std::string& ElementSprite(const game_logic& g, const FieldCell& cell) {
     static const std::string none;
-    SceneObject* o = cell.element ? game_logic::ElementObject(*cell.element) : nullptr;
+    SceneObject* o = cell.element ? g.ElementObject(*cell.element) : nullptr;
     const SpriteRenderer* r = o != nullptr ? o->GetComponentInChildren<SpriteRenderer>(true) : nullptr;
     return r != nullptr ? r->sprite : none;
 }
@@ -63,7 +63,7 @@ TEST(BoardSetup, DressesEveryCellTypeAndPlacesPresetsAsStored) {
     for (int32_t x = 0; x < 7; ++x) {
         ASSERT_TRUE(g.Cell(x, 0).element) << "cell " << x;
         EXPECT_EQ(g.Cell(x, 0).element->type, presets[x]);
-        EXPECT_EQ(ElementSprite(g.Cell(x, 0)), sprites[x]);
+        EXPECT_EQ(ElementSprite(g, g.Cell(x, 0)), sprites[x]);
     }
     // The views: a hole draws nothing, obstacles show their picture on "ico", an open cell none.
     const std::vector<std::string> icos{
@@ -77,7 +77,7 @@ TEST(BoardSetup, DressesEveryCellTypeAndPlacesPresetsAsStored) {
         }
     }
     EXPECT_EQ(g.level.steps, 30) << "a stored 0 stands for 30 steps";
-    EXPECT_EQ(g.fruits_in_level, 2) << "preset fruits are on the board";
+    EXPECT_EQ(g.Model().FruitsOnBoard(), 2) << "preset fruits are on the board";
     EXPECT_TRUE(w.Settle());
 }
 
@@ -111,7 +111,7 @@ TEST(BoardSetup, ABoardWithOneColourStartsInsteadOfHanging) {
     BoardWorld w;
     w.Play(MakeLevel({". . .", ". . ."}, 1));
     EXPECT_TRUE(HasLines(w.logic().Cells())) << "no line-free colouring exists; setup gives up and goes on";
-    EXPECT_EQ(w.logic().state, "wait");
+    EXPECT_EQ(w.logic().State(), TurnState::wait);
 }
 
 TEST(BoardSetup, LeavingTheLevelTakesTheBoardAway) {
@@ -129,7 +129,7 @@ TEST(BoardSetup, ASecondLevelReplacesTheFirstEvenWhileItFalls) {
     w.Play(MakeLevel({"4 5 6", "1 2 3", "2 1 1"}));
     ASSERT_TRUE(w.Settle());
     w.Drag({0, 0}, {0, 1});
-    ASSERT_TRUE(w.world.RunUntil([&] { return w.logic().state == "filling"; }, 60));
+    ASSERT_TRUE(w.world.RunUntil([&] { return w.logic().State() == TurnState::filling; }, 60));
     w.world.RunFrames(2); // elements on their way down
 
     w.Play(MakeLevel({"1 1 2 1", "3 4 5 6"}));
@@ -147,10 +147,10 @@ TEST(BoardTurn, ASwapWithoutALineGoesBackAndCostsNothing) {
     w.Play(MakeLevel(kNoLineBoard));
     ASSERT_TRUE(w.Settle());
     const auto before = w.Rows();
-    element_visual* moved = w.logic().Cell(0, 0).element->trs.get();
+    element_visual* moved = w.logic().ElementView(*w.logic().Cell(0, 0).element);
 
     w.Drag({0, 0}, {1, 0});
-    EXPECT_EQ(w.logic().state, "wait") << "the swap is under way";
+    EXPECT_EQ(w.logic().State(), TurnState::wait) << "the swap is under way";
     ASSERT_TRUE(w.Settle());
 
     EXPECT_EQ(w.Rows(), before) << "swapped back, and the blot did not spread";
@@ -189,7 +189,7 @@ TEST(BoardTurn, APauseLetsARunningSwapFinishButHoldsTheBoard) {
     w.world.RunFrames(30);
 
     EXPECT_EQ(w.Rows(), before) << "the swap and its swap-back ran to their end";
-    EXPECT_EQ(w.logic().state, "filling") << "but the settling waits for the pause to end";
+    EXPECT_EQ(w.logic().State(), TurnState::filling) << "but the settling waits for the pause to end";
     w.logic().SetPause(false);
     EXPECT_TRUE(w.Settle());
 }
@@ -213,7 +213,7 @@ TEST(BoardTurn, SelectionFollowsTapsAndIgnoresCellsThatCannotBeSwapped) {
     w.Tap({1, 1}); // a diagonal cell takes the selection over
     EXPECT_EQ(g.turn_first_grid_element->x, 1);
     EXPECT_EQ(g.turn_first_grid_element->y, 1);
-    EXPECT_EQ(g.state, "wait_turn");
+    EXPECT_EQ(g.State(), TurnState::wait_turn);
 }
 
 TEST(BoardTurn, ALineSpendsOneStepAndScoresSixtyPerGroup) {
@@ -259,7 +259,7 @@ TEST(BoardTurn, TwoLinesOfOneSwapScoreOnceEach) {
     EXPECT_EQ(scores, (std::vector<int32_t>{60, 60}));
     EXPECT_EQ(w.reports().Total(GoalType::violet), 3);
     EXPECT_EQ(w.reports().Total(GoalType::pink), 3);
-    EXPECT_EQ(w.logic().state, "wait");
+    EXPECT_EQ(w.logic().State(), TurnState::wait);
 }
 
 TEST(BoardTurn, ADragAlsoWorksWithTouch) {
@@ -282,7 +282,7 @@ TEST(BoardTurn, PauseStopsInputAndFalling) {
     w.logic().SetPause(true);
     w.Drag({0, 0}, {0, 1});
     w.world.RunFrames(30);
-    EXPECT_EQ(w.logic().state, "wait_turn");
+    EXPECT_EQ(w.logic().State(), TurnState::wait_turn);
     EXPECT_EQ(w.reports().steps_spent, 0);
     w.logic().SetPause(false);
     w.Drag({0, 0}, {0, 1});
@@ -305,7 +305,7 @@ TEST(BoardClear, CrossingLinesClearTheSharedCellOnceAndLeaveABombOnTheSwappedCel
     ASSERT_TRUE(corner.element);
     EXPECT_EQ(corner.element->bonus_type, bonus_code::bomb);
     EXPECT_EQ(corner.element->type, 1);
-    EXPECT_EQ(ElementSprite(corner), "bonuses/bomb_pink");
+    EXPECT_EQ(ElementSprite(w.logic(), corner), "bonuses/bomb_pink");
 }
 
 TEST(BoardClear, CascadesAreCheckedAgainUntilTheBoardIsStill) {
@@ -327,7 +327,8 @@ TEST(BoardFall, AnElementFallsOverAHoleInOneMove) {
     BoardWorld w;
     w.Play(MakeLevel({"5 3 4 6", "x. 1 6 3", "1 2 1 5"}));
     ASSERT_TRUE(w.Settle());
-    element_visual* faller = w.logic().Cell(0, 2).element->trs.get();
+    const std::shared_ptr<FieldElement> element = w.logic().Cell(0, 2).element;
+    element_visual* faller = w.logic().ElementView(*element);
 
     w.Drag({1, 0}, {1, 1});
     int moving_frames = 0;
@@ -337,13 +338,14 @@ TEST(BoardFall, AnElementFallsOverAHoleInOneMove) {
             const Vec2 now = faller->GetTransform().WorldPosition();
             if (!(now == last)) {
                 ++moving_frames;
-                EXPECT_EQ(faller->directon, (GridPos{0, -2}));
+                EXPECT_EQ(element->motion.direction, (GridPos{0, -2}));
             }
             last = now;
-            return w.logic().state == "wait_turn";
+            return w.logic().State() == TurnState::wait_turn;
         },
         900));
-    EXPECT_EQ(moving_frames, faller->steps) << "one move of one step per frame, as long as a one-cell fall";
+    EXPECT_EQ(moving_frames, faller->Timing().steps)
+        << "one move of one step per frame, as long as a one-cell fall";
     EXPECT_EQ(faller->GetTransform().WorldPosition(), w.logic().CellPosition(0, 0));
 }
 
@@ -357,10 +359,9 @@ TEST(BoardFall, TheColumnUnderAWoodBoxIsFilledFromTheSide) {
     ASSERT_TRUE(w.world.RunUntil(
         [&] {
             for (const FieldCell& c : w.logic().Cells().cells) {
-                const element_visual* v = c.element ? c.element->trs.get() : nullptr;
-                slid = slid || (v != nullptr && !v->is_landing && v->directon.x != 0);
+                slid = slid || (c.element && c.element->motion.moving && c.element->motion.direction.x != 0);
             }
-            return w.logic().state == "wait_turn";
+            return w.logic().State() == TurnState::wait_turn;
         },
         900));
 
@@ -394,9 +395,9 @@ TEST(BoardFall, FruitsComeOneAtATimeApplesFirst) {
     EXPECT_EQ(w.reports().Total(GoalType::apple), 1);
     EXPECT_EQ(w.reports().Total(GoalType::cheery), 0);
     const game_logic& g = w.logic();
-    EXPECT_EQ(g.apples_goal, 0);
-    EXPECT_EQ(g.cherys_goal, 1);
-    EXPECT_EQ(g.fruits_in_level, 1);
+    EXPECT_EQ(g.Model().ApplesToCome(), 0);
+    EXPECT_EQ(g.Model().CherriesToCome(), 1);
+    EXPECT_EQ(g.Model().FruitsOnBoard(), 1);
     EXPECT_EQ(CountOnBoard(g, element_code::apple), 0);
     EXPECT_EQ(CountOnBoard(g, element_code::cherry), 1);
 }
@@ -412,8 +413,9 @@ TEST(BoardFall, AFruitLeavesFromTheBottomRowOrOverHolesInTwoMoves) {
         LevelSave level = MakeLevel(c.rows);
         level.goal_apples = 1;
         w.Play(level);
-        const Handle<element_visual> apple = w.logic().Cell(c.apple.x, c.apple.y).element->trs;
-        const int32_t steps = apple->steps;
+        const Handle<element_visual> apple(
+            w.logic().ElementView(*w.logic().Cell(c.apple.x, c.apple.y).element));
+        const int32_t steps = apple->Timing().steps;
         int steps_moved = 0;
         bool gone = false;
         Vec2 last = apple->GetTransform().WorldPosition();
@@ -427,14 +429,14 @@ TEST(BoardFall, AFruitLeavesFromTheBottomRowOrOverHolesInTwoMoves) {
                     gone = true; // its last step was taken in the frame in which it left
                     ++steps_moved;
                 }
-                return w.logic().state == "wait_turn";
+                return w.logic().State() == TurnState::wait_turn;
             },
             900));
         EXPECT_FALSE(apple) << "its object is gone";
         EXPECT_EQ(steps_moved, 2 * steps) << c.rows[0] << ": two one-cell moves down";
         EXPECT_EQ(w.reports().Total(GoalType::apple), 1);
-        EXPECT_EQ(w.logic().apples_goal, 0);
-        EXPECT_EQ(w.logic().fruits_in_level, 0);
+        EXPECT_EQ(w.logic().Model().ApplesToCome(), 0);
+        EXPECT_EQ(w.logic().Model().FruitsOnBoard(), 0);
         EXPECT_EQ(CountOnBoard(w.logic(), element_code::apple), 0) << "no second apple after the last";
     }
 }

@@ -1,7 +1,7 @@
 #include "board/board_world.h"
 
 #include "audio/audio_manager.h"
-#include "board/register.h"
+#include "game/register.h"
 #include "platform/scene/scene_object.h"
 
 #include <gtest/gtest.h>
@@ -79,9 +79,8 @@ std::vector<GoalType> recording_reports::NonScoreGoals() const {
 }
 
 BoardWorld::BoardWorld(uint64_t seed) : random(seed) {
-    RegisterBoardComponents(world.engine);
+    RegisterGameComponents(world.engine);
     world.engine.RegisterComponent<recording_reports>("recording_reports");
-    world.engine.RegisterComponent<audio_manager>("audio_manager");
     world.engine.Provide<Random>(&random);
     world.engine.Provide<Device>(&device);
     world.engine.Provide<PrefsStore>(&prefs);
@@ -98,7 +97,7 @@ void BoardWorld::Play(const LevelSave& level) {
 }
 
 bool BoardWorld::Settle(int max_frames) {
-    return world.RunUntil([&] { return logic_->state == "wait_turn"; }, max_frames);
+    return world.RunUntil([&] { return logic_->State() == TurnState::wait_turn; }, max_frames);
 }
 
 Vec2 BoardWorld::ScreenOf(GridPos cell) const {

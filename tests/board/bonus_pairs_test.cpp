@@ -103,12 +103,12 @@ TEST_P(SwapTable, PairsGoOffWhereTheyStand) {
     case 4:
     case 5:
         EXPECT_EQ(score, 1000);
-        EXPECT_EQ(g.state, "bonus");
+        EXPECT_EQ(g.State(), TurnState::bonus);
         EXPECT_EQ(g.Cell(kFirst.x, kFirst.y).element, first_element) << "nothing is swapped";
         break;
     case 8:
         EXPECT_EQ(score, 500);
-        EXPECT_EQ(g.state, "bonus");
+        EXPECT_EQ(g.State(), TurnState::bonus);
         break;
     default:
         EXPECT_EQ(score, 400);

@@ -58,7 +58,7 @@ TEST(ColourBomb, SwappedWithAColourSendsABoltToEachElementThenClearsThemAll) {
     std::vector<size_t> bolts_seen;
     const double fired_at = w.world.engine.GameTime();
     while (CountType(g, 5) == 6 && bolts_seen.size() < 60) {
-        EXPECT_EQ(g.state, "bonus");
+        EXPECT_EQ(g.State(), TurnState::bonus);
         bolts_seen.push_back(Bolts(w).size());
         w.world.RunFrames(1);
     }
@@ -73,7 +73,7 @@ TEST(ColourBomb, SwappedWithAColourSendsABoltToEachElementThenClearsThemAll) {
     EXPECT_EQ(w.reports().Total(GoalType::cyan), 6);
     w.world.RunFrames(1);
     EXPECT_TRUE(Bolts(w).empty());
-    EXPECT_EQ(g.state, "wait");
+    EXPECT_EQ(g.State(), TurnState::wait);
 
     EXPECT_TRUE(w.Settle());
 }
@@ -128,7 +128,7 @@ TEST(ColourBomb, WithALineBonusTurnsItsColourIntoLineBonusesThenFiresThem) {
 
     w.Drag({0, 0}, {1, 0});
     EXPECT_EQ(w.reports().Total(GoalType::score), 500);
-    EXPECT_EQ(g.state, "bonus");
+    EXPECT_EQ(g.State(), TurnState::bonus);
 
     // One conversion every 0.1 seconds.
     w.world.RunSeconds(0.12);
@@ -136,7 +136,7 @@ TEST(ColourBomb, WithALineBonusTurnsItsColourIntoLineBonusesThenFiresThem) {
     w.world.RunSeconds(0.25);
     EXPECT_EQ(CountBonus(g, bonus_code::line_column), 4);
     // The partner wears one set of stripes, not two.
-    const SceneObject* partner = game_logic::ElementObject(*g.Cell(1, 0).element);
+    const SceneObject* partner = g.ElementObject(*g.Cell(1, 0).element);
     ASSERT_NE(partner, nullptr);
     const SceneObject* ico = partner->FindChild("ico");
     ASSERT_NE(ico, nullptr);
@@ -182,7 +182,7 @@ TEST(ColourBomb, TwoSwappedTogetherSendABoltToEveryCellAndClearTheBoard) {
     while (empty_cells() == 0 && most_bolts < 100) {
         most_bolts = std::max(most_bolts, Bolts(w).size());
         w.world.RunFrames(1);
-        ASSERT_EQ(g.state, empty_cells() == 0 ? "bonus" : "wait");
+        ASSERT_EQ(g.State(), empty_cells() == 0 ? TurnState::bonus : TurnState::wait);
     }
     EXPECT_EQ(most_bolts, 16u) << "one bolt for each cell of the 4 by 4 board";
     EXPECT_EQ(empty_cells(), 16) << "the whole board goes at once, both bombs with it";
@@ -208,13 +208,13 @@ TEST(ColourBomb, ThreeInALineRunTogetherAndTheTurnWaitsForAll) {
     EXPECT_EQ(w.reports().Total(GoalType::score), 120 + 3 * 1000);
     bool overlapped = false;
     int frames = 0;
-    while (g.state != "wait_turn" && frames < 1200) {
+    while (g.State() != TurnState::wait_turn && frames < 1200) {
         const size_t bolts = Bolts(w).size();
         overlapped = overlapped || bolts > 6;
         w.world.RunFrames(1);
         ++frames;
     }
-    ASSERT_EQ(g.state, "wait_turn");
+    ASSERT_EQ(g.State(), TurnState::wait_turn);
     EXPECT_TRUE(overlapped) << "the bombs' lightning overlaps";
     EXPECT_TRUE(Bolts(w).empty());
     for (const auto& bomb : bombs) {
@@ -225,7 +225,7 @@ TEST(ColourBomb, ThreeInALineRunTogetherAndTheTurnWaitsForAll) {
             EXPECT_NE(c.element, bomb) << "each bomb went with its line";
         }
         ASSERT_NE(c.element, nullptr) << c.x << "," << c.y;
-        EXPECT_TRUE(c.element->trs->is_landing);
+        EXPECT_FALSE(c.element->motion.moving);
     }
 }
 
@@ -246,7 +246,7 @@ TEST(ColourBomb, ANewLevelReadUnderTheLightningEndsItCleanly) {
     EXPECT_TRUE(Bolts(w).empty());
     ASSERT_TRUE(w.Settle());
     w.world.RunSeconds(1.0);
-    EXPECT_EQ(g.state, "wait_turn");
+    EXPECT_EQ(g.State(), TurnState::wait_turn);
     EXPECT_EQ(test::ElementRows(g.Cells()), (std::vector<std::string>{"1311", "3242", "4323", "3234"}));
 }
 
@@ -257,8 +257,8 @@ TEST(BonusEffects, AnElementInMotionIsNotTouched) {
     game_logic& g = w.logic();
     g.GenerateBonusElements(Bonuse{5, 5, 6, bonus_code::line_row}, false, false);
     w.Drag({3, 5}, {2, 5}); // clears the top row's three 1s; new ones drop in there
-    ASSERT_TRUE(w.world.RunUntil(
-        [&] { return g.Cell(0, 5).element && !g.Cell(0, 5).element->trs->is_landing; }, 120));
+    ASSERT_TRUE(
+        w.world.RunUntil([&] { return g.Cell(0, 5).element && g.Cell(0, 5).element->motion.moving; }, 120));
     std::vector<std::shared_ptr<FieldElement>> falling;
     for (int x = 0; x < 3; ++x) {
         falling.push_back(g.Cell(x, 5).element);

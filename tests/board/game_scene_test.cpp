@@ -4,9 +4,7 @@
 
 #include "board/game_logic.h"
 #include "board/lighting.h"
-#include "board/register.h"
-#include "level_screen/register.h"
-#include "localisation/register.h"
+#include "game/register.h"
 #include "platform/files/resource_loader.h"
 #include "platform/random/random.h"
 #include "platform/render/draw_list.h"
@@ -28,14 +26,12 @@ class GameScene : public ::testing::Test {
     void SetUp() override {
         world.engine.Provide<files::ResourceLoader>(&resources);
         world.engine.Provide<Random>(&random);
-        RegisterBoardComponents(world.engine);
-        RegisterLevelScreenComponents(world.engine);
-        RegisterLocalisationComponents(world.engine);
+        RegisterGameComponents(world.engine);
         world.SetSceneFolder(assets / "scenes");
         world.LoadScene("game");
         board = world.engine.FindObjectOfType<game_logic>();
         ASSERT_NE(board, nullptr);
-        ASSERT_TRUE(world.RunUntil([&] { return board->state == "wait_turn"; }, 900));
+        ASSERT_TRUE(world.RunUntil([&] { return board->State() == TurnState::wait_turn; }, 900));
     }
 
     // The sprites of the last frame; each must be a picture of the game.
@@ -109,7 +105,7 @@ TEST_F(GameScene, AColourBombDrawsItsBoltsWithTheScenesTemplates) {
     world.backend.MouseUp(to);
     world.RunFrames(4);
 
-    ASSERT_EQ(board->state, "bonus");
+    ASSERT_EQ(board->State(), TurnState::bonus);
     EXPECT_FALSE(world.engine.FindObjectsOfType<lighting>().empty());
     int lines = 0;
     for (const DrawItem& item : world.engine.LastDrawList().items) {
@@ -117,7 +113,7 @@ TEST_F(GameScene, AColourBombDrawsItsBoltsWithTheScenesTemplates) {
     }
     EXPECT_GE(lines, 1) << "the bolts are drawn as lines";
     EXPECT_TRUE(DrawnSprites().contains("bonuses/colour_bomb"));
-    EXPECT_TRUE(world.RunUntil([&] { return board->state == "wait_turn"; }, 900));
+    EXPECT_TRUE(world.RunUntil([&] { return board->State() == TurnState::wait_turn; }, 900));
     EXPECT_TRUE(world.engine.FindObjectsOfType<lighting>().empty());
 }
 

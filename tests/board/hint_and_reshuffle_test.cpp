@@ -32,7 +32,7 @@ std::set<std::pair<int, int>> Hinted(const game_logic& g) {
         if (!c.element) {
             continue;
         }
-        const SceneObject* o = game_logic::ElementObject(*c.element);
+        const SceneObject* o = g.ElementObject(*c.element);
         const Animator* animator = o != nullptr ? o->GetComponent<Animator>() : nullptr;
         if (animator != nullptr && animator->CurrentState() == "hint") {
             hinted.insert({c.x, c.y});
@@ -91,7 +91,7 @@ TEST(Hint, TheIdleTimeStartsAgainAfterEveryTurn) {
 
     w.world.RunSeconds(0.8);
     w.Drag({2, 2}, {3, 2}); // no line: the pair swaps back
-    ASSERT_NE(g.state, "wait_turn");
+    ASSERT_NE(g.State(), TurnState::wait_turn);
     ASSERT_TRUE(w.Settle());
     EXPECT_LT(g.hint_timer, 0.1f);
     w.world.RunSeconds(0.8);
@@ -106,13 +106,13 @@ TEST(Reshuffle, ABoardWithoutAMoveIsRegrownAroundItsBonusesBoxesAndFruit) {
     // Three colours, no line and no move; a cherry and a cake box in the second row from the top.
     w.Play(MakeLevel({"3 1 1 3", "C 3 K 3", "1 1 2 2", "2 3 2 1"}, 3));
     game_logic& g = w.logic();
-    ASSERT_TRUE(w.world.RunUntil([&] { return g.state == "renew"; }, 60));
+    ASSERT_TRUE(w.world.RunUntil([&] { return g.State() == TurnState::renew; }, 60));
     const auto box = g.Cell(2, 2).element;
     const auto fruit = g.Cell(0, 2).element;
     const auto plain = g.Cell(1, 1).element;
 
     // Looked at as the reshuffle hands over, before any line it made is cleared and the board falls.
-    ASSERT_TRUE(w.world.RunUntil([&] { return g.state != "renew"; }, 200));
+    ASSERT_TRUE(w.world.RunUntil([&] { return g.State() != TurnState::renew; }, 200));
     EXPECT_EQ(capture.log->Count("RenewField"), 1);
     EXPECT_EQ(g.Cell(2, 2).element, box);
     EXPECT_EQ(g.Cell(0, 2).element, fruit);
@@ -130,10 +130,10 @@ TEST(Reshuffle, RemovesAndRegrowsOneCellPerFrame) {
     ASSERT_TRUE(w.Settle());
     game_logic& g = w.logic();
     g.MixField();
-    EXPECT_EQ(g.state, "renew");
+    EXPECT_EQ(g.State(), TurnState::renew);
     // 36 removals and 36 regrowths, one a frame.
     int frames = 0;
-    while (g.state == "renew" && frames < 200) {
+    while (g.State() == TurnState::renew && frames < 200) {
         w.world.RunFrames(1);
         ++frames;
     }
@@ -148,8 +148,8 @@ TEST(Reshuffle, LinesThatItMakesAreClearedBeforeThePlayerMoves) {
     ASSERT_TRUE(w.Settle());
     game_logic& g = w.logic();
     g.MixField();
-    ASSERT_TRUE(w.world.RunUntil([&] { return g.state != "renew"; }, 200));
-    ASSERT_EQ(g.state, "wait") << "the regrown board has lines";
+    ASSERT_TRUE(w.world.RunUntil([&] { return g.State() != TurnState::renew; }, 200));
+    ASSERT_EQ(g.State(), TurnState::wait) << "the regrown board has lines";
     EXPECT_GE(w.reports().Total(GoalType::score), 60);
     const int32_t colour_goals = w.reports().Total(GoalType::pink) + w.reports().Total(GoalType::violet);
     EXPECT_GE(colour_goals, 3) << "the cleared colours count for their goals";
@@ -164,7 +164,7 @@ TEST(Reshuffle, TwoOrFewerCellsToRegrowLoseTheLevel) {
     w.world.RunSeconds(2.0);
     EXPECT_EQ(capture.log->Count("RenewField"), 1);
     EXPECT_EQ(capture.log->Count("RenewField: too few cells to regrow, the level is lost"), 1);
-    EXPECT_NE(g.state, "wait_turn");
+    EXPECT_NE(g.State(), TurnState::wait_turn);
     EXPECT_EQ(g.Cell(2, 0).element->type, 4) << "locked elements stay";
 }
 
@@ -177,7 +177,7 @@ TEST(Reshuffle, ABoardThatCanNeverHaveAMoveLosesAfterABoundedNumberOfTries) {
     w.world.RunSeconds(5.0);
     EXPECT_EQ(capture.log->Count("RenewField"), 10);
     EXPECT_EQ(capture.log->Count("RenewField: no move after 10 reshuffles, the level is lost"), 1);
-    EXPECT_NE(g.state, "wait_turn");
+    EXPECT_NE(g.State(), TurnState::wait_turn);
     EXPECT_EQ(g.Cell(2, 0).element->type, element_code::carton_box);
     EXPECT_EQ(w.world.engine.FindObjectsOfType<element_visual>().size(), 6u);
 }
@@ -190,9 +190,9 @@ TEST(Reshuffle, TheMixDoesNothingUnlessThePlayerIsToMove) {
     g.MixField(); // the board is still setting up
     ASSERT_TRUE(w.Settle());
     w.Drag({3, 5}, {2, 5});
-    ASSERT_TRUE(w.world.RunUntil([&] { return g.state == "filling"; }, 60));
+    ASSERT_TRUE(w.world.RunUntil([&] { return g.State() == TurnState::filling; }, 60));
     g.MixField(); // elements falling
-    EXPECT_EQ(g.state, "filling");
+    EXPECT_EQ(g.State(), TurnState::filling);
     EXPECT_EQ(capture.log->Count("RenewField"), 0);
     ASSERT_TRUE(w.Settle());
     const int before = capture.log->Count("RenewField");

@@ -29,7 +29,7 @@ LevelSave PinkLevel(int32_t steps) {
 TEST_F(LevelEnd, TheStepsLeftBecomeLineBonusesOneEveryFifthOfASecondAndFireBeforeTheWinWindow) {
     StartLevel(PinkLevel(5));
     Board().LevelEnd();
-    EXPECT_EQ(Board().state, "wait_spawn_boosters");
+    EXPECT_EQ(Board().State(), TurnState::wait_spawn_boosters);
     EXPECT_EQ(Played(AudioType::level_end), 1);
     EXPECT_EQ(TextAt("awards/Text"), "word 6");
 
@@ -47,7 +47,7 @@ TEST_F(LevelEnd, TheStepsLeftBecomeLineBonusesOneEveryFifthOfASecondAndFireBefor
     EXPECT_FALSE(Shown("game/win"));
 
     ASSERT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 900));
-    EXPECT_EQ(Board().state, "wait");
+    EXPECT_EQ(Board().State(), TurnState::wait);
     EXPECT_EQ(Gui().steps, 0);
     EXPECT_TRUE(Board().bosters_spawned);
 }
@@ -74,7 +74,8 @@ TEST_F(LevelEnd, PicksOnHolesSpendTheirStepsAndAddNothing) {
     for (int32_t x = 0; x < Board().max_x; ++x) {
         for (int32_t y = 0; y < Board().max_y; ++y) {
             if (Board().Cell(x, y).type == CellType::hole) {
-                EXPECT_EQ(Board().Cell(x, y).element, nullptr) << "a pick filled the hole at " << x << "," << y;
+                EXPECT_EQ(Board().Cell(x, y).element, nullptr)
+                    << "a pick filled the hole at " << x << "," << y;
             }
         }
     }
@@ -85,7 +86,7 @@ TEST_F(LevelEnd, AGoalMetWithNoStepsLeftOpensTheWinWindowAtOnce) {
     StartLevel(PinkLevel(1));
     Gui().SetStep();
     Board().LevelEnd();
-    EXPECT_EQ(Board().state, "wait");
+    EXPECT_EQ(Board().State(), TurnState::wait);
     EXPECT_TRUE(Shown("game/win"));
     EXPECT_FALSE(Board().bosters_spawned);
 }
@@ -95,11 +96,11 @@ TEST_F(LevelEnd, AGoalMetInTheCascadeOfTheLastStepWinsAndTheLoseWindowNeverOpens
     // The last swap: the step is spent and the board starts falling.
     Gui().SetStep();
     ASSERT_TRUE(Board().level_lose);
-    Board().state = "filling";
+    Board().SetState(TurnState::filling);
     // The last pink icon lands while the board still moves.
     Gui().GetGoal(GoalType::pink, 1);
     ASSERT_TRUE(Board().level_end);
-    EXPECT_EQ(Board().state, "filling");
+    EXPECT_EQ(Board().State(), TurnState::filling);
 
     ASSERT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 300));
     world.RunSeconds(2.0);
@@ -119,15 +120,15 @@ TEST_F(LevelEnd, TheLoseWindowOpensASecondAfterTheBoardSettlesAndBoughtStepsPlay
     StartLevel(PinkLevel(1));
     Progress().p_data.money = 100;
     Gui().SetStep();
-    Board().state = "filling";
-    ASSERT_TRUE(world.RunUntil([&] { return Board().state == "wait"; }, 300));
+    Board().SetState(TurnState::filling);
+    ASSERT_TRUE(world.RunUntil([&] { return Board().State() == TurnState::wait; }, 300));
     world.RunSeconds(0.9);
     EXPECT_FALSE(Shown("game/lose"));
     world.RunSeconds(0.2);
     ASSERT_TRUE(Shown("game/lose"));
 
     Click("game/lose/window/steps_for_money");
-    EXPECT_EQ(Board().state, "wait_turn");
+    EXPECT_EQ(Board().State(), TurnState::wait_turn);
     EXPECT_FALSE(Board().level_lose);
     EXPECT_EQ(Gui().steps, 5);
 }
@@ -136,16 +137,16 @@ TEST_F(LevelEnd, ALossWhoseLastIconLandsLateStillLosesAndBoughtStepsThenWin) {
     StartLevel(PinkLevel(1));
     Progress().p_data.money = 100;
     Gui().SetStep();
-    Board().state = "filling";
-    ASSERT_TRUE(world.RunUntil([&] { return Board().state == "wait"; }, 300));
+    Board().SetState(TurnState::filling);
+    ASSERT_TRUE(world.RunUntil([&] { return Board().State() == TurnState::wait; }, 300));
     // The board has settled as lost; the goal completes while it waits.
     Gui().GetGoal(GoalType::pink, 1);
-    EXPECT_EQ(Board().state, "wait");
+    EXPECT_EQ(Board().State(), TurnState::wait);
     world.RunSeconds(1.1);
     ASSERT_TRUE(Shown("game/lose"));
     Gui().GetStepsForMoney();
     // The next settling of the board starts the win.
-    Board().state = "filling";
+    Board().SetState(TurnState::filling);
     EXPECT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 900));
 }
 

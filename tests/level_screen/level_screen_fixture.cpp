@@ -1,10 +1,7 @@
 #include "level_screen/level_screen_fixture.h"
 
-#include "audio/register.h"
-#include "board/register.h"
+#include "game/register.h"
 #include "level_screen/animation_to_goal.h"
-#include "level_screen/register.h"
-#include "localisation/register.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
@@ -24,10 +21,7 @@ LevelSave OpenLevel(int32_t w, int32_t h, int32_t steps) {
 }
 
 void LevelScreenTest::SetUp() {
-    RegisterBoardComponents(world.engine);
-    RegisterAudioComponents(world.engine);
-    RegisterLocalisationComponents(world.engine);
-    RegisterLevelScreenComponents(world.engine);
+    RegisterGameComponents(world.engine);
     resources.AddRoot(TEATIME_ASSETS_DIR);
     world.engine.Provide<files::ResourceLoader>(&resources);
     world.engine.Provide<Random>(&random);
@@ -80,8 +74,8 @@ void LevelScreenTest::StartLevel(const LevelSave& level, int32_t index, int32_t 
     // The opening camera move, after which the start boosters are placed and the board takes turns.
     auto* camera_move = world.engine.MainCamera()->GetComponent<Animation>();
     ASSERT_NE(camera_move, nullptr);
-    ASSERT_TRUE(
-        world.RunUntil([&] { return !camera_move->IsPlaying() && board_->state == "wait_turn"; }, 200));
+    ASSERT_TRUE(world.RunUntil(
+        [&] { return !camera_move->IsPlaying() && board_->State() == TurnState::wait_turn; }, 200));
     world.backend.ClearPlayedSounds();
 }
 

@@ -138,6 +138,8 @@ TEST_F(Windows, NoAdvertFollowsTheFirstTwoLevels) {
         if (interstitials.shows > before) {
             adverts->Interstitial()->on_closed();
         }
+        // The map opens before the next level starts, as it does for the player.
+        ASSERT_TRUE(world.RunUntil([&] { return world.engine.SceneName() == "map"; }, 300));
     }
 }
 
@@ -173,7 +175,7 @@ TEST_F(Windows, BuyingStepsTwiceCostsFortyCoinsForTenStepsAndAPoorPlayerStays) {
         EXPECT_EQ(Gui().steps, 5);
         // The board takes turns again at once.
         EXPECT_FALSE(Board().level_lose);
-        EXPECT_EQ(Board().state, "wait_turn");
+        EXPECT_EQ(Board().State(), TurnState::wait_turn);
         EXPECT_FALSE(coins->shown);
         EXPECT_TRUE(MusicPlaying());
         // The window closes with its own animation.

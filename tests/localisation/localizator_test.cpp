@@ -3,10 +3,10 @@
 #include <fstream>
 #include <map>
 
+#include "game/register.h"
 #include "localisation/get_my_text.h"
 #include "localisation/level_textures.h"
 #include "localisation/localizator.h"
-#include "localisation/register.h"
 #include "platform/device/device.h"
 #include "platform/files/resource_loader.h"
 #include "platform/render/ui_image.h"
@@ -31,7 +31,7 @@ class LocalisedGame {
           }) {
         world.engine.Provide(&resources);
         world.engine.Provide(&device);
-        RegisterLocalisationComponents(world.engine);
+        RegisterGameComponents(world.engine);
     }
 
     void Load(const std::string& localizator_settings, const std::string& more_objects = "") {

@@ -160,7 +160,7 @@ TEST(LevelFile, FilesAreReplacedWithABackupAndReadBack) {
     EXPECT_EQ(*current, second);
     EXPECT_EQ(*backup, first);
 
-    auto missing = ReadMapFile(dir / "save.sav");
+    auto missing = ReadLevelsFile(dir / "missing.bytes");
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().message.find("cannot read"), std::string::npos);
     std::filesystem::remove_all(dir);

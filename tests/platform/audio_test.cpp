@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/audio/audio_source.h"
-#include "platform/backend/headless/wav_length.h"
+#include "platform/audio/wav_length.h"
 #include "platform/files/atomic_file.h"
 #include "support/headless_world.h"
 

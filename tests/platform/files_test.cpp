@@ -96,22 +96,6 @@ TEST(FileSystemTest, CreateRenameAndRemove) {
     EXPECT_FALSE(teatime::files::Exists(tmp / "moved.sav"));
 }
 
-TEST(FileSystemTest, MoveAsideNeverReplacesAnEarlierCopy) {
-    TempFolder tmp;
-    std::set<std::string> names;
-    for (int i = 0; i < 3; ++i) {
-        WriteText(tmp / "save.sav", "copy " + std::to_string(i));
-        auto moved = teatime::files::MoveAside(tmp / "save.sav");
-        ASSERT_TRUE(moved);
-        EXPECT_FALSE(teatime::files::Exists(tmp / "save.sav"));
-        EXPECT_EQ(ReadText(*moved), "copy " + std::to_string(i));
-        EXPECT_TRUE(moved->filename().string().starts_with("save.sav.corrupt-")) << *moved;
-        names.insert(moved->string());
-    }
-    EXPECT_EQ(names.size(), 3u);
-    EXPECT_FALSE(teatime::files::MoveAside(tmp / "missing"));
-}
-
 class ResourceLoaderTest : public ::testing::Test {
   protected:
     void SetUp() override {

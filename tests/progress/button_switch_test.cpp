@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio_manager.h"
-#include "audio/register.h"
 #include "platform/render/ui_button.h"
 #include "platform/render/ui_image.h"
 #include "progress/button_switch.h"
@@ -13,7 +12,6 @@ namespace {
 class SwitchButtons : public ::testing::Test {
   protected:
     void Start() {
-        game.before_load = [](Engine& engine) { RegisterAudioComponents(engine); };
         game.extra_objects = R"(
             {"name": "audio", "components": [{"type": "audio_manager"}]},
             {"name": "canvas", "components": [{"type": "canvas"}], "children": [

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "localisation/register.h"
-#include "platform/render/ui_click_feedback.h"
 #include "platform/render/ui_text.h"
 #include "progress/level_list.h"
 #include "progress/map_progress_file.h"
@@ -29,10 +27,6 @@ class MapPlaceholder : public ::testing::Test {
         if (!prefs.empty()) {
             game.Seed(prefs);
         }
-        game.before_load = [](Engine& engine) {
-            RegisterLocalisationComponents(engine);
-            engine.RegisterComponent<UiClickFeedback>("ui_click_feedback");
-        };
         game.Run();
         game.manager().all_levels.levels.resize(collection);
         game.world->LoadSceneFile("map", std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "map.json");

@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "audio/register.h"
 #include "localisation/localizator.h"
-#include "localisation/register.h"
 #include "platform/anim/animation.h"
 #include "platform/files/resource_loader.h"
-#include "platform/render/ui_click_feedback.h"
 #include "platform/render/ui_text.h"
 #include "progress_world.h"
-#include "services/register.h"
 
 namespace teatime::testing {
 namespace {
@@ -18,13 +14,7 @@ namespace {
 class ShippedLobby : public ::testing::Test {
   protected:
     void Start() {
-        game.before_load = [this](Engine& engine) {
-            engine.Provide(&resources);
-            RegisterAudioComponents(engine);
-            RegisterLocalisationComponents(engine);
-            RegisterServicesComponents(engine);
-            engine.RegisterComponent<UiClickFeedback>("ui_click_feedback");
-        };
+        game.before_load = [this](Engine& engine) { engine.Provide(&resources); };
         game.lobby_file = std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "lobby.json";
         game.Run();
     }

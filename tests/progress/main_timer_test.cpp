@@ -206,7 +206,7 @@ TEST(RewardTimers, AskingForATimerThatIsNotInTheListFindsNothing) {
 
 TEST(RewardTimers, ATimerWithoutAPositivePeriodIsRefusedByTheScene) {
     HeadlessWorld world;
-    RegisterProgressComponents(world.engine);
+    RegisterGameComponents(world.engine);
     const SceneError error =
         world.LoadError("lobby", R"({"objects": [{"name": "timers", "components": [{"type": "main_timer",
                      "timers": [{"type": "lifes", "waiting_minutes": 0}]}]}]})");

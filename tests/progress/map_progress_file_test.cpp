@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,7 +79,7 @@ TEST(MapProgressFile, ACorruptFileIsKeptAsideAndTheBackupRestored) {
 
     ScopedLogCapture log;
     EXPECT_EQ(LoadMapProgress(file), Progress(5));
-    EXPECT_TRUE(log.Contains("cannot be decoded"));
+    EXPECT_TRUE(log.Contains("cannot be used"));
     EXPECT_TRUE(log.Contains("restored"));
 
     // The damaged bytes are kept untouched, and the good copy is back in place for the next run.
@@ -118,14 +119,86 @@ TEST(MapProgressFile, AStreamWithNoOpenLevelIsTreatedAsDamaged) {
     EXPECT_EQ(SetAsideCopies(folder.path()).size(), 1u);
 }
 
+// What a progress must mean before it is the player's; the first run, a collection that grew since the
+// save, and the frontier one past the collection's last level all pass.
+TEST(MapProgressFile, TheRecordsMustMakeSense) {
+    const auto with = [](auto change) {
+        Map map = Progress(4);
+        change(map);
+        return map;
+    };
+    struct Case {
+        const char* name;
+        Map map;
+        int32_t level_count;
+        const char* problem; // a part of the reason, or nullptr when the progress is good
+    };
+    const Case cases[] = {
+        {"first run", FirstRunMap(), 30, nullptr},
+        {"collection not known", Progress(40), 0, nullptr},
+        {"collection that grew", Progress(4), 30, nullptr},
+        {"frontier past the last level", Progress(31), 30, nullptr},
+        {"no level open", Map{}, 30, "no level is open"},
+        {"beyond the collection", Progress(32), 30, "beyond the collection"},
+        {"bit flip in a level number", with([](Map& m) { m.datas[2].level_num = 1048578; }), 30, "beyond"},
+        {"level numbers going back", with([](Map& m) { m.datas[2].level_num = 1; }), 30, "comes after"},
+        {"a level twice", with([](Map& m) { m.datas[3].level_num = 2; }), 0, "comes after"},
+        {"negative level", with([](Map& m) { m.datas[0].level_num = -1; }), 30, "level -1"},
+        {"four stars", with([](Map& m) { m.datas[1].stars_count = 4; }), 30, "4 stars"},
+        {"negative stars", with([](Map& m) { m.datas[1].stars_count = -1; }), 30, "-1 stars"},
+        {"negative score", with([](Map& m) { m.datas[1].score_count = -5; }), 30, "score of -5"},
+        {"a coin worth nothing", with([](Map& m) { m.coins[0].count = 0; }), 30, "worth 0"},
+        {"a coin worth less", with([](Map& m) { m.coins[0].count = -3; }), 30, "worth -3"},
+    };
+    for (const Case& c : cases) {
+        const auto problem = CheckMap(c.map, c.level_count);
+        if (c.problem == nullptr) {
+            EXPECT_FALSE(problem) << c.name << ": " << *problem;
+        } else {
+            ASSERT_TRUE(problem) << c.name;
+            EXPECT_NE(problem->find(c.problem), std::string::npos) << c.name << ": " << *problem;
+        }
+    }
+}
+
+// The newest copy that passes wins: a file that decodes but means nonsense, or has bytes after its
+// stream, gives way to its backup.
+TEST(MapProgressFile, AFileThatFailsItsChecksGivesWayToTheBackup) {
+    const std::vector<std::pair<const char*, std::function<std::vector<std::byte>()>>> damaged = {
+        {"bytes after the end",
+         [] {
+             auto bytes = EncodeMap(Progress(4));
+             bytes.push_back(std::byte{0});
+             return bytes;
+         }},
+        {"five stars",
+         [] {
+             Map map = Progress(4);
+             map.datas[3].stars_count = 5;
+             return EncodeMap(map);
+         }},
+    };
+    for (const auto& [name, make] : damaged) {
+        TempFolder folder;
+        const auto file = folder / "save.sav";
+        ASSERT_TRUE(SaveMapProgress(file, Progress(3), nullptr));
+        ASSERT_TRUE(SaveMapProgress(file, Progress(3), nullptr));
+        ASSERT_TRUE(files::AtomicReplace(file, make(), false));
+        MapProgressFile progress(file, 30);
+        EXPECT_EQ(progress.Load(), Progress(3)) << name;
+        EXPECT_EQ(progress.origin(), files::DurableOrigin::backup) << name;
+        EXPECT_EQ(progress.set_aside().size(), 1u) << name;
+    }
+}
+
 TEST(MapProgressFile, AFailedSaveLeavesTheOldFile) {
     TempFolder folder;
     const auto file = folder / "save.sav";
     ASSERT_TRUE(SaveMapProgress(file, Progress(2), nullptr));
-    // A directory where the temporary file would go makes the write fail, as a full disk would.
-    fs::create_directory(folder / "save.sav.tmp");
+    // Every write fails, as on a full disk.
+    MapProgressFile failing(file, 0, [](std::string_view call) { return call != "write"; });
     std::string error;
-    EXPECT_FALSE(SaveMapProgress(file, Progress(3), &error));
+    EXPECT_FALSE(failing.Save(Progress(3), &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(LoadMapProgress(file), Progress(2));
 }
@@ -153,7 +226,7 @@ TEST(MapProgressFile, AProcessKilledWhileSavingLeavesOldOrNewProgress) {
         ScopedLogCapture log;
         const Map map = LoadMapProgress(file);
         EXPECT_TRUE(IsWholeGeneration(map)) << "round " << round << ": " << map.datas.size() << " levels";
-        EXPECT_FALSE(log.Contains("cannot be decoded")) << "round " << round;
+        EXPECT_FALSE(log.Contains("cannot be used")) << "round " << round;
         last_seen = static_cast<int>(map.datas.size());
     }
     EXPECT_TRUE(SetAsideCopies(folder.path()).empty());

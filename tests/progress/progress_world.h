@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "game/register.h"
 #include "platform/device/device.h"
 #include "platform/files/data_directories.h"
 #include "platform/prefs/prefs_store.h"
 #include "progress/loading_manager.h"
 #include "progress/main_timer.h"
-#include "progress/register.h"
 #include "support/headless_world.h"
 #include "support/temp_folder.h"
 
@@ -62,7 +62,7 @@ class ProgressGame {
         world->engine.Provide(prefs.get());
         world->engine.Provide(&dirs);
         world->engine.Provide(device.get());
-        RegisterProgressComponents(world->engine);
+        RegisterGameComponents(world->engine);
         if (before_load) {
             before_load(world->engine);
         }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "localisation/register.h"
+#include "game/register.h"
 #include "platform/files/resource_loader.h"
 #include "platform/log/debug_log.h"
 #include "platform/render/ui_text.h"
@@ -48,7 +48,7 @@ class AdvertTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // The advert windows carry the game's localised labels.
-        RegisterLocalisationComponents(world.engine);
+        RegisterGameComponents(world.engine);
         world.LoadSceneText("test", R"({"objects": []})");
         resources.AddRoot(TEATIME_ASSETS_DIR);
         world.engine.Provide<files::ResourceLoader>(&resources);

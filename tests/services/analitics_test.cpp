@@ -5,12 +5,12 @@
 #include <optional>
 #include <vector>
 
+#include "game/register.h"
 #include "platform/files/data_directories.h"
 #include "platform/log/debug_log.h"
 #include "services/analitics.h"
 #include "services/analytics_events.h"
 #include "services/local_analytics_sdk.h"
-#include "services/register.h"
 #include "support/headless_world.h"
 #include "support/temp_folder.h"
 
@@ -149,7 +149,7 @@ TEST(AnaliticsObject, WritesToTheLocalStandInsInTheDataFolderAndChecksThemBetwee
     files::DataDirectories dirs{folder.path(), folder.path()};
     HeadlessWorld world;
     world.engine.Provide(&dirs);
-    RegisterServicesComponents(world.engine);
+    RegisterGameComponents(world.engine);
     ScopedLogCapture log;
     world.LoadSceneText("lobby",
                         R"({"objects": [{"name": "analitics", "components": [{"type": "analitics"}]}]})");
@@ -171,7 +171,7 @@ TEST(AnaliticsObject, AServiceThatFailsItsCheckIsLoggedAndSkipped) {
     HeadlessWorld world;
     world.engine.Provide<analytics_sdk>(&failing);
     world.engine.Provide<social_sdk>(&social);
-    RegisterServicesComponents(world.engine);
+    RegisterGameComponents(world.engine);
     ScopedLogCapture log;
     world.LoadSceneText("lobby",
                         R"({"objects": [{"name": "analitics", "components": [{"type": "analitics"}]}]})");

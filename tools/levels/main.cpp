@@ -9,6 +9,8 @@
 #include "board/level_check.h"
 #include "board/level_file.h"
 #include "board/level_json.h"
+#include "platform/files/durable_file.h"
+#include "platform/nrbf/nrbf.h"
 #include "platform/nrbf/stream_file.h"
 #include "progress/map_file.h"
 #include "progress/map_json.h"
@@ -37,12 +39,21 @@ int Usage() {
 }
 
 std::optional<std::vector<std::byte>> Read(const std::filesystem::path& path) {
-    auto bytes = nrbf::ReadStreamFile(path);
+    auto bytes = nrbf::ReadStreamFile(path, nrbf::kMaxStreamBytes);
     if (!bytes) {
         std::cerr << bytes.error().message << "\n";
         return std::nullopt;
     }
     return std::move(*bytes);
+}
+
+// Written as a durable file: atomically, the previous copy kept as OUT.bak, and never through a
+// link that leads out of OUT's folder.
+bool WriteLevelsOrMap(const std::filesystem::path& out, const std::vector<std::byte>& bytes,
+                      std::string* error) {
+    files::DurableFileOptions options;
+    options.what = "teatime-levels";
+    return files::DurableFile(out, std::move(options)).Save(bytes, error);
 }
 
 // One array entry per line keeps large collections readable and their diffs small.
@@ -107,14 +118,14 @@ int Build(const std::filesystem::path& json_path, const std::filesystem::path& o
             std::cerr << json_path.string() << ": " << error << "\n";
             return kBadFile;
         }
-        written = WriteMapFile(out, map, &error);
+        written = WriteLevelsOrMap(out, EncodeMap(map), &error);
     } else {
         AllLevels levels;
         if (!LevelsFromJson(json, levels, error)) {
             std::cerr << json_path.string() << ": " << error << "\n";
             return kBadFile;
         }
-        written = WriteLevelsFile(out, levels, &error);
+        written = WriteLevelsOrMap(out, EncodeLevels(levels), &error);
     }
     if (!written) {
         std::cerr << out.string() << ": " << error << "\n";

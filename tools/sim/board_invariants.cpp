@@ -33,7 +33,8 @@ bool OneMoveApart(const BoardCells& cells, GridPos a, GridPos b) {
 
 } // namespace
 
-void CheckBoard(std::string_view state, const BoardCells& cells, uint64_t frame,
+void CheckBoard(std::string_view state, const BoardCells& cells,
+                const std::function<bool(const FieldElement&)>& has_object, uint64_t frame,
                 std::vector<std::string>& out) {
     const auto report = [&](const std::string& what) {
         if (out.size() < kMaxReports) {
@@ -54,7 +55,7 @@ void CheckBoard(std::string_view state, const BoardCells& cells, uint64_t frame,
             if (c.type == CellType::hole || c.type == CellType::cookie || c.type == CellType::blot) {
                 report("an element in the closed cell " + at);
             }
-            if (!c.element->trs) {
+            if (!has_object(*c.element)) {
                 report("the element in " + at + " has lost its object");
             }
             where[c.element.get()].push_back(GridPos{x, y});

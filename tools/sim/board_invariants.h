@@ -7,6 +7,7 @@
 #include "board/board_records.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,9 @@
 namespace teatime::sim {
 
 // Appends one line per broken rule to `out` (at most 100 lines in all, so a broken board cannot flood it).
-void CheckBoard(std::string_view state, const BoardCells& cells, uint64_t frame,
+// `has_object` tells whether an element is shown on the scene.
+void CheckBoard(std::string_view state, const BoardCells& cells,
+                const std::function<bool(const FieldElement&)>& has_object, uint64_t frame,
                 std::vector<std::string>& out);
 
 } // namespace teatime::sim

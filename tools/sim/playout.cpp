@@ -3,18 +3,15 @@
 #include "sim/board_invariants.h"
 
 #include "audio/audio_type_name.h"
-#include "audio/register.h"
 #include "board/board_reports.h"
 #include "board/board_rules.h"
 #include "board/board_trace.h"
 #include "board/element_visual.h"
 #include "board/game_logic.h"
-#include "board/register.h"
+#include "game/register.h"
 #include "level_screen/gui_manager.h"
 #include "level_screen/level_outcome.h"
 #include "level_screen/level_to_play.h"
-#include "level_screen/register.h"
-#include "localisation/register.h"
 #include "platform/anim/animation.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/device/device.h"
@@ -209,10 +206,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
     // The player's data is never touched: the preferences live in memory only and there is no progress.
     PrefsStore prefs;
     LevelToPlay given{options.level, options.boosters};
-    RegisterBoardComponents(engine);
-    RegisterLevelScreenComponents(engine);
-    RegisterAudioComponents(engine);
-    RegisterLocalisationComponents(engine);
+    RegisterGameComponents(engine);
     engine.Provide<Random>(&random);
     engine.Provide<Device>(&device);
     engine.Provide<PrefsStore>(&prefs);
@@ -276,10 +270,13 @@ PlayoutResult Play(const PlayoutOptions& options) {
         }
         engine.Step();
         if (options.check_invariants) {
-            CheckBoard(logic->state, logic->Cells(), engine.FrameCount(), result.violations);
+            CheckBoard(
+                logic->StateName(), logic->Cells(),
+                [logic](const FieldElement& e) { return logic->ElementView(e) != nullptr; },
+                engine.FrameCount(), result.violations);
         }
-        if (logic->state != last_state) {
-            last_state = logic->state;
+        if (logic->StateName() != last_state) {
+            last_state = logic->StateName();
             trace.State(last_state);
             if (last_state == "wait_turn") {
                 trace.Board(logic->Cells());
@@ -309,12 +306,13 @@ PlayoutResult Play(const PlayoutOptions& options) {
             boosters_due = false;
         }
         // Once the goal is complete the board turns the steps left into bonuses and opens the win window.
-        if (logic->state != "wait_turn" || !input.empty() || gui->state != "game" || logic->level_end ||
-            boosters_due) {
+        if (logic->State() != TurnState::wait_turn || !input.empty() || gui->state != "game" ||
+            logic->level_end || boosters_due) {
             if (++busy_frames > options.max_busy_frames) {
                 result.violations.push_back("frame " + std::to_string(engine.FrameCount()) +
-                                            ": the board is still \"" + logic->state + "\" after " +
-                                            std::to_string(options.max_busy_frames) + " frames");
+                                            ": the board is still \"" + std::string(logic->StateName()) +
+                                            "\" after " + std::to_string(options.max_busy_frames) +
+                                            " frames");
                 break;
             }
             continue;

@@ -1,8 +1,6 @@
 #include "platform/files/file_system.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <ctime>
 #include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
@@ -15,15 +13,6 @@ bool Fail(std::string* error, const std::string& what, const std::error_code& ec
         *error = what + ": " + ec.message();
     }
     return false;
-}
-
-std::string TimeStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
 }
 
 } // namespace
@@ -69,43 +58,6 @@ bool Remove(const std::filesystem::path& path, std::string* error) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
     return ec ? Fail(error, "cannot remove " + path.string(), ec) : true;
-}
-
-std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path, std::string* error) {
-    std::filesystem::path base = path;
-    base += ".corrupt-" + TimeStamp();
-    std::filesystem::path target = base;
-    for (int n = 2;; ++n) {
-        // link() refuses an existing name, so two damaged files within one second never meet
-        // on the same name and the first is not replaced by the second.
-        if (::link(path.c_str(), target.c_str()) == 0) {
-            if (::unlink(path.c_str()) != 0) {
-                Fail(error, "cannot move " + path.string() + " aside",
-                     std::error_code(errno, std::generic_category()));
-                ::unlink(target.c_str());
-                return std::nullopt;
-            }
-            return target;
-        }
-        if (errno != EEXIST) {
-            break;
-        }
-        target = base;
-        target += "-" + std::to_string(n);
-    }
-    // Hard links are refused on some file systems: fall back to a rename onto a free name.
-    target = base;
-    for (int n = 2; Exists(target); ++n) {
-        target = base;
-        target += "-" + std::to_string(n);
-    }
-    std::error_code ec;
-    std::filesystem::rename(path, target, ec);
-    if (ec) {
-        Fail(error, "cannot move " + path.string() + " aside", ec);
-        return std::nullopt;
-    }
-    return target;
 }
 
 } // namespace teatime::files

@@ -7,7 +7,8 @@
 namespace teatime::files {
 
 // The small set of file operations the game uses; none throws. Reading a whole file is
-// `ReadAll` and writing one is `AtomicReplace` (atomic_file.h).
+// `ReadAll` and writing one is `AtomicReplace` (atomic_file.h); the player's stored files
+// are read and written as durable files (durable_file.h).
 
 bool Exists(const std::filesystem::path& path);
 bool IsRegularFile(const std::filesystem::path& path);
@@ -22,11 +23,5 @@ bool CreateFile(const std::filesystem::path& path, std::string* error = nullptr)
 bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr);
 
 bool Remove(const std::filesystem::path& path, std::string* error = nullptr);
-
-// Moves a file that could not be decoded out of the way, so it is never overwritten and can be
-// looked at later: "save.sav" becomes "save.sav.corrupt-20261222-205300" (with "-2", "-3" ...
-// added if that name is taken). Returns the new name, or nothing with `error` filled.
-std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path,
-                                               std::string* error = nullptr);
 
 } // namespace teatime::files

@@ -138,8 +138,8 @@ struct NullRun {
 
 class Reader {
   public:
-    explicit Reader(std::span<const std::byte> bytes)
-        : data_(reinterpret_cast<const uint8_t*>(bytes.data())), size_(bytes.size()) {}
+    Reader(std::span<const std::byte> bytes, const ReadOptions& options)
+        : data_(reinterpret_cast<const uint8_t*>(bytes.data())), size_(bytes.size()), options_(options) {}
 
     Result<Document> Run() {
         if (size_ > kMaxStreamBytes) {
@@ -388,6 +388,9 @@ class Reader {
                 return false;
             }
             if (type == MessageEnd) {
+                if (!options_.trailing_bytes && pos_ != size_) {
+                    return Fail(std::to_string(size_ - pos_) + " bytes follow the end of the stream", pos_);
+                }
                 return true;
             }
             Value ignored;
@@ -788,8 +791,9 @@ class Reader {
 
     const uint8_t* data_;
     size_t size_;
+    ReadOptions options_;
     std::vector<int64_t> fixed_bytes_; // by class index
-    size_t value_limit_ = std::min(kMaxTotalValues, kMaxValuesPerStreamByte* size_ + 1024);
+    size_t value_limit_ = std::min(kMaxTotalValues, kMaxValuesPerStreamByte* size_ + kValueAllowance);
     // The layout last referred to by a class record: runs of one class refer to the same one.
     int32_t last_model_id_ = 0;
     uint32_t last_model_class_ = std::numeric_limits<uint32_t>::max();
@@ -978,8 +982,8 @@ class Writer {
 
 } // namespace
 
-Result<Document> Read(std::span<const std::byte> bytes) {
-    return Reader(bytes).Run();
+Result<Document> Read(std::span<const std::byte> bytes, const ReadOptions& options) {
+    return Reader(bytes, options).Run();
 }
 
 std::vector<std::byte> Write(const Document& document) {

@@ -23,12 +23,15 @@ namespace teatime::nrbf {
 // The format's own limits for what we accept; a stream beyond them is refused rather than
 // allocated for. They are far above anything the level collection or the progress file holds
 // (a 10,000-level collection of 12 x 12 boards stays well inside every one).
-inline constexpr size_t kMaxStreamBytes = size_t{512} << 20; // one stored file
-inline constexpr int32_t kMaxArrayLength = 1 << 24;          // elements of one array, all ranks
-inline constexpr size_t kMaxTotalValues = size_t{1} << 26;   // members and elements of all objects
+inline constexpr size_t kMaxStreamBytes = size_t{64} << 20; // one stored file
+inline constexpr int32_t kMaxArrayLength = 1 << 24;         // elements of one array, all ranks
+inline constexpr size_t kMaxTotalValues = size_t{1} << 26;  // members and elements of all objects
 // A run of nulls takes five bytes however long it is; real streams hold at most a list's spare
-// capacity that way, so values may outnumber the stream's bytes only by this factor.
-inline constexpr size_t kMaxValuesPerStreamByte = 64;
+// capacity that way (never more nulls than the list has items, each written in several bytes), so
+// values may outnumber the stream's bytes only by this factor, plus a small allowance for short
+// streams. What a stream expands to in memory is then bounded by its own length.
+inline constexpr size_t kMaxValuesPerStreamByte = 4;
+inline constexpr size_t kValueAllowance = 4096;
 inline constexpr int32_t kMaxMembers = 4096;         // members of one class
 inline constexpr int32_t kMaxRank = 32;              // the runtime's own array rank limit
 inline constexpr int32_t kMaxStringBytes = 16 << 20; // one length-prefixed string
@@ -189,9 +192,14 @@ class Document {
     std::unordered_map<int32_t, uint32_t> sparse_ids_;
 };
 
-// Decodes one stream, from its header to its end record. Bytes after the end record are ignored,
-// as the runtime ignores them.
-Result<Document> Read(std::span<const std::byte> bytes);
+struct ReadOptions {
+    // Whether bytes may follow the end record. The runtime ignores them; a file that holds one
+    // stream and nothing else refuses them, since they can only be damage.
+    bool trailing_bytes = true;
+};
+
+// Decodes one stream, from its header to its end record.
+Result<Document> Read(std::span<const std::byte> bytes, const ReadOptions& options = {});
 
 // Encodes the graph reachable from `root_id`: records in breadth-first order from the root, each
 // library before its first use, and a class's layout written once and then referred to.

@@ -1,6 +1,5 @@
 #include "platform/prefs/prefs_store.h"
 
-#include "platform/files/atomic_file.h"
 #include "platform/files/file_system.h"
 #include "platform/log/debug_log.h"
 
@@ -14,7 +13,7 @@ namespace {
 constexpr std::string_view kHeader = "teatime-prefs 1\n";
 constexpr std::string_view kEndTag = "end ";
 // A preferences file holds a few dozen counters; anything this large is not one of ours.
-constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
 
 using Values = std::map<std::string, std::int32_t, std::less<>>;
 
@@ -101,94 +100,44 @@ template <typename T> std::optional<T> ParseNumber(std::string_view text, int ba
     return value;
 }
 
-enum class FileState { missing, valid, damaged };
-
-struct FileRead {
-    FileState state = FileState::missing;
-    Values values;
-};
-
-FileRead ReadPrefsFile(const std::filesystem::path& path) {
-    if (!files::Exists(path)) {
-        return {};
-    }
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes) {
-        return {FileState::damaged, {}};
-    }
-    auto bytes = files::ReadAll(path);
-    if (!bytes) {
-        return {FileState::damaged, {}};
-    }
-    auto values =
-        PrefsStore::Decode(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    if (!values) {
-        return {FileState::damaged, {}};
-    }
-    return {FileState::valid, std::move(*values)};
-}
-
-std::filesystem::path BackupOf(const std::filesystem::path& path) {
-    std::filesystem::path backup = path;
-    backup += ".bak";
-    return backup;
-}
-
-// Moves a damaged file aside and says so; false when it had to stay where it is.
-bool SetAside(const std::filesystem::path& path, std::string_view what) {
-    std::string error;
-    auto moved = files::MoveAside(path, &error);
-    if (!moved) {
-        Log("Preferences: the " + std::string(what) + " " + path.string() +
-            " is damaged and could not be moved aside (" + error + ")");
-        return false;
-    }
-    Log("Preferences: the " + std::string(what) + " " + path.string() + " is damaged; kept as " +
-        moved->string());
-    return true;
-}
-
 } // namespace
 
 PrefsStore::PrefsStore() = default;
 
-PrefsStore::PrefsStore(std::filesystem::path path) : path_(std::move(path)) {
-    Load();
+PrefsStore::PrefsStore(std::filesystem::path path, files::CallHook hook) : path_(std::move(path)) {
+    Load(std::move(hook));
 }
 
-void PrefsStore::Load() {
-    FileRead main = ReadPrefsFile(path_);
-    if (main.state == FileState::valid) {
-        values_ = std::move(main.values);
-        origin_ = PrefsOrigin::file;
-        return;
-    }
-    if (main.state == FileState::damaged && !SetAside(path_, "file")) {
-        // Writing now would replace the only copy of the player's data that may still be
-        // rescued by hand: this run keeps its changes in memory.
-        read_only_ = true;
-    }
-    std::filesystem::path backup_path = BackupOf(path_);
-    FileRead backup = ReadPrefsFile(backup_path);
-    if (backup.state == FileState::valid) {
-        values_ = std::move(backup.values);
-        origin_ = PrefsOrigin::backup;
-        // Written back at the next flush, so the file is whole again.
-        dirty_ = true;
-        Log("Preferences: read the backup " + backup_path.string());
-        return;
-    }
-    if (backup.state == FileState::damaged && !SetAside(backup_path, "backup")) {
-        read_only_ = true;
-    }
-    if (main.state == FileState::missing && backup.state == FileState::missing) {
+void PrefsStore::Load(files::CallHook hook) {
+    files::DurableFileOptions options;
+    options.what = "Preferences";
+    options.max_bytes = kMaxFileBytes;
+    options.check = [](std::span<const std::byte> bytes) -> std::optional<std::string> {
+        if (!Decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+            return "not a whole preferences file";
+        }
+        return std::nullopt;
+    };
+    options.hook = std::move(hook);
+    file_.emplace(path_, std::move(options));
+    files::DurableLoad loaded = file_->Load();
+    set_aside_ = std::move(loaded.kept);
+    switch (loaded.origin) {
+    case files::DurableOrigin::fresh:
         origin_ = PrefsOrigin::fresh;
         Log("Preferences: no file yet at " + path_.string());
         return;
+    case files::DurableOrigin::lost:
+        origin_ = PrefsOrigin::recovered;
+        Log("Preferences: no valid file or backup; starting with empty preferences");
+        return;
+    case files::DurableOrigin::file:
+    case files::DurableOrigin::backup:
+        break;
     }
-    origin_ = PrefsOrigin::recovered;
-    Log("Preferences: no valid file or backup; starting with empty preferences");
+    origin_ = loaded.origin == files::DurableOrigin::file ? PrefsOrigin::file : PrefsOrigin::backup;
+    values_ =
+        *Decode(std::string_view(reinterpret_cast<const char*>(loaded.bytes.data()), loaded.bytes.size()));
 }
 
 bool PrefsStore::Has(std::string_view key) const {
@@ -230,19 +179,19 @@ bool PrefsStore::Flush() {
     if (!dirty_) {
         return true;
     }
-    if (path_.empty()) {
+    if (!file_) {
         dirty_ = false;
         return true;
     }
-    if (read_only_) {
+    if (!file_->writable()) {
+        // The damaged file may still be rescued by hand: this run keeps its changes in memory.
         return false;
     }
     std::string text = Encode(values_);
     std::string error;
     auto folder = path_.parent_path();
-    bool written =
-        (folder.empty() || files::CreateDirectories(folder, &error)) &&
-        files::AtomicReplace(path_, std::as_bytes(std::span(text.data(), text.size())), true, &error);
+    bool written = (folder.empty() || files::CreateDirectories(folder, &error)) &&
+                   file_->Save(std::as_bytes(std::span(text.data(), text.size())), &error);
     if (!written) {
         if (!write_failed_) {
             Log("Preferences: cannot save " + path_.string() + " (" + error + "); will try again");

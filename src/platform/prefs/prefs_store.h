@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/durable_file.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -33,8 +35,9 @@ enum class PrefsOrigin {
 //     Life=5
 //     end 2 1a2b3c4d
 //
-// In keys, '%', '=', control characters and DEL are written as %XX. A file that fails to parse
-// is never overwritten: it is renamed aside with a time stamp and the backup is read instead.
+// In keys, '%', '=', control characters and DEL are written as %XX. The file is opened and written
+// as a durable file (platform/files/durable_file.h): a file that fails to parse is never written
+// over, it is kept aside with a time stamp and the backup is put back in its place.
 class PrefsStore {
   public:
     // A store held in memory only; `Flush` writes nothing.
@@ -43,7 +46,7 @@ class PrefsStore {
     // Opens the store kept in `path`, creating nothing until the first flush that has something
     // to write. What happened on open (first run, backup used, damaged files moved aside) is
     // written to the debug log.
-    explicit PrefsStore(std::filesystem::path path);
+    explicit PrefsStore(std::filesystem::path path, files::CallHook hook = {});
 
     PrefsStore(PrefsStore&&) = default;
     PrefsStore& operator=(PrefsStore&&) = default;
@@ -65,6 +68,8 @@ class PrefsStore {
     PrefsOrigin origin() const { return origin_; }
     // The file behind the store; empty for a store in memory.
     const std::filesystem::path& path() const { return path_; }
+    // The damaged copies that opening the store kept aside.
+    const std::vector<std::filesystem::path>& set_aside() const { return set_aside_; }
     // Every key, in order.
     std::vector<std::string> Keys() const;
 
@@ -74,15 +79,15 @@ class PrefsStore {
     static std::optional<std::map<std::string, std::int32_t, std::less<>>> Decode(std::string_view text);
 
   private:
-    void Load();
+    void Load(files::CallHook hook);
 
     std::filesystem::path path_;
+    std::optional<files::DurableFile> file_;
+    std::vector<std::filesystem::path> set_aside_;
     std::map<std::string, std::int32_t, std::less<>> values_;
     PrefsOrigin origin_ = PrefsOrigin::memory;
     bool dirty_ = false;
     bool write_failed_ = false;
-    // Set when a damaged file could not be moved aside: it must not be written over.
-    bool read_only_ = false;
 };
 
 } // namespace teatime

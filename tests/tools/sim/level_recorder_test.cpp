@@ -2,13 +2,11 @@
 // boosters waiting, the random source already used) replays headless to the same end.
 
 #include "board/game_logic.h"
-#include "board/register.h"
+#include "game/register.h"
 #include "level_screen/gui_manager.h"
 #include "level_screen/level_outcome.h"
 #include "level_screen/level_recorder.h"
 #include "level_screen/level_replay.h"
-#include "level_screen/register.h"
-#include "localisation/register.h"
 #include "platform/files/resource_loader.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/random/random.h"
@@ -44,9 +42,7 @@ LevelSave SmallLevel() {
 class RecordedGame : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterBoardComponents(world.engine);
-        RegisterLevelScreenComponents(world.engine);
-        RegisterLocalisationComponents(world.engine);
+        RegisterGameComponents(world.engine);
         world.engine.Provide<Random>(&random);
         world.engine.Provide<PrefsStore>(&prefs);
         world.SetSceneFolder(std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes");

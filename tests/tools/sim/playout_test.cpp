@@ -335,16 +335,17 @@ TEST(SimPolicy, GreedyTakesTheLongerLineAndRandomStaysWithinTheLegalMoves) {
 
 TEST(SimInvariants, ABrokenBoardIsReported) {
     std::vector<std::string> out;
+    // The records here have no views, which a live board never has.
+    const auto no_object = [](const FieldElement&) { return false; };
     BoardCells cells = Cells({"12", "21"});
-    CheckBoard("wait_turn", cells, 1, out);
-    // Elements without objects: the records here have no views, which a live board never has.
+    CheckBoard("wait_turn", cells, no_object, 1, out);
     EXPECT_EQ(out.size(), 4u);
 
     out.clear();
     cells.at(0, 0).type = CellType::hole;
     cells.at(1, 1).element = cells.at(0, 1).element;
     cells.at(0, 0).element = cells.at(0, 1).element;
-    CheckBoard("dancing", cells, 7, out);
+    CheckBoard("dancing", cells, no_object, 7, out);
     EXPECT_THAT(out, Contains("frame 7: unknown state \"dancing\""));
     EXPECT_THAT(out, Contains("frame 7: an element in the closed cell (0,0)"));
     EXPECT_THAT(out, Contains("frame 7: one element in 3 cells"));
@@ -358,13 +359,13 @@ TEST(SimInvariants, ABrokenBoardIsReported) {
     column.at(0, 5).element = element;
     column.at(0, 2).element = element;
     out.clear();
-    CheckBoard("filling", column, 2, out);
+    CheckBoard("filling", column, no_object, 2, out);
     EXPECT_THAT(out, ElementsAre("frame 2: the element in (0,2) has lost its object",
                                  "frame 2: the element in (0,5) has lost its object"));
     column.at(0, 2).element.reset();
     column.at(0, 0).element = element;
     out.clear();
-    CheckBoard("filling", column, 3, out);
+    CheckBoard("filling", column, no_object, 3, out);
     EXPECT_THAT(out, Contains("frame 3: one element in two cells one move cannot join"));
 }
 

@@ -1,6 +1,6 @@
 #include "platform/backend/headless/headless_backend.h"
 
-#include "platform/backend/headless/wav_length.h"
+#include "platform/audio/wav_length.h"
 #include "platform/files/atomic_file.h"
 
 namespace teatime {

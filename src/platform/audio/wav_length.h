@@ -1,7 +1,7 @@
 #pragma once
 
-// How long a sound file plays, read from its RIFF/WAVE header: the cookie explosion waits for
-// its opening clip to finish before the loop takes over.
+// How long a sound file plays, read from its RIFF/WAVE header: the headless backend's clips last that
+// long, and the cookie explosion waits for its opening clip to finish before the loop takes over.
 
 #include <cstddef>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "audio/wav_length.h"
+#include "platform/audio/wav_length.h"
 
 #include <gtest/gtest.h>
 

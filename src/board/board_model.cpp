@@ -1,0 +1,307 @@
+#include "board/board_model.h"
+
+#include "board/board_rules.h"
+#include "platform/log/debug_log.h"
+#include "platform/random/random.h"
+
+#include <algorithm>
+#include <array>
+
+namespace teatime {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kStateNames = {
+    "wait",
+    "wait_turn",
+    "filling",
+    "bonus",
+    "renew",
+    "wait_remove_boster",
+    "wait_black_coockie",
+    "wait_spawn_boosters",
+};
+
+constexpr GridPos kDown{0, -1};
+
+} // namespace
+
+std::string_view TurnStateName(TurnState state) {
+    return kStateNames[static_cast<size_t>(state)];
+}
+
+std::optional<TurnState> TurnStateNamed(std::string_view name) {
+    for (size_t i = 0; i < kStateNames.size(); ++i) {
+        if (kStateNames[i] == name) {
+            return static_cast<TurnState>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+void board_model::Reset(const LevelSave& level, Random& random) {
+    random_ = &random;
+    max_types_ = level.max_types;
+    cells_ = BoardCells(level.field.width, level.field.height);
+    for (int32_t x = 0; x < cells_.width; ++x) {
+        for (int32_t y = 0; y < cells_.height; ++y) {
+            FieldCell& cell = cells_.at(x, y);
+            cell.x = x;
+            cell.y = y;
+            cell.type = level.field.at(x, y);
+        }
+    }
+    state_ = TurnState::wait;
+    apples_goal_ = level.goal_apples;
+    cherys_goal_ = level.goal_cherrys;
+    fruits_in_level_ = 0;
+    moving_.clear();
+}
+
+int32_t board_model::RandomColour() {
+    return random_ != nullptr ? random_->Range(1, max_types_ + 1) : 1;
+}
+
+std::shared_ptr<FieldElement> board_model::NewElement() {
+    auto element = std::make_shared<FieldElement>();
+    element->id = next_id_++;
+    element->motion.made_in_frame = frame_;
+    return element;
+}
+
+FieldElement& board_model::AddElement(GridPos at, int32_t type, int32_t bonus_type, bool drops_in,
+                                      bool scaleup) {
+    std::shared_ptr<FieldElement> element = NewElement();
+    element->type = type;
+    element->bonus_type = bonus_type;
+    element->motion.to = at;
+    element->motion.has_to = true;
+    Cell(at).element = element;
+    events_.ElementAdded(*element, at, drops_in, scaleup);
+    // The view knows how the scene times a move once it has made the element's object.
+    element->motion.steps = timing_.steps;
+    element->motion.step_time = timing_.step_time;
+    if (drops_in) {
+        StartMove(kDown, std::nullopt, at, element);
+    }
+    return *element;
+}
+
+void board_model::RemoveElement(GridPos at) {
+    const std::shared_ptr<FieldElement> element = std::move(Cell(at).element);
+    Cell(at).element.reset();
+    if (element) {
+        ReleaseElement(*element);
+    }
+}
+
+void board_model::ReleaseElement(FieldElement& element) {
+    ElementMotion& m = element.motion;
+    // A box removed in the middle of a move leaves both the cell it left and the one it was entering.
+    for (const auto& [held, at] : {std::pair{m.has_from, m.from}, std::pair{m.has_to, m.to}}) {
+        if (held && Cell(at).element.get() == &element) {
+            Cell(at).element.reset();
+        }
+    }
+    m.has_from = false;
+    m.has_to = false;
+    m.leaving = false;
+    StopMoving(element);
+    events_.ElementRemoved(element);
+}
+
+void board_model::ExchangeElements(GridPos a, GridPos b) {
+    std::swap(Cell(a).element, Cell(b).element);
+    for (const GridPos at : {a, b}) {
+        if (FieldElement* element = Cell(at).element.get()) {
+            element->motion.to = at;
+            element->motion.has_to = true;
+            events_.ElementLanded(*element, at);
+        }
+    }
+}
+
+std::optional<GridPos> board_model::CellOf(const FieldElement& element) const {
+    if (!element.motion.has_to) {
+        return std::nullopt;
+    }
+    return element.motion.to;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Settling
+
+void board_model::DropInNewElements() {
+    for (int32_t x = 0; x < cells_.width; ++x) {
+        const GridPos top{x, cells_.height - 1};
+        const FieldCell& cell = Cell(top);
+        if (cell.element || !CheckCellOpen(cell)) {
+            continue;
+        }
+        // One fruit at a time: the next drops in only after the last one has left.
+        int32_t type = 0;
+        if (fruits_in_level_ != 0) {
+            type = RandomColour();
+        } else if (apples_goal_ > 0) {
+            type = element_code::apple;
+        } else if (cherys_goal_ > 0) {
+            type = element_code::cherry;
+        } else {
+            type = RandomColour();
+        }
+        if (IsFruit(type)) {
+            ++fruits_in_level_;
+        }
+        AddElement(top, type, bonus_code::none, true, false);
+    }
+}
+
+bool board_model::Collapse() {
+    bool settled = true;
+    for (int32_t x = 0; x < cells_.width; ++x) {
+        for (int32_t y = 0; y < cells_.height; ++y) {
+            const FieldCell& cell = cells_.at(x, y);
+            if (!cell.element || HoldsStill(cell.type)) {
+                continue;
+            }
+            CheckForFruits(GridPos{x, y});
+            if (!IsAtRest(*cell.element) || MoveElementDown(GridPos{x, y})) {
+                settled = false;
+            }
+        }
+    }
+    return settled;
+}
+
+bool board_model::MoveElementDown(GridPos at) {
+    const std::optional<GridPos> d = FallDirection(cells_, at);
+    if (!d) {
+        return false;
+    }
+    const GridPos to{at.x + d->x, at.y + d->y};
+    StartMove(*d, at, to, Cell(at).element);
+    CheckForFruits(to);
+    return true;
+}
+
+void board_model::StartMove(GridPos direction, std::optional<GridPos> from, GridPos to,
+                            const std::shared_ptr<FieldElement>& element) {
+    ElementMotion& m = element->motion;
+    Cell(to).element = from ? Cell(*from).element : element;
+    m.has_from = from.has_value();
+    m.from = from.value_or(GridPos{});
+    m.to = to;
+    m.has_to = true;
+    m.direction = direction;
+    if (fast_) {
+        m.step_time = 0.0f;
+    }
+    KeepMoving(element);
+}
+
+void board_model::CheckForFruits(GridPos at) {
+    const std::shared_ptr<FieldElement>& element = Cell(at).element;
+    // A fruit that has begun to leave is on its way; it is not sent again.
+    if (!element || !IsFruit(element->type) || element->motion.leaving) {
+        return;
+    }
+    if (FruitCanDrop(cells_, at)) {
+        StartExit(element, at);
+    }
+}
+
+// A fruit at rest first moves one cell straight down, a fruit that is arriving finishes its move
+// straight down; then it makes one more move out of the board.
+void board_model::StartExit(const std::shared_ptr<FieldElement>& element, GridPos cell) {
+    ElementMotion& m = element->motion;
+    m.direction = kDown;
+    m.exit = cell;
+    m.leaving = true;
+    KeepMoving(element);
+}
+
+void board_model::KeepMoving(const std::shared_ptr<FieldElement>& element) {
+    if (element->motion.moving) {
+        return;
+    }
+    element->motion.moving = true;
+    const auto later = std::lower_bound(moving_.begin(), moving_.end(), element->id,
+                                        [](const auto& e, uint32_t id) { return e->id < id; });
+    moving_.insert(later, element);
+}
+
+void board_model::StepMoves(float delta) {
+    stepping_ = moving_;
+    for (const std::shared_ptr<FieldElement>& element : stepping_) {
+        ElementMotion& m = element->motion;
+        if (!m.moving || m.made_in_frame == frame_) {
+            continue;
+        }
+        m.step_timer += delta;
+        if (m.step_timer < m.step_time) {
+            continue;
+        }
+        m.step_timer = 0.0f;
+        events_.ElementStepped(*element, m.direction);
+        if (++m.step < m.steps) {
+            continue;
+        }
+        EndMove(*element);
+    }
+    std::erase_if(moving_, [](const std::shared_ptr<FieldElement>& e) { return !e->motion.moving; });
+    stepping_.clear();
+}
+
+void board_model::EndMove(FieldElement& element) {
+    ElementMotion& m = element.motion;
+    m.moving = false;
+    m.step = 0;
+    if (m.has_from) {
+        if (m.has_to && Cell(m.from).element == Cell(m.to).element) {
+            Cell(m.from).element.reset();
+        }
+        m.has_from = false;
+    }
+    if (m.last_move) {
+        EscapeFruit(m.exit);
+        return;
+    }
+    if (m.leaving) {
+        m.moving = true;
+        m.last_move = true;
+        m.direction = kDown;
+        return;
+    }
+    if (m.has_to) {
+        events_.ElementLanded(element, m.to);
+    }
+}
+
+void board_model::EscapeFruit(GridPos at) {
+    const FieldCell& cell = Cell(at);
+    if (!cell.element) {
+        return;
+    }
+    const int32_t type = cell.element->type;
+    if (type == element_code::cherry) {
+        Log("Escape Cherry");
+        --cherys_goal_;
+        events_.FruitLeft(at, type);
+    } else if (type == element_code::apple) {
+        Log("Escape Apple");
+        --apples_goal_;
+        events_.FruitLeft(at, type);
+    }
+    --fruits_in_level_;
+    RemoveElement(at);
+}
+
+void board_model::StopMoving(FieldElement& element) {
+    if (!element.motion.moving) {
+        return;
+    }
+    element.motion.moving = false;
+    std::erase_if(moving_, [&](const std::shared_ptr<FieldElement>& e) { return e.get() == &element; });
+}
+
+} // namespace teatime

@@ -1,0 +1,26 @@
+#include "game/register.h"
+
+#include "audio/register.h"
+#include "board/register.h"
+#include "level_screen/register.h"
+#include "localisation/register.h"
+#include "platform/engine.h"
+#include "platform/render/ui_click_feedback.h"
+#include "progress/register.h"
+#include "services/register.h"
+#include "shop/register.h"
+
+namespace teatime {
+
+void RegisterGameComponents(Engine& engine) {
+    engine.RegisterComponent<UiClickFeedback>("ui_click_feedback");
+    RegisterBoardComponents(engine);
+    RegisterLevelScreenComponents(engine);
+    RegisterProgressComponents(engine);
+    RegisterAudioComponents(engine);
+    RegisterLocalisationComponents(engine);
+    RegisterServicesComponents(engine);
+    RegisterShopComponents(engine);
+}
+
+} // namespace teatime

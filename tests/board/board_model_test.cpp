@@ -1,0 +1,262 @@
+// The board model alone, without a scene: turn state names, how elements fall, drop in and leave, frame by
+// frame, and what the model tells its view.
+
+#include "board/board_fixture.h"
+#include "board/board_model.h"
+#include "board/board_rules.h"
+#include "platform/random/random.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace teatime {
+namespace {
+
+using test::MakeLevel;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Writes down what the model tells its view.
+class recorder : public board_model_events {
+  public:
+    void ElementAdded(const FieldElement&, GridPos at, bool drops_in, bool) override {
+        log.push_back("add " + Pos(at) + (drops_in ? " drop" : ""));
+    }
+    void ElementRemoved(const FieldElement& element) override {
+        log.push_back("remove " + std::to_string(element.id));
+    }
+    void ElementStepped(const FieldElement& element, GridPos direction) override {
+        ++steps[element.id];
+        last_direction[element.id] = direction;
+    }
+    void ElementLanded(const FieldElement& element, GridPos at) override {
+        log.push_back("land " + std::to_string(element.id) + " " + Pos(at));
+    }
+    void FruitLeft(GridPos at, int32_t type) override {
+        log.push_back("fruit " + std::to_string(type) + " " + Pos(at));
+    }
+
+    static std::string Pos(GridPos p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
+
+    std::vector<std::string> log;
+    std::map<uint32_t, int> steps;
+    std::map<uint32_t, GridPos> last_direction;
+};
+
+// A model holding the level's cells and preset elements; cells without a preset stay empty.
+struct ModelFixture {
+    explicit ModelFixture(const std::vector<std::string>& rows, int32_t max_types = 6) : random(5) {
+        const LevelSave level = MakeLevel(rows, max_types);
+        model.Reset(level, random);
+        for (int32_t x = 0; x < level.field.width; ++x) {
+            for (int32_t y = 0; y < level.field.height; ++y) {
+                if (const int32_t type = level.elements.at(x, y); type != 0) {
+                    model.AddElement(GridPos{x, y}, type, bonus_code::none, false, false);
+                }
+            }
+        }
+        events.log.clear();
+    }
+    // One board frame: the settling pass, then the steps of the moves.
+    bool Frame() {
+        model.BeginFrame();
+        const bool settled = model.Collapse();
+        model.StepMoves(kFrame);
+        return settled;
+    }
+    int SettleFrames(int max_frames = 300) {
+        for (int frame = 1; frame <= max_frames; ++frame) {
+            if (Frame()) {
+                return frame;
+            }
+        }
+        return -1;
+    }
+    int32_t TypeAt(int32_t x, int32_t y) const {
+        const FieldCell& c = model.Cell(GridPos{x, y});
+        return c.element ? c.element->type : 0;
+    }
+
+    recorder events;
+    Random random;
+    board_model model{events};
+};
+
+TEST(BoardModel, TurnStatesKeepTheirNames) {
+    const std::vector<std::pair<TurnState, std::string>> names{
+        {TurnState::wait, "wait"},
+        {TurnState::wait_turn, "wait_turn"},
+        {TurnState::filling, "filling"},
+        {TurnState::bonus, "bonus"},
+        {TurnState::renew, "renew"},
+        {TurnState::wait_remove_boster, "wait_remove_boster"},
+        {TurnState::wait_black_coockie, "wait_black_coockie"},
+        {TurnState::wait_spawn_boosters, "wait_spawn_boosters"},
+    };
+    for (const auto& [state, name] : names) {
+        EXPECT_EQ(TurnStateName(state), name);
+        EXPECT_EQ(TurnStateNamed(name), state);
+    }
+    EXPECT_FALSE(TurnStateNamed("waiting").has_value());
+}
+
+TEST(BoardModel, ElementsFallIntoGapsByTheirRules) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows; // the bottom row's left cell is emptied
+        std::vector<std::string> after;
+        GridPos filler;    // the element that fills it
+        GridPos direction; // and the direction of its move
+    };
+    const std::vector<Case> cases{
+        {"straight down", {"3 4", "2 5", "1 6"}, {"0 4", "3 5", "2 6"}, {0, 1}, {0, -1}},
+        {"over a hole in one move", {"3 4", "x. 5", "1 6"}, {"0 4", "0 5", "3 6"}, {0, 2}, {0, -2}},
+        {"diagonally past a wood box", {"w3 4", "o. 5"}, {"3 0", "4 5"}, {1, 1}, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        ModelFixture f(c.rows);
+        const int32_t h = f.model.Height();
+        const std::shared_ptr<FieldElement> filler = f.model.Cell(c.filler).element;
+        f.model.RemoveElement(GridPos{0, 0});
+        ASSERT_GT(f.SettleFrames(), 0) << c.what;
+        for (int32_t y = 0; y < h; ++y) {
+            std::string row;
+            for (int32_t x = 0; x < f.model.Width(); ++x) {
+                row += (x > 0 ? " " : "") + std::to_string(f.TypeAt(x, y));
+            }
+            EXPECT_EQ(row, c.after[static_cast<size_t>(h - 1 - y)]) << c.what << ", row " << y;
+        }
+        ASSERT_TRUE(filler) << c.what;
+        EXPECT_EQ(f.events.last_direction[filler->id], c.direction) << c.what;
+        EXPECT_EQ(f.events.steps[filler->id], 5) << c.what << ": one move of five steps";
+    }
+}
+
+TEST(BoardModel, AMoveHoldsBothCellsUntilItsLastStep) {
+    ModelFixture f({"3", "1"});
+    const std::shared_ptr<FieldElement> three = f.model.Cell(GridPos{0, 1}).element;
+    f.model.RemoveElement(GridPos{0, 0});
+    f.model.BeginFrame();
+    ASSERT_FALSE(f.model.Collapse());
+    for (int step = 1; step <= 5; ++step) {
+        EXPECT_EQ(f.model.Cell(GridPos{0, 1}).element, three) << "the cell left is kept, step " << step;
+        EXPECT_EQ(f.model.Cell(GridPos{0, 0}).element, three);
+        EXPECT_FALSE(f.model.IsAtRest(*three));
+        f.model.StepMoves(kFrame);
+        EXPECT_EQ(f.events.steps[three->id], step) << "one step a frame";
+    }
+    EXPECT_TRUE(f.model.IsAtRest(*three));
+    EXPECT_FALSE(f.model.Cell(GridPos{0, 1}).element);
+    EXPECT_EQ(f.events.log.back(), "land " + std::to_string(three->id) + " (0,0)");
+}
+
+TEST(BoardModel, StepsKeepTheSceneStepTime) {
+    ModelFixture f({"3", "1"});
+    // A step of 0.04 s at 60 frames a second is taken every third frame (the frames' time adds up).
+    f.model.SetMoveTiming(MoveTiming{2, 0.04f});
+    f.model.RemoveElement(GridPos{0, 0});
+    f.model.AddElement(GridPos{0, 0}, 2, bonus_code::none, true, false);
+    const uint32_t id = f.model.Cell(GridPos{0, 0}).element->id;
+    std::vector<int> steps_after;
+    for (int frame = 0; frame < 7; ++frame) {
+        f.model.BeginFrame();
+        f.model.StepMoves(kFrame);
+        steps_after.push_back(f.events.steps[id]);
+    }
+    EXPECT_EQ(steps_after, (std::vector<int>{0, 0, 1, 1, 1, 2, 2}));
+    EXPECT_TRUE(f.model.IsAtRest(*f.model.Cell(GridPos{0, 0}).element));
+}
+
+TEST(BoardModel, AnElementMadeInTheFrameStepMovesFromTheNextFrame) {
+    ModelFixture f({"."});
+    // Made before the frame step (by a timed sequence): it steps in this frame.
+    f.model.AddElement(GridPos{0, 0}, 1, bonus_code::none, true, false);
+    const uint32_t early = f.model.Cell(GridPos{0, 0}).element->id;
+    f.model.BeginFrame();
+    f.model.StepMoves(kFrame);
+    EXPECT_EQ(f.events.steps[early], 1);
+
+    ModelFixture g({"."});
+    g.model.BeginFrame();
+    g.model.DropInNewElements(); // made during the frame step
+    const uint32_t late = g.model.Cell(GridPos{0, 0}).element->id;
+    g.model.StepMoves(kFrame);
+    EXPECT_EQ(g.events.steps[late], 0);
+    g.model.BeginFrame();
+    g.model.StepMoves(kFrame);
+    EXPECT_EQ(g.events.steps[late], 1);
+}
+
+TEST(BoardModel, FruitDropsInOneAtATimeAndLeavesFromTheBottom) {
+    LevelSave column = MakeLevel({".", "."});
+    column.goal_apples = 1;
+    column.goal_cherrys = 1;
+    recorder events;
+    Random random(3);
+    board_model model(events);
+    model.Reset(column, random);
+    model.BeginFrame();
+    model.DropInNewElements();
+    ASSERT_TRUE(model.Cell(GridPos{0, 1}).element);
+    EXPECT_EQ(model.Cell(GridPos{0, 1}).element->type, element_code::apple) << "apples first";
+    EXPECT_EQ(model.FruitsOnBoard(), 1);
+    const uint32_t apple = model.Cell(GridPos{0, 1}).element->id;
+
+    // Until the apple has left, only colours drop in.
+    int frames = 0;
+    bool left = false;
+    while (!left && frames < 100) {
+        model.BeginFrame();
+        model.DropInNewElements();
+        model.Collapse();
+        model.StepMoves(kFrame);
+        ++frames;
+        for (const std::string& line : events.log) {
+            left = left || line == "fruit " + std::to_string(element_code::apple) + " (0,0)";
+        }
+        for (const FieldCell& c : model.Cells().cells) {
+            if (c.element && c.element->id != apple) {
+                EXPECT_FALSE(IsFruit(c.element->type)) << "a second fruit while the first is on the board";
+            }
+        }
+    }
+    ASSERT_TRUE(left);
+    // Dropped in, fallen to the bottom row (where its exit begins), then one more move out of the board.
+    EXPECT_EQ(events.steps[apple], 15);
+    EXPECT_EQ(model.ApplesToCome(), 0);
+    EXPECT_EQ(model.FruitsOnBoard(), 0);
+    EXPECT_EQ(model.CherriesToCome(), 1);
+    for (int more = 0; more < 40 && model.FruitsOnBoard() == 0; ++more) {
+        model.BeginFrame();
+        model.DropInNewElements();
+        model.Collapse();
+        model.StepMoves(kFrame);
+    }
+    EXPECT_EQ(model.FruitsOnBoard(), 1) << "the cherry follows once the apple has left";
+}
+
+TEST(BoardModel, RemovingAMovingElementFreesBothItsCells) {
+    ModelFixture f({"3", "1"});
+    const std::shared_ptr<FieldElement> three = f.model.Cell(GridPos{0, 1}).element;
+    f.model.RemoveElement(GridPos{0, 0});
+    f.model.BeginFrame();
+    f.model.Collapse();
+    f.model.StepMoves(kFrame);
+    ASSERT_FALSE(f.model.IsAtRest(*three));
+
+    f.model.ReleaseElement(*three);
+    EXPECT_FALSE(f.model.Cell(GridPos{0, 0}).element);
+    EXPECT_FALSE(f.model.Cell(GridPos{0, 1}).element);
+    EXPECT_EQ(f.events.log.back(), "remove " + std::to_string(three->id));
+    EXPECT_FALSE(f.model.CellOf(*three).has_value());
+    const int steps = f.events.steps[three->id];
+    f.model.BeginFrame();
+    f.model.StepMoves(kFrame);
+    EXPECT_EQ(f.events.steps[three->id], steps) << "a removed element takes no more steps";
+}
+
+} // namespace
+} // namespace teatime

@@ -229,7 +229,9 @@ TEST(SimTrace, StartBoostersLandBeforeTheFirstMove) {
         {{false, true, false}, {{0, bonus_code::bomb}}},
         {{false, false, true}, {{element_code::colour_bomb, bonus_code::colour_bomb}}},
         {{true, true, true},
-         {{0, bonus_code::line_row}, {0, bonus_code::bomb}, {element_code::colour_bomb, bonus_code::colour_bomb}}},
+         {{0, bonus_code::line_row},
+          {0, bonus_code::bomb},
+          {element_code::colour_bomb, bonus_code::colour_bomb}}},
     };
     for (const auto& c : cases) {
         for (const bool bot : {true, false}) {

@@ -22,6 +22,7 @@
 #include "progress/main_timer.h"
 #include "services/analitics.h"
 #include "services/analytics_events.h"
+#include "shop/shop.h"
 
 namespace teatime {
 namespace {
@@ -77,7 +78,7 @@ void map_main::Awake() {
     RegisterOperation("TryAddBooster", [this](const OperationArg& a) { TryAddBooster(a.Int()); });
     RegisterOperation("LoadLevel", [this] { LoadLevel(); });
     RegisterOperation("OpenLifesShop", [this] { OpenLifesShop(); });
-    RegisterOperation("LifesShopClosed", [this] { LifesShopClosed(); });
+    RegisterOperation("OpenShop", [this] { OpenShop(); });
     RegisterOperation("MapCharacterAnimationEnd", [this] { MapCharacterAnimationEnd(); });
     press_.SetSlop(tap_slop);
     layout_ = MapLayout::FromPicture(picture_size, tile_size, path_points);
@@ -115,7 +116,6 @@ void map_main::BindChildren() {
     lifes_panel = ChildAt(main_window.get(), "lifes_panel");
     lifes_timer_text = TextAt(lifes_panel.get(), "time");
     lifes_count_text = TextAt(lifes_panel.get(), "ico/count");
-    money_text = TextAt(main_window.get(), "money/count");
 }
 
 loading_manager* map_main::Manager() {
@@ -144,11 +144,14 @@ void map_main::Start() {
     }
     loc = engine.FindObjectOfType<localizator>(true);
     aud = engine.FindObjectOfType<audio_manager>(true);
+    shop_scr = engine.FindObjectOfType<shop>(true);
     LoadMap();
     RefreshBoosters();
     RefreshLeveLBusters();
     RefreshLifesCount();
-    RefreshMoney();
+    if (shop* s = shop_scr.get()) {
+        s->ShowMoney();
+    }
 }
 
 int map_main::NodeCount() const {
@@ -345,13 +348,6 @@ void map_main::SetFullLifes() {
     RefreshLifesCount();
 }
 
-void map_main::RefreshMoney() {
-    if (const loading_manager* lm = Manager(); lm != nullptr && lm->p_data.money != shown_money_) {
-        shown_money_ = lm->p_data.money;
-        SetText(money_text, std::to_string(shown_money_));
-    }
-}
-
 void map_main::RefreshBoosters() {
     const loading_manager* lm = Manager();
     if (lm == nullptr) {
@@ -365,10 +361,24 @@ void map_main::RefreshBoosters() {
 }
 
 void map_main::OpenLifesShop() {
-    // Without a shop in the game there is no window to wait for: the map keeps taking taps.
-    if (auto* seller = GetEngine().FindObjectOfType<lives_seller>(true)) {
+    // Without a shop there is no window to wait for: the map keeps taking taps.
+    if (shop* s = shop_scr.get()) {
         state = "lifes_shop";
-        seller->OpenLifesShop();
+        s->OpenLifesShop();
+    }
+}
+
+void map_main::OpenShop() {
+    if (shop* s = shop_scr.get(); s != nullptr && state == "wait_input") {
+        state = "shop";
+        s->OpenCyrensyShop();
+        Sound(AudioType::button);
+    }
+}
+
+void map_main::ShopClosed() {
+    if (state == "shop") {
+        StartTask(WaitForInputState());
     }
 }
 
@@ -472,10 +482,8 @@ void map_main::TryGetLevelBooster(int i) {
 void map_main::TryAddBooster(int i) {
     constexpr BoosterType kTypes[] = {BoosterType::hammer, BoosterType::unstep, BoosterType::cookie,
                                       BoosterType::max};
-    if (i >= 1 && i <= 4) {
-        if (auto* seller = GetEngine().FindObjectOfType<booster_seller>(true)) {
-            seller->TryBuyBooster(kTypes[i - 1]);
-        }
+    if (shop* s = shop_scr.get(); s != nullptr && i >= 1 && i <= 4) {
+        s->TryBuyBooster(kTypes[i - 1]);
     }
     Sound(AudioType::button);
     analitics::SendEvent(analytics_event::BoosterBuyTapped(last_level, i));

@@ -221,11 +221,9 @@ TEST_F(TextFit, ComposedTextsFitInEveryLanguage) {
     auto map = Load("map", &map_scene);
     SceneObject* lives_time = map->engine.Find("canvas/main/lifes_panel/time", true);
     SceneObject* lives_count = map->engine.Find("canvas/main/lifes_panel/ico/count", true);
-    SceneObject* money = map->engine.Find("canvas/main/money/count", true);
     SceneObject* booster_count = map->engine.Find("canvas/level_info/window/level_boosters/cup/count/count", true);
     ASSERT_NE(lives_time, nullptr);
     ASSERT_NE(lives_count, nullptr);
-    ASSERT_NE(money, nullptr);
     ASSERT_NE(booster_count, nullptr);
 
     json game_scene;
@@ -248,9 +246,8 @@ TEST_F(TextFit, ComposedTextsFitInEveryLanguage) {
     }
     ASSERT_EQ(award_words.size(), 4u);
 
-    // Counts at their largest: lives, a balance of five digits, a start booster count.
+    // Counts at their largest: lives, a start booster count.
     ExpectFits(*lives_count, "lives count", "5");
-    ExpectFits(*money, "coin balance", "88888");
     ExpectFits(*booster_count, "start booster count", "88");
     for (const auto& [file, table] : tables_) {
         const auto& words = table.worlds;

@@ -289,7 +289,7 @@ void map_main::GetCoin(SceneObject* col) {
     lm->GetMapCoin(coin->coin);
     GetEngine().Destroy(col);
     Sound(AudioType::coin);
-    analitics::SendEvent(analytics_event::MapCoinPicked(last_level));
+    analitics::SendEvent(GetEngine(), analytics_event::MapCoinPicked(last_level));
 }
 
 void map_main::OpenLevel(SceneObject* col) {
@@ -300,7 +300,7 @@ void map_main::OpenLevel(SceneObject* col) {
     }
     if (!lm->HasLifes()) {
         OpenLifesShop();
-        analitics::SendEvent(analytics_event::NoLivesWindowOpened(last_level));
+        analitics::SendEvent(GetEngine(), analytics_event::NoLivesWindowOpened(last_level));
     } else {
         unit->OpenLevel();
     }
@@ -477,7 +477,7 @@ void map_main::TryGetLevelBooster(int i) {
         }
     }
     Sound(AudioType::button);
-    analitics::SendEvent(analytics_event::StartBoosterTapped(last_level, i));
+    analitics::SendEvent(GetEngine(), analytics_event::StartBoosterTapped(last_level, i));
 }
 
 void map_main::TryAddBooster(int i) {
@@ -487,7 +487,7 @@ void map_main::TryAddBooster(int i) {
         s->TryBuyBooster(kTypes[i - 1]);
     }
     Sound(AudioType::button);
-    analitics::SendEvent(analytics_event::BoosterBuyTapped(last_level, i));
+    analitics::SendEvent(GetEngine(), analytics_event::BoosterBuyTapped(last_level, i));
 }
 
 void map_main::CheckLevelBoosters() {

@@ -95,12 +95,12 @@ TEST_F(ShopScene, TheShippedLobbyGivesTheShopEveryWindowItBinds) {
     // Every kind that can be offered has a price and words.
     for (BoosterType type : {BoosterType::cookie, BoosterType::unstep, BoosterType::max, BoosterType::hammer,
                              BoosterType::level_cup, BoosterType::level_teapot, BoosterType::level_cookie}) {
-        EXPECT_NE(FindPack(s.boosters, type), nullptr) << BoosterTypeName(type);
+        EXPECT_NE(FindPack(s.Prices().boosters, type), nullptr) << BoosterTypeName(type);
         EXPECT_TRUE(std::any_of(s.booster_words.begin(), s.booster_words.end(),
                                 [&](const shop::BoosterWords& w) { return w.type == type; }))
             << BoosterTypeName(type);
     }
-    EXPECT_EQ(Find("shop/shop_root/window/packs")->ChildCount(), s.coin_packs.size());
+    EXPECT_EQ(Find("shop/shop_root/window/packs")->ChildCount(), s.Prices().coin_packs.size());
     EXPECT_EQ(TextAt("shop/lifes_shop/lifes/all/cost"), "20");
     EXPECT_EQ(TextAt("shop/lifes_shop/lifes/one/cost"), "6");
 }
@@ -112,7 +112,7 @@ TEST_F(ShopScene, ABoosterBoughtWithTheWindowsButtonsIsShownNamedAndPriced) {
     EXPECT_TRUE(Shown("shop/money_panel/panel"));
     EXPECT_EQ(TextAt("shop/money_panel/panel/back/count"), "50");
     EXPECT_EQ(TextAt("shop/busters_root/buy_booster/title"), "Mix");
-    EXPECT_EQ(TextAt("shop/busters_root/buy_booster/cost/cost"), std::to_string(FindPack(Shop().boosters, BoosterType::max)->cost));
+    EXPECT_EQ(TextAt("shop/busters_root/buy_booster/cost/cost"), std::to_string(FindPack(Shop().Prices().boosters, BoosterType::max)->cost));
     const int32_t mixes = Counters().mix_field_count;
     Tap("shop/busters_root/buy_booster/cost");
     EXPECT_GT(Counters().mix_field_count, mixes);
@@ -127,8 +127,8 @@ TEST_F(ShopScene, ABoosterBoughtWithTheWindowsButtonsIsShownNamedAndPriced) {
 TEST_F(ShopScene, QuittingWithTheRewardsWindowOpenLosesNothing) {
     Start();
     const int32_t hammers = Counters().hammer_count;
-    const int32_t cost = FindPack(Shop().boosters, BoosterType::hammer)->cost;
-    const int32_t count = FindPack(Shop().boosters, BoosterType::hammer)->count;
+    const int32_t cost = FindPack(Shop().Prices().boosters, BoosterType::hammer)->cost;
+    const int32_t count = FindPack(Shop().Prices().boosters, BoosterType::hammer)->count;
     Shop().TryBuyBooster(BoosterType::hammer);
     Tap("shop/busters_root/buy_booster/cost");
     ASSERT_TRUE(Shop().Rules().IsOpen(ShopWindow::rewards));
@@ -139,7 +139,7 @@ TEST_F(ShopScene, QuittingWithTheRewardsWindowOpenLosesNothing) {
     Tap("shop/shop_root/window/packs/coin_pack_row/buy");
     game.world->RunFrames(2);
     ASSERT_TRUE(Shop().Rules().IsOpen(ShopWindow::rewards));
-    const int32_t pack_coins = Shop().coin_packs.front().coins;
+    const int32_t pack_coins = Shop().Prices().coin_packs.front().coins;
 
     game.End();
     game.Run();
@@ -204,8 +204,8 @@ TEST_F(ShopScene, TheStandInStoreAsksOnACardThatSaysWhatItIs) {
     SceneObject* card = OwnStore().OpenCard();
     ASSERT_NE(card, nullptr);
     const auto text = [&](const char* path) { return card->FindChild(path, true)->GetComponent<UiText>()->text; };
-    EXPECT_EQ(text("window/product"), std::to_string(Shop().coin_packs.front().coins));
-    EXPECT_EQ(text("window/price/count"), Shop().coin_packs.front().price);
+    EXPECT_EQ(text("window/product"), std::to_string(Shop().Prices().coin_packs.front().coins));
+    EXPECT_EQ(text("window/price/count"), Shop().Prices().coin_packs.front().price);
     EXPECT_EQ(text("window/text"), "This card stands in for the platform's store. No money is taken.");
 
     game.world->ClickUi(*card->FindChild("window/cancel", true));
@@ -216,7 +216,7 @@ TEST_F(ShopScene, TheStandInStoreAsksOnACardThatSaysWhatItIs) {
     Tap("shop/shop_root/window/packs/coin_pack_row/buy");
     game.world->ClickUi(*OwnStore().OpenCard()->FindChild("window/buy", true));
     game.world->RunFrames(2);
-    EXPECT_EQ(Counters().money, 50 + Shop().coin_packs.front().coins);
+    EXPECT_EQ(Counters().money, 50 + Shop().Prices().coin_packs.front().coins);
     EXPECT_TRUE(Shown("shop/get_reward"));
     Tap("shop/get_reward/window/collect");
 

@@ -4,6 +4,7 @@
 #include "board/register.h"
 #include "level_screen/register.h"
 #include "localisation/register.h"
+#include "map/register.h"
 #include "platform/engine.h"
 #include "platform/render/ui_click_feedback.h"
 #include "progress/register.h"
@@ -17,6 +18,7 @@ void RegisterGameComponents(Engine& engine) {
     RegisterBoardComponents(engine);
     RegisterLevelScreenComponents(engine);
     RegisterProgressComponents(engine);
+    RegisterMapComponents(engine);
     RegisterAudioComponents(engine);
     RegisterLocalisationComponents(engine);
     RegisterServicesComponents(engine);

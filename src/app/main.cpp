@@ -180,6 +180,11 @@ int main(int argc, char** argv) {
         screenshot_frame = 1;
     }
     const std::optional<std::string> signal_screenshot = settings->Value("screenshot-on-signal");
+    // Before the window opens: whoever waits for the window may ask for a picture at once, while the
+    // first scene is still loading, and the signal must not end the game then.
+    if (signal_screenshot) {
+        std::signal(SIGUSR1, OnScreenshotSignal);
+    }
     const bool timings = settings->Has("timings");
     if (record_file || replay) {
         // The headless backend's screen and frame step: a recording means the same in every window.
@@ -275,9 +280,6 @@ int main(int argc, char** argv) {
         recorder->StartIfOnGameScene();
     }
 
-    if (signal_screenshot) {
-        std::signal(SIGUSR1, OnScreenshotSignal);
-    }
     auto save_screenshot = [&](const std::string& path) {
         std::string why;
         if (!backend->SaveScreenshot(path, &why)) {

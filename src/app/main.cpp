@@ -188,7 +188,11 @@ int main(int argc, char** argv) {
     if (!data_dir) {
         return Refuse("no data folder: " + error);
     }
-    DebugLog::Default().AddSink(std::make_shared<FileSink>(*data_dir / "teatime.log"));
+    // The game's log: standard error and the log file. Every line of the engine and its components, the
+    // window's and the stored files' lines go here.
+    DebugLog log;
+    log.AddSink(std::make_shared<StderrSink>());
+    log.AddSink(std::make_shared<FileSink>(*data_dir / "teatime.log"));
 
     // The game's own files: a folder given on the command line, else the assets of the build.
     files::ResourceLoader resources;
@@ -202,17 +206,17 @@ int main(int argc, char** argv) {
         return resources.Load("sprites/" + name + ".svg");
     };
     window.sounds = [&resources](const std::string& clip) { return resources.Load(clip + ".wav"); };
-    window.log = [](const std::string& line) { Log(line); };
+    window.log = [&log](const std::string& line) { log.Write(line); };
     const std::int64_t window_asked_ns = UnixNanoseconds();
     std::unique_ptr<sdl::SdlBackend> backend = sdl::SdlBackend::Create(window, &error);
     const std::int64_t window_open_ns = UnixNanoseconds();
     if (!backend) {
-        Log("teatime cannot open its window: " + error);
+        log.Write("teatime cannot open its window: " + error);
         return 1;
     }
 
     // A replay plays a level of its own: the player's preferences are neither read nor written.
-    PrefsStore prefs = replay ? PrefsStore() : PrefsStore(*data_dir / "prefs.txt");
+    PrefsStore prefs = replay ? PrefsStore() : PrefsStore(*data_dir / "prefs.txt", log.Writer());
     Device device;
     device.SetDevelopmentEnvironment(settings->dev);
     if (settings->lang) {
@@ -227,10 +231,9 @@ int main(int argc, char** argv) {
     engine.Provide(&resources);
     engine.Provide(&directories);
     engine.Provide(&random);
-    engine.Provide(&DebugLog::Default());
     // The run's options reach the services that read them (the advert stand-ins' fill and identifiers).
     engine.Provide(&*settings);
-    engine.SetLogSink([](std::string_view line) { Log(line); });
+    engine.SetLogSink(log.Writer());
     engine.SetSceneSource(
         [&resources](std::string_view name) { return resources.LoadText("scenes/" + std::string(name)); });
     RegisterGameComponents(engine);
@@ -261,7 +264,7 @@ int main(int argc, char** argv) {
     const bool loaded = engine.LoadSceneNow(first_scene, &scene_error);
     const std::int64_t scene_loaded_ns = UnixNanoseconds();
     if (!loaded) {
-        Log("teatime cannot load the scene \"" + first_scene + "\": " + scene_error.What());
+        log.Write("teatime cannot load the scene \"" + first_scene + "\": " + scene_error.What());
         return 1;
     }
     scene = engine.SceneName();
@@ -276,7 +279,7 @@ int main(int argc, char** argv) {
     auto save_screenshot = [&](const std::string& path) {
         std::string why;
         if (!backend->SaveScreenshot(path, &why)) {
-            Log("screenshot " + path + " failed: " + why);
+            log.Write("screenshot " + path + " failed: " + why);
             return false;
         }
         return true;
@@ -336,7 +339,7 @@ int main(int argc, char** argv) {
     if (recorder) {
         std::string why;
         if (!recorder->Finish(why)) {
-            Log("the recording cannot be written: " + why);
+            log.Write("the recording cannot be written: " + why);
             std::fprintf(stderr, "teatime: the recording cannot be written: %s\n", why.c_str());
             status = 1;
         }

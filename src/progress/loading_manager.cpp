@@ -76,7 +76,7 @@ void loading_manager::Awake() {
     timers = engine.FindObjectOfType<main_timer>(true);
 
     if (const auto* resources = engine.Get<files::ResourceLoader>()) {
-        all_levels = LoadLevelCollection(*resources);
+        all_levels = LoadLevelCollection(*resources, GetEngine().Logger());
     } else {
         Log("Levels: no resource loader; the level collection is empty");
     }
@@ -316,7 +316,7 @@ void loading_manager::LoadMapData() {
         map_data = FirstRunMap();
         return;
     }
-    map_file_.emplace(file, static_cast<int32_t>(all_levels.levels.size()));
+    map_file_.emplace(file, static_cast<int32_t>(all_levels.levels.size()), GetEngine().Logger());
     map_data = map_file_->Load();
 }
 

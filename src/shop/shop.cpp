@@ -587,7 +587,7 @@ void shop::PlaySound(AudioType sound) {
 }
 
 void shop::SendEvent(const std::string& name) {
-    analitics::SendEvent(name);
+    analitics::SendEvent(GetEngine(), name);
 }
 
 int32_t shop::Reached() const {

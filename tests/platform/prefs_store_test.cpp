@@ -15,9 +15,9 @@
 
 namespace {
 
+using teatime::CaptureSink;
 using teatime::PrefsOrigin;
 using teatime::PrefsStore;
-using teatime::ScopedLogCapture;
 using teatime::testing::ReadText;
 using teatime::testing::TempFolder;
 using teatime::testing::WriteText;
@@ -149,8 +149,8 @@ TEST_F(PrefsStoreTest, DamagedFileFallsBackToTheBackupAndIsKeptAside) {
     damaged[damaged.find("Coins=2")] = 'K';
     WriteText(File(), damaged);
 
-    ScopedLogCapture log;
-    PrefsStore store(File());
+    CaptureSink log;
+    PrefsStore store(File(), log.Writer());
     EXPECT_EQ(store.origin(), PrefsOrigin::backup);
     EXPECT_EQ(store.Get("Coins"), 1);
     EXPECT_EQ(store.Get("Life"), 5);
@@ -172,8 +172,8 @@ TEST_F(PrefsStoreTest, DamagedFileAndBackupGiveAnEmptyStoreAndBothAreKept) {
     WriteText(File(), "teatime-prefs 1\nCoins=2\n"); // cut short: no end line
     WriteText(Backup(), "");                         // emptied
 
-    ScopedLogCapture log;
-    PrefsStore store(File());
+    CaptureSink log;
+    PrefsStore store(File(), log.Writer());
     EXPECT_EQ(store.origin(), PrefsOrigin::recovered);
     EXPECT_TRUE(store.Keys().empty());
     EXPECT_TRUE(log.Contains("starting with empty preferences"));
@@ -246,10 +246,10 @@ TEST(PrefsDecodeTest, RefusesEveryKindOfDamage) {
 TEST_F(PrefsStoreTest, FailedWriteKeepsTheChangesAndIsLoggedOnce) {
     // The store's folder is a plain file, so nothing can be written under it.
     WriteText(dir_ / "blocked", "not a folder");
-    PrefsStore store(dir_ / "blocked" / "prefs");
+    CaptureSink log;
+    PrefsStore store(dir_ / "blocked" / "prefs", log.Writer());
     store.Set("Coins", 4);
-
-    ScopedLogCapture log;
+    log.Clear();
     EXPECT_FALSE(store.Flush());
     EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(store.dirty());
@@ -288,8 +288,7 @@ void ExpectOneGeneration(const PrefsStore& store, std::int32_t g) {
 // A child that writes generation after generation as fast as it can, reporting each one that
 // was flushed through `report`.
 [[noreturn]] void WriteBurst(const std::filesystem::path& file, int report) {
-    teatime::DebugLog::Default().ClearSinks();
-    PrefsStore store(file);
+    PrefsStore store(file, [](std::string_view) {});
     std::int32_t g = store.Get("generation", 0);
     for (;;) {
         SetGeneration(store, ++g);
@@ -332,8 +331,8 @@ TEST_F(PrefsStoreTest, SurvivesBeingKilledInTheMiddleOfWrites) {
         }
         ::close(pipe_fds[0]);
 
-        ScopedLogCapture log;
-        PrefsStore store(File());
+        CaptureSink log;
+        PrefsStore store(File(), log.Writer());
         EXPECT_EQ(store.origin(), PrefsOrigin::file) << "the file itself is whole";
         EXPECT_FALSE(log.Contains("damaged"));
         std::int32_t stored = store.Get("generation", -1);

@@ -104,7 +104,8 @@ template <typename T> std::optional<T> ParseNumber(std::string_view text, int ba
 
 PrefsStore::PrefsStore() = default;
 
-PrefsStore::PrefsStore(std::filesystem::path path, files::CallHook hook) : path_(std::move(path)) {
+PrefsStore::PrefsStore(std::filesystem::path path, LogWriter log, files::CallHook hook)
+    : path_(std::move(path)), log_(std::move(log)) {
     Load(std::move(hook));
 }
 
@@ -119,6 +120,7 @@ void PrefsStore::Load(files::CallHook hook) {
         return std::nullopt;
     };
     options.hook = std::move(hook);
+    options.log = log_;
     file_.emplace(path_, std::move(options));
     files::DurableLoad loaded = file_->Load();
     set_aside_ = std::move(loaded.kept);

@@ -77,6 +77,8 @@ constexpr const char* kHelp =
     "  --replay FILE            play a recorded level back, print its final board and end, quit\n"
     "  --ads fill|no-fill|fail  how the local advert stand-ins answer\n"
     "  --ad-unit-id ID, --rewarded-game-id ID  the advert units' identifiers\n"
+    "  --store ask|fail|buy|cancel  how the local store stand-in answers a coin purchase\n"
+    "  --shop-steps STEPS       with --dev: play the shop from the start (booster:hammer,buy,...)\n"
     "  --help                   this text\n"
     "Values go as \"--option value\" or \"--option=value\".\n";
 
@@ -103,7 +105,8 @@ int main(int argc, char** argv) {
     std::string error;
     SettingsParseOptions parse;
     parse.switches = {"dev", "fullscreen", "timings", "trace", "help"};
-    // The services' own options: the advert stand-ins' fill and the identifiers of the two units.
+    // The services' own options: the advert stand-ins' fill and the identifiers of the two units, the
+    // store stand-in's answer; and the shop's steps for pictures of its windows.
     parse.values = std::vector<std::string>{"window",
                                             "font",
                                             "assets",
@@ -116,7 +119,9 @@ int main(int argc, char** argv) {
                                             "screenshot-on-signal",
                                             "ads",
                                             "ad-unit-id",
-                                            "rewarded-game-id"};
+                                            "rewarded-game-id",
+                                            "store",
+                                            "shop-steps"};
     parse.max_positional = 0;
     std::optional<Settings> settings = ParseSettings(argc, argv, &error, parse);
     if (!settings) {
@@ -175,6 +180,11 @@ int main(int argc, char** argv) {
         screenshot_frame = 1;
     }
     const std::optional<std::string> signal_screenshot = settings->Value("screenshot-on-signal");
+    // Before the window opens: whoever waits for the window may ask for a picture at once, while the
+    // first scene is still loading, and the signal must not end the game then.
+    if (signal_screenshot) {
+        std::signal(SIGUSR1, OnScreenshotSignal);
+    }
     const bool timings = settings->Has("timings");
     if (record_file || replay) {
         // The headless backend's screen and frame step: a recording means the same in every window.
@@ -273,9 +283,6 @@ int main(int argc, char** argv) {
         recorder->StartIfOnGameScene();
     }
 
-    if (signal_screenshot) {
-        std::signal(SIGUSR1, OnScreenshotSignal);
-    }
     auto save_screenshot = [&](const std::string& path) {
         std::string why;
         if (!backend->SaveScreenshot(path, &why)) {

@@ -210,6 +210,14 @@ TEST_F(PrefsStoreTest, MissingFileIsRestoredFromItsBackup) {
     EXPECT_EQ(store.Get("Coins"), 1);
 }
 
+// The text with its checksum's letters in capitals (the fixture's checksum has letters).
+std::string Upper(std::string text) {
+    for (size_t i = text.rfind(' ') + 1; i < text.size(); ++i) {
+        text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    }
+    return text;
+}
+
 TEST(PrefsDecodeTest, RefusesEveryKindOfDamage) {
     struct Case {
         const char* what;
@@ -237,6 +245,10 @@ TEST(PrefsDecodeTest, RefusesEveryKindOfDamage) {
         {"escape of a plain character", Sealed("teatime-prefs 1\n%41=1\n", 1)},
         {"raw control character", Sealed("teatime-prefs 1\na\tb=1\n", 1)},
         {"windows line ends", Sealed("teatime-prefs 1\nA=1\r\n", 1)},
+        {"checksum in capitals", Upper(good)},
+        {"value with a leading zero", Sealed("teatime-prefs 1\nA=01\n", 1)},
+        {"minus zero", Sealed("teatime-prefs 1\nA=-0\n", 1)},
+        {"count with a leading zero", Sealed("teatime-prefs 1\nA=1\n", 1).replace(24, 1, "01")},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(PrefsStore::Decode(c.text)) << c.what;

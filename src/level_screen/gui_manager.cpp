@@ -268,7 +268,7 @@ ResumableTask gui_manager::StartLevel() {
         CameraAnimationEnd();
     }
     SetHardLevel(level_.hard_level);
-    analitics::SendEvent(analytics_event::LevelStarted(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::LevelStarted(cur_level));
 }
 
 void gui_manager::InitGoals(const LevelSave& ls) {
@@ -610,7 +610,7 @@ void gui_manager::OpenWinWindow() {
         level_map_data->score_count = std::max(level_map_data->score_count, score);
     }
     StartTask(StarsAnimation(stars));
-    analitics::SendEvent(analytics_event::LevelWon(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::LevelWon(cur_level));
 }
 
 ResumableTask gui_manager::StarsAnimation(int32_t sc) {
@@ -686,7 +686,7 @@ void gui_manager::LevelLoseEnd() {
     }
     billing* b = bill.get();
     ShowADSButton(b != nullptr && b->AdsReady());
-    analitics::SendEvent(analytics_event::LevelLost(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::LevelLost(cur_level));
 }
 
 void gui_manager::ShowADSButton(bool b) {
@@ -700,7 +700,7 @@ void gui_manager::GetStepsForMoney() {
     }
     steps += kStepsForMoney;
     CancelLose();
-    analitics::SendEvent(analytics_event::StepsBought(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::StepsBought(cur_level));
 }
 
 void gui_manager::GetStepsForADS() {
@@ -710,7 +710,7 @@ void gui_manager::GetStepsForADS() {
     if (billing* b = bill.get()) {
         b->GetForADS(kStepsVideoState, &Object());
     }
-    analitics::SendEvent(analytics_event::StepsVideoAsked(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::StepsVideoAsked(cur_level));
 }
 
 void gui_manager::ADSResult(const AdsStateResult& r) {
@@ -838,7 +838,7 @@ void gui_manager::LoseLifeGoHome() {
         lm->SetLife(-kLivesForLeaving, true);
     }
     GoToMap(true);
-    analitics::SendEvent(analytics_event::LevelLeft(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::LevelLeft(cur_level));
 }
 
 void gui_manager::LoseLifeCancel() {

@@ -22,11 +22,16 @@
 #include "progress/main_timer.h"
 #include "services/analitics.h"
 #include "services/analytics_events.h"
+#include "shop/shop.h"
 
 namespace teatime {
 namespace {
 
 constexpr const char* kLevelForLoadKey = "LevelForLoad";
+// How far above and below its centre a node's pictures (plate, stars, glow) reach, world units.
+constexpr float kNodeReach = 1.5f;
+// Pieces this far beyond the view are already switched on, so a quick flick shows no gap.
+constexpr float kViewMargin = 6.0f;
 constexpr const char* kStartBoosterNames[] = {"cup", "teapot", "cookie"};
 constexpr const char* kBuyBoosterNames[] = {"hammer", "unstep", "cookie", "mix"};
 
@@ -77,7 +82,7 @@ void map_main::Awake() {
     RegisterOperation("TryAddBooster", [this](const OperationArg& a) { TryAddBooster(a.Int()); });
     RegisterOperation("LoadLevel", [this] { LoadLevel(); });
     RegisterOperation("OpenLifesShop", [this] { OpenLifesShop(); });
-    RegisterOperation("LifesShopClosed", [this] { LifesShopClosed(); });
+    RegisterOperation("OpenShop", [this] { OpenShop(); });
     RegisterOperation("MapCharacterAnimationEnd", [this] { MapCharacterAnimationEnd(); });
     press_.SetSlop(tap_slop);
     layout_ = MapLayout::FromPicture(picture_size, tile_size, path_points);
@@ -115,7 +120,6 @@ void map_main::BindChildren() {
     lifes_panel = ChildAt(main_window.get(), "lifes_panel");
     lifes_timer_text = TextAt(lifes_panel.get(), "time");
     lifes_count_text = TextAt(lifes_panel.get(), "ico/count");
-    money_text = TextAt(main_window.get(), "money/count");
 }
 
 loading_manager* map_main::Manager() {
@@ -144,11 +148,15 @@ void map_main::Start() {
     }
     loc = engine.FindObjectOfType<localizator>(true);
     aud = engine.FindObjectOfType<audio_manager>(true);
+    shop_scr = engine.FindObjectOfType<shop>(true);
     LoadMap();
     RefreshBoosters();
     RefreshLeveLBusters();
     RefreshLifesCount();
-    RefreshMoney();
+    if (shop* s = shop_scr.get()) {
+        s->ShowMoney();
+        s->RefreshMoney();
+    }
 }
 
 int map_main::NodeCount() const {
@@ -174,6 +182,8 @@ void map_main::LoadMap() {
             map_tile, {0, layout_.Tile().y * (static_cast<float>(k) + 0.5f)}, root);
         if (tile != nullptr) {
             tile->SetName("tile_" + std::to_string(k));
+            pieces_.emplace_back(tile);
+            piece_heights_.push_back(layout_.Tile().y * 0.5f);
         }
     }
     for (int i = 0; i < nodes; ++i) {
@@ -182,6 +192,8 @@ void map_main::LoadMap() {
             break;
         }
         node->SetName("level_" + std::to_string(i));
+        pieces_.emplace_back(node);
+        piece_heights_.push_back(kNodeReach);
         if (auto* unit = node->GetComponent<map_unit>()) {
             unit->number = i;
         }
@@ -262,7 +274,34 @@ void map_main::HandleTaps() {
     }
 }
 
+void map_main::ShowNearView() {
+    const Camera* camera = cam.get();
+    if (camera == nullptr) {
+        return;
+    }
+    const float y = camera->Object().GetTransform().local_position.y;
+    const float reach = camera->orthographic_size + kViewMargin * 0.5f;
+    // Nothing to do while the view stays inside what was switched on last time.
+    if (y - reach >= shown_low_ && y + reach <= shown_high_) {
+        return;
+    }
+    shown_low_ = y - camera->orthographic_size - kViewMargin;
+    shown_high_ = y + camera->orthographic_size + kViewMargin;
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+        SceneObject* piece = pieces_[i].get();
+        if (piece == nullptr) {
+            continue;
+        }
+        const float at = piece->GetTransform().local_position.y;
+        const bool near = at + piece_heights_[i] >= shown_low_ && at - piece_heights_[i] <= shown_high_;
+        if (piece->ActiveSelf() != near) {
+            piece->SetActive(near);
+        }
+    }
+}
+
 void map_main::Update() {
+    ShowNearView();
     if (state == "wait_input") {
         HandleTaps();
     } else {
@@ -285,7 +324,7 @@ void map_main::GetCoin(SceneObject* col) {
     lm->GetMapCoin(coin->coin);
     GetEngine().Destroy(col);
     Sound(AudioType::coin);
-    analitics::SendEvent(analytics_event::MapCoinPicked(last_level));
+    analitics::SendEvent(GetEngine(), analytics_event::MapCoinPicked(last_level));
 }
 
 void map_main::OpenLevel(SceneObject* col) {
@@ -296,7 +335,7 @@ void map_main::OpenLevel(SceneObject* col) {
     }
     if (!lm->HasLifes()) {
         OpenLifesShop();
-        analitics::SendEvent(analytics_event::NoLivesWindowOpened(last_level));
+        analitics::SendEvent(GetEngine(), analytics_event::NoLivesWindowOpened(last_level));
     } else {
         unit->OpenLevel();
     }
@@ -345,13 +384,6 @@ void map_main::SetFullLifes() {
     RefreshLifesCount();
 }
 
-void map_main::RefreshMoney() {
-    if (const loading_manager* lm = Manager(); lm != nullptr && lm->p_data.money != shown_money_) {
-        shown_money_ = lm->p_data.money;
-        SetText(money_text, std::to_string(shown_money_));
-    }
-}
-
 void map_main::RefreshBoosters() {
     const loading_manager* lm = Manager();
     if (lm == nullptr) {
@@ -365,10 +397,24 @@ void map_main::RefreshBoosters() {
 }
 
 void map_main::OpenLifesShop() {
-    // Without a shop in the game there is no window to wait for: the map keeps taking taps.
-    if (auto* seller = GetEngine().FindObjectOfType<lives_seller>(true)) {
+    // Without a shop there is no window to wait for: the map keeps taking taps.
+    if (shop* s = shop_scr.get()) {
         state = "lifes_shop";
-        seller->OpenLifesShop();
+        s->OpenLifesShop();
+    }
+}
+
+void map_main::OpenShop() {
+    if (shop* s = shop_scr.get(); s != nullptr && state == "wait_input") {
+        state = "shop";
+        s->OpenCyrensyShop();
+        Sound(AudioType::button);
+    }
+}
+
+void map_main::ShopClosed() {
+    if (state == "shop") {
+        StartTask(WaitForInputState());
     }
 }
 
@@ -466,19 +512,17 @@ void map_main::TryGetLevelBooster(int i) {
         }
     }
     Sound(AudioType::button);
-    analitics::SendEvent(analytics_event::StartBoosterTapped(last_level, i));
+    analitics::SendEvent(GetEngine(), analytics_event::StartBoosterTapped(last_level, i));
 }
 
 void map_main::TryAddBooster(int i) {
     constexpr BoosterType kTypes[] = {BoosterType::hammer, BoosterType::unstep, BoosterType::cookie,
                                       BoosterType::max};
-    if (i >= 1 && i <= 4) {
-        if (auto* seller = GetEngine().FindObjectOfType<booster_seller>(true)) {
-            seller->TryBuyBooster(kTypes[i - 1]);
-        }
+    if (shop* s = shop_scr.get(); s != nullptr && i >= 1 && i <= 4) {
+        s->TryBuyBooster(kTypes[i - 1]);
     }
     Sound(AudioType::button);
-    analitics::SendEvent(analytics_event::BoosterBuyTapped(last_level, i));
+    analitics::SendEvent(GetEngine(), analytics_event::BoosterBuyTapped(last_level, i));
 }
 
 void map_main::CheckLevelBoosters() {

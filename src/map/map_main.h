@@ -3,12 +3,12 @@
 // map_main: the controller of the "map" scene. At creation it lays the map out for the level
 // collection (the background repeated as far up as the levels go, a node on the path for every
 // level, the coins lying on the path), shows each node as the player's progress has it, sends the
-// avatar to the highest open level, and keeps the lives panel and the coin balance. Taps on nodes
+// avatar to the highest open level, keeps the lives panel and shows the shop's coin panel. Taps on nodes
 // and coins are handled only while it waits for input; it hosts the level window with its start
 // boosters and the buy buttons of the in-level boosters.
 //
 // Its scene object carries the map's interface: the children "level_info" (the level window) and
-// "main" (the lives panel and the coin balance) are bound by path.
+// "main" (the lives panel and the shop button) are bound by path.
 
 #include <array>
 #include <cstdint>
@@ -25,6 +25,7 @@
 #include "platform/tasks/resumable_task.h"
 #include "progress/counters_view.h"
 #include "progress/timer.h"
+#include "shop/shop_links.h"
 
 namespace teatime {
 
@@ -39,8 +40,9 @@ class main_timer;
 class map_camera;
 class map_character;
 class map_unit;
+class shop;
 
-class map_main : public Component, public counters_view {
+class map_main : public Component, public counters_view, public shop_screen {
   public:
     // Seconds the map waits after the lives window closed before it takes taps again.
     static constexpr float kInputWait = 0.2f;
@@ -83,10 +85,10 @@ class map_main : public Component, public counters_view {
     ObjectRef lifes_panel;
     Handle<UiText> lifes_timer_text;
     Handle<UiText> lifes_count_text;
-    Handle<UiText> money_text;
     int32_t lifes_timer_all_loc_index = 2;
 
     Handle<loading_manager> load_man;
+    Handle<shop> shop_scr;
     Handle<map_character> map_char;
     Handle<main_timer> timers;
     Timer lifes_timer;
@@ -126,12 +128,15 @@ class map_main : public Component, public counters_view {
     void RefreshLifesCount() override;
     void RefreshLifesTimer();
     void SetFullLifes();
-    void RefreshMoney() override;
     void RefreshBoosters() override;
     ResumableTask WaitForInputState();
-    void LifesShopClosed();
-    // The lives panel's button: the shop's lives window.
+    // The lives panel's button and a tap without lives: the shop's lives window.
     void OpenLifesShop();
+    // The shop button: the coin shop.
+    void OpenShop();
+    // What the shop tells the map when its windows close.
+    void LifesShopClosed() override;
+    void ShopClosed() override;
 
     // The level window.
     void OpenLevelInfo(int num, int stars, int score);
@@ -146,7 +151,7 @@ class map_main : public Component, public counters_view {
 
     // The avatar stands at its node: the map takes input and runs its events.
     void MapCharacterAnimationEnd();
-    void TestForEvents();
+    void TestForEvents() override;
 
   private:
     loading_manager* Manager();
@@ -158,12 +163,19 @@ class map_main : public Component, public counters_view {
     Vec2 ToCanvas(Vec2 screen) const;
     std::vector<map_unit*>& Units();
 
+    // Only the pieces of the map near the view are switched on, so a long map costs a frame what a
+    // screenful of it does.
+    void ShowNearView();
+
     MapLayout layout_;
+    std::vector<ObjectRef> pieces_; // background copies and nodes, bottom to top
+    std::vector<float> piece_heights_; // the half height of each piece, world units
+    float shown_low_ = 1;
+    float shown_high_ = 0;
     StartBoosterChoice choice_;
     PressTracker press_;
     int shown_lifes_ = -1;
     int64_t shown_seconds_ = -1;
-    int32_t shown_money_ = -1;
 };
 
 } // namespace teatime

@@ -27,13 +27,6 @@ class booster_seller {
     virtual void TryBuyBooster(BoosterType type) = 0;
 };
 
-// The shop's lives window, opened from the map's lives panel and when a level is tapped without lives.
-class lives_seller {
-  public:
-    virtual ~lives_seller() = default;
-    virtual void OpenLifesShop() = 0;
-};
-
 // The social-network login, asked for by the lobby's connect button.
 class social_login {
   public:

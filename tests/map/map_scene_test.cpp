@@ -18,19 +18,11 @@
 #include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "progress/map_progress_file.h"
+#include "shop/shop.h"
 #include "progress/progress_world.h"
 
 namespace teatime::testing {
 namespace {
-
-// Stands in for the shop: records what the map asks of it.
-class fake_shop : public Component, public booster_seller, public lives_seller {
-  public:
-    std::vector<BoosterType> asked;
-    int lives_windows = 0;
-    void TryBuyBooster(BoosterType type) override { asked.push_back(type); }
-    void OpenLifesShop() override { ++lives_windows; }
-};
 
 Map Won(std::initializer_list<int> stars) {
     Map map;
@@ -43,8 +35,9 @@ Map Won(std::initializer_list<int> stars) {
 
 class ShippedMap : public ::testing::Test {
   protected:
-    // Opens the map on `progress` with these preferences, after the lobby; `shop`: with a shop.
-    void Open(const Map& progress, std::map<std::string, int32_t> prefs = {}, bool shop = true) {
+    // Opens the map on `progress` with these preferences, after the lobby; `with_shop`: with the
+    // lobby's shop.
+    void Open(const Map& progress, std::map<std::string, int32_t> prefs = {}, bool with_shop = true) {
         ASSERT_TRUE(SaveMapProgress(game.folder / "save.sav", progress, nullptr));
         prefs.emplace("FirstSesion", 1);
         game.Seed(prefs);
@@ -54,10 +47,9 @@ class ShippedMap : public ::testing::Test {
         if (before_map) {
             before_map(game.manager());
         }
-        if (shop) {
-            SceneObject& o = engine().CreateObject("test_shop");
-            shop_ = &o.AddComponent<fake_shop>();
-            engine().DontDestroyOnLoad(&o);
+        if (!with_shop) {
+            engine().Destroy(&Shop().Object());
+            game.world->RunFrames(1);
         }
         game.world->LoadSceneFile("map", std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "map.json");
         game.world->RunFrames(2);
@@ -67,6 +59,16 @@ class ShippedMap : public ::testing::Test {
     Engine& engine() { return game.world->engine; }
     HeadlessBackend& backend() { return game.world->backend; }
     map_main& map() { return *engine().FindObjectOfType<map_main>(); }
+    shop& Shop() { return *engine().FindObjectOfType<shop>(true); }
+    bool LivesWindowOpen() { return Shop().lifes_shoop_window && Shop().lifes_shoop_window->ActiveInHierarchy(); }
+    // The booster the shop's purchase window offers, closing it; money when none is offered.
+    BoosterType Offered() {
+        const auto& offered = Shop().Rules().Offered();
+        const BoosterType type = offered ? offered->type : BoosterType::money;
+        Shop().CloseBuyBooster();
+        game.world->RunSeconds(0.5);
+        return type;
+    }
     SceneObject* Find(const std::string& path) { return engine().Find(path, true); }
     SceneObject& Node(int i) {
         SceneObject* node = Find("map/level_" + std::to_string(i));
@@ -135,7 +137,6 @@ class ShippedMap : public ::testing::Test {
     files::ResourceLoader resources{{std::filesystem::path(TEATIME_ASSETS_DIR)}};
     ProgressGame game;
     std::function<void(loading_manager&)> before_map;
-    fake_shop* shop_ = nullptr;
 };
 
 constexpr const char* kButton = "sounds/button_sound";
@@ -223,16 +224,30 @@ TEST_F(ShippedMap, AClosedNodePlaysTheButtonSoundWithLivesAndOpensTheLivesWindow
     Tap(OnScreen(Node(3)));
     EXPECT_EQ(map().state, "wait_input");
     EXPECT_EQ(Played(kButton), 1);
-    EXPECT_EQ(shop_->lives_windows, 0);
+    EXPECT_FALSE(LivesWindowOpen());
 
     game.manager().p_data.lifes = 0;
     Tap(OnScreen(Node(3)));
-    EXPECT_EQ(shop_->lives_windows, 1);
+    EXPECT_TRUE(LivesWindowOpen());
     EXPECT_EQ(map().state, "lifes_shop");
     EXPECT_NE(AnalyticsLog().find("1M_OLS"), std::string::npos) << AnalyticsLog();
     // The shop's window closing hands the map back its taps a moment later.
-    map().LifesShopClosed();
-    game.world->RunSeconds(0.3);
+    Shop().CloseLifesShop();
+    game.world->RunSeconds(0.5);
+    EXPECT_EQ(map().state, "wait_input");
+}
+
+TEST_F(ShippedMap, TheShopButtonOpensTheCoinShopAndItsClosingGivesTheMapBackItsTaps) {
+    Open(Won({3, 0}), {{"MapPoint", 1}});
+    CloseWindow();
+    EXPECT_TRUE(Shop().money_panel->ActiveInHierarchy());
+    game.world->ClickUi(*Find("canvas/main/shop"));
+    EXPECT_EQ(map().state, "shop");
+    EXPECT_TRUE(Shop().curency_shop_window->ActiveInHierarchy());
+    Tap(OnScreen(Node(0))); // under the shop's window the map takes no taps
+    EXPECT_EQ(map().state, "shop");
+    Shop().CloseCurensyShop();
+    game.world->RunSeconds(0.5);
     EXPECT_EQ(map().state, "wait_input");
 }
 
@@ -261,7 +276,6 @@ TEST_F(ShippedMap, ACoinIsPickedUpOnceAndLeavesTheSavedProgress) {
     EXPECT_EQ(engine().FindObjectsOfType<map_coin>().size(), 1u);
     EXPECT_EQ(LoadMapProgress(game.folder / "save.sav").coins, (std::vector<MapCoin>{MapCoin{25, 2.5f, 12.0f}}));
     EXPECT_EQ(Played("sounds/coin"), 1);
-    EXPECT_EQ(Text("canvas/main/money/count"), std::to_string(money + 7));
     Tap(at);
     EXPECT_EQ(game.manager().p_data.money, money + 7);
 }
@@ -342,8 +356,8 @@ TEST_F(ShippedMap, PlayTakesOnlyTheTickedBoostersAndLoadsTheLevelOnce) {
     game.world->ClickUi(*Find(boosters + "teapot"));
     // No cookie: the shop's purchase window is asked for and the cookie stays unticked.
     game.world->ClickUi(*Find(boosters + "cookie"));
-    EXPECT_EQ(shop_->asked, (std::vector<BoosterType>{BoosterType::level_cookie}));
     EXPECT_FALSE(map().BoosterTicked(3));
+    EXPECT_EQ(Offered(), BoosterType::level_cookie);
     EXPECT_NE(AnalyticsLog().find("12M_TLB_3"), std::string::npos) << AnalyticsLog();
     EXPECT_EQ(game.manager().p_data.level_teapots, before.level_teapots); // nothing spent yet
 
@@ -377,11 +391,15 @@ TEST_F(ShippedMap, ClosingWithoutPlayingTakesNothingAndTheNextOpeningStartsUntic
 
 TEST_F(ShippedMap, TheInLevelBoosterButtonsAskTheShop) {
     Open(Won({3, 0}), {{"MapPoint", 1}});
-    for (const char* name : {"hammer", "unstep", "cookie", "mix"}) {
+    game.world->RunSeconds(0.4);
+    const std::pair<const char*, BoosterType> buttons[] = {{"hammer", BoosterType::hammer},
+                                                           {"unstep", BoosterType::unstep},
+                                                           {"cookie", BoosterType::cookie},
+                                                           {"mix", BoosterType::max}};
+    for (const auto& [name, type] : buttons) {
         game.world->ClickUi(*Find(std::string("canvas/level_info/window/buy_boosters/") + name));
+        EXPECT_EQ(Offered(), type) << name;
     }
-    EXPECT_EQ(shop_->asked, (std::vector<BoosterType>{BoosterType::hammer, BoosterType::unstep,
-                                                      BoosterType::cookie, BoosterType::max}));
     EXPECT_NE(AnalyticsLog().find("1M_BLB_4"), std::string::npos);
 }
 
@@ -473,6 +491,26 @@ TEST_F(ShippedMap, TheCameraScrollsOnlyWhileTheMapWaitsAndStaysOnTheMap) {
     const float map_top = map().Layout().Tile().y *
                           static_cast<float>(map().Layout().TilesFor(map().NodeCount(), map().top_margin));
     EXPECT_NEAR(camera.max_y + half_view, map_top, 0.01f);
+}
+
+TEST_F(ShippedMap, OnlyThePiecesNearTheViewAreSwitchedOn) {
+    Open(Won({3, 3, 0}), {{"MapPoint", 2}});
+    CloseWindow();
+    const int last = map().NodeCount() - 1;
+    EXPECT_TRUE(Node(0).ActiveSelf());
+    EXPECT_FALSE(Node(last).ActiveSelf());
+    EXPECT_FALSE(Find("map/tile_1")->ActiveSelf());
+    const ScreenSize screen = engine().GetScreenSize();
+    const Vec2 middle(static_cast<float>(screen.width) / 2, static_cast<float>(screen.height) / 2);
+    for (int i = 0; i < 60; ++i) {
+        Drag(middle - Vec2(0, 800), middle + Vec2(0, 800));
+    }
+    game.world->RunSeconds(2);
+    EXPECT_TRUE(Node(last).ActiveSelf());
+    EXPECT_TRUE(Find("map/tile_1")->ActiveSelf());
+    EXPECT_FALSE(Node(0).ActiveSelf());
+    // A node that is switched off still stands for its level: the event check finds the frontier.
+    EXPECT_EQ(map().GetLastLevelCollider(), &Node(2));
 }
 
 TEST_F(ShippedMap, TouchesTapAndScrollLikeTheMouse) {

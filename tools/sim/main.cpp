@@ -2,13 +2,16 @@
 //
 //   teatime-sim [--levels FILE] [--level N] [--level-json FILE] [--seed S]
 //               [--swap X1,Y1,X2,Y2]... [--trace] [--record FILE]      one scripted playout
+//               [--start-boosters cup,teapot,cookie]                 the level begins with them
 //   teatime-sim --replay FILE [--trace]                                recorded input played back
 //   teatime-sim ... --runs K [--jobs J] [--policy random|greedy]        the bot, a JSON summary
 //   teatime-sim [--levels FILE] --soak N [--jobs J]                    every level, the board checked each
 //   frame
 //
-// --level N counts from 1 in the collection's order. Every playout ends when the level's win or lose
-// window opens (the bot buys no extra moves there), or when the swaps or the recording are used up and
+// --level N counts from 1 in the collection's order. --start-boosters names any of the three start
+// boosters the map's level window offers; they are placed as in a game started from the map, with a
+// single playout, --runs or --soak (a recording carries its own). Every playout ends when the level's win or
+// lose window opens (the bot buys no extra moves there), or when the swaps or the recording are used up and
 // the board waits for a turn. A level that fails the level check is refused before it reaches the board.
 // Exit codes: 0 done (--help too), 1 a bad level file, a level that cannot be played, a broken board or
 // output that cannot be written, 2 bad usage (one line saying why, then the usage) or a recording that
@@ -48,6 +51,7 @@ constexpr const char* kUsage =
     "usage: teatime-sim [--levels FILE] [--level N | --level-json FILE] [--seed S]\n"
     "                   [--swap X1,Y1,X2,Y2]... [--trace] [--record FILE] [--replay FILE]\n"
     "                   [--runs K] [--jobs J] [--policy random|greedy] [--soak N] [--help]\n"
+    "                   [--start-boosters cup,teapot,cookie]\n"
     "       teatime-sim --version\n"
     "Values go as \"--option value\" or \"--option=value\".\n";
 
@@ -86,6 +90,27 @@ std::optional<Move> ParseSwap(std::string_view text) {
     return Move{GridPos{v[0], v[1]}, GridPos{v[2], v[3]}};
 }
 
+// Any of "cup", "teapot" and "cookie", comma separated.
+std::optional<LevelBoosters> ParseStartBoosters(std::string_view text) {
+    LevelBoosters boosters;
+    for (;;) {
+        const size_t comma = text.find(',');
+        const std::string_view name = text.substr(0, comma);
+        bool* flag = name == "cup"      ? &boosters.cup
+                     : name == "teapot" ? &boosters.teapot
+                     : name == "cookie" ? &boosters.cookie
+                                        : nullptr;
+        if (flag == nullptr) {
+            return std::nullopt;
+        }
+        *flag = true;
+        if (comma == std::string_view::npos) {
+            return boosters;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
 struct Args {
     std::filesystem::path levels = GameFilesFolder() / "Levels.bytes";
     std::optional<std::filesystem::path> level_json;
@@ -100,6 +125,7 @@ struct Args {
     std::optional<int32_t> soak;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
+    LevelBoosters start_boosters;
 };
 
 std::optional<std::vector<LevelSave>> LoadCollection(const std::filesystem::path& path) {
@@ -151,8 +177,9 @@ int Run(int argc, char** argv) {
     Args args;
     SettingsParseOptions parse;
     parse.switches = {"trace", "help", "version"};
-    parse.values = std::vector<std::string>{"levels", "level-json", "level",  "swap",   "runs",
-                                            "jobs",   "soak",       "record", "replay", "policy"};
+    parse.values =
+        std::vector<std::string>{"levels", "level-json", "level",  "swap",   "runs",          "jobs",
+                                 "soak",   "record",     "replay", "policy", "start-boosters"};
     parse.repeatable = {"swap"};
     parse.max_positional = 0;
     std::string error;
@@ -212,11 +239,18 @@ int Run(int argc, char** argv) {
         args.policy = *p;
         args.policy_given = true;
     }
-
-    // Many playouts would bury their summary under the board's log lines; a single playout keeps them.
-    if (args.soak || args.runs) {
-        DebugLog::Default().ClearSinks();
+    if (auto v = settings->Value("start-boosters")) {
+        const auto b = ParseStartBoosters(*v);
+        if (!b) {
+            return Usage("--start-boosters takes cup, teapot and cookie, comma separated, not \"" + *v +
+                         "\"");
+        }
+        args.start_boosters = *b;
     }
+    if (args.replay && args.start_boosters != LevelBoosters{}) {
+        return Usage("--start-boosters does not go with --replay: a recording carries its own");
+    }
+
     try {
         if (args.soak) {
             const auto levels = LoadCollection(args.levels);
@@ -231,7 +265,8 @@ int Run(int argc, char** argv) {
             if (!playable) {
                 return kFailed;
             }
-            const RunSummary s = RunMany(*levels, args.seed, *args.soak, args.jobs, args.policy, true);
+            const RunSummary s =
+                RunMany(*levels, args.seed, *args.soak, args.jobs, args.policy, true, args.start_boosters);
             for (const std::string& v : s.violations) {
                 std::cerr << v << "\n";
             }
@@ -241,7 +276,7 @@ int Run(int argc, char** argv) {
 
         std::optional<LevelSave> level;
         std::optional<InputRecording> replay;
-        LevelBoosters boosters;
+        LevelBoosters boosters = args.start_boosters;
         if (args.replay) {
             std::string error;
             replay = InputRecording::Load(*args.replay, error);
@@ -280,7 +315,8 @@ int Run(int argc, char** argv) {
         }
 
         if (args.runs) {
-            const RunSummary s = RunMany({*level}, args.seed, *args.runs, args.jobs, args.policy, false);
+            const RunSummary s =
+                RunMany({*level}, args.seed, *args.runs, args.jobs, args.policy, false, boosters);
             std::cout << s.ToJson() << "\n";
             return kOk;
         }
@@ -294,6 +330,9 @@ int Run(int argc, char** argv) {
             options.policy = args.policy;
         }
         options.trace = args.trace ? &std::cout : nullptr;
+        // The game's log lines go to standard error, apart from the trace; many playouts (the bot runs,
+        // the soak) drop them, which would bury their summary.
+        options.log = [](std::string_view line) { WriteLine({}, line); };
         InputRecording record;
         if (replay) {
             options.replay = &*replay;

@@ -121,6 +121,10 @@ void game_logic::Bind() {
     trace_ = engine.Get<board_trace>();
 }
 
+TaskHandle game_logic::StartBoardTask(ResumableTask task) {
+    return GetEngine().StartTask(Object(), board_life_, std::move(task));
+}
+
 Random& game_logic::Rng() {
     if (Random* shared = GetEngine().Get<Random>()) {
         return *shared;
@@ -166,6 +170,13 @@ LevelSave& game_logic::ReadLevel(LevelSave& l) {
     if (l.steps == 0) {
         l.steps = 30;
     }
+    // A new board starts its first turn: nothing won, lost or combined yet.
+    level_end = false;
+    level_lose = false;
+    bosters_spawned = false;
+    combo_count = 0;
+    blot_removed = true;
+    hint_timer = 0.0f;
     level = l;
     max_x = l.field.width;
     max_y = l.field.height;
@@ -254,7 +265,7 @@ void game_logic::GenerateLevel(const LevelSave& ls) {
         }
     }
     ClearLevelFormDoubles();
-    StartTask(WaitForFilling());
+    StartBoardTask(WaitForFilling());
 }
 
 void game_logic::ClearLevelFormDoubles() {
@@ -430,7 +441,7 @@ std::optional<GridPos> game_logic::GetPosForLevelBooster() {
 
 // Leaving the level takes the whole board away: every element and every cell view.
 void game_logic::RemoveLevel() {
-    ++board_serial_;
+    board_life_ = std::make_shared<char>(0);
     renews_in_row_ = 0;
     model_.SetState(TurnState::wait);
     turn_first_grid_element.reset();
@@ -550,9 +561,9 @@ void game_logic::SelectItem(SceneObject* collider_object) {
     const GridPos from{first->x, first->y};
     const GridPos to{ge->x, ge->y};
     if (use_step) {
-        StartTask(ElementChangeAnimation(from, to, true));
+        StartBoardTask(ElementChangeAnimation(from, to, true));
     } else {
-        StartTask(ElementChangeAnimation(from, to, false));
+        StartBoardTask(ElementChangeAnimation(from, to, false));
         use_step = true;
         if (main_gui) {
             main_gui->CancelWithoutStep(false, true);
@@ -588,7 +599,7 @@ ResumableTask game_logic::ElementChangeAnimation(GridPos a, GridPos b, bool chec
                     main_gui->SetStep();
                 }
             } else {
-                StartTask(ElementChangeAnimation(b, a, false));
+                StartBoardTask(ElementChangeAnimation(b, a, false));
                 PlaySound(AudioType::empty_turn);
             }
         } else {
@@ -682,7 +693,7 @@ void game_logic::RemoveDoubles(const LineGroups& c) {
     for (const Bonuse& bonus : planned_) {
         GenerateBonusElements(bonus, false, true);
     }
-    StartTask(WaitForFilling());
+    StartBoardTask(WaitForFilling());
 }
 
 void game_logic::DestroyElement(FieldCell& cell) {

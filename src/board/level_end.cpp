@@ -30,7 +30,7 @@ void game_logic::CheckCombo() {
     if (main_gui) {
         main_gui->SetAward(combo_count);
     }
-    StartTask(CreateFireworcks());
+    StartBoardTask(CreateFireworcks());
 }
 
 ResumableTask game_logic::CreateFireworcks() {
@@ -69,7 +69,7 @@ void game_logic::EndStepsToBosters() {
     model_.SetState(TurnState::wait_spawn_boosters);
     const int32_t steps = main_gui ? main_gui->GetSteps() : 0;
     if (steps > 0) {
-        StartTask(SpawnBosters(steps));
+        StartBoardTask(SpawnBosters(steps));
     } else {
         model_.SetState(TurnState::wait);
         if (main_gui) {
@@ -127,7 +127,7 @@ void game_logic::LevelLose() {
 
 void game_logic::LevelLoseEnd() {
     model_.SetState(TurnState::wait);
-    StartTask(WaitForLose());
+    StartBoardTask(WaitForLose());
 }
 
 ResumableTask game_logic::WaitForLose() {

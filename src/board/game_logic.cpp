@@ -125,6 +125,11 @@ TaskHandle game_logic::StartBoardTask(ResumableTask task) {
     return GetEngine().StartTask(Object(), board_life_, std::move(task));
 }
 
+ResumableTask game_logic::BoardWait(float seconds) {
+    co_await Wait(seconds);
+    co_await WaitUntil([this] { return !pause; });
+}
+
 Random& game_logic::Rng() {
     if (Random* shared = GetEngine().Get<Random>()) {
         return *shared;
@@ -484,7 +489,10 @@ void game_logic::Update() {
             ColapseElements();
         }
     }
-    model_.StepMoves(GetEngine().DeltaTime());
+    // A pause holds every move where it is.
+    if (!pause) {
+        model_.StepMoves(GetEngine().DeltaTime());
+    }
 }
 
 FieldCell* game_logic::CellUnderPointer(Vec2 screen_point) {
@@ -580,7 +588,7 @@ ResumableTask game_logic::ElementChangeAnimation(GridPos a, GridPos b, bool chec
         const Vec2 slide{static_cast<float>(d.x) * cells_offcet / 5.0f,
                          static_cast<float>(d.y) * cells_offcet / 5.0f};
         for (int i = 0; i < 5; ++i) {
-            co_await Wait(0.01f);
+            co_await BoardWait(0.01f);
             for (const auto& [at, sign] : {std::pair{a, 1.0f}, std::pair{b, -1.0f}}) {
                 if (const FieldElement* e = model_.Cell(at).element.get()) {
                     if (SceneObject* o = ElementObject(*e)) {
@@ -951,7 +959,7 @@ void game_logic::FillReady() {
 }
 
 ResumableTask game_logic::WaitForFilling() {
-    co_await Wait(0.2f);
+    co_await BoardWait(0.2f);
     if (model_.State() != TurnState::bonus && model_.State() != TurnState::renew) {
         model_.SetState(TurnState::filling);
     }

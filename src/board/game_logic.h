@@ -201,6 +201,9 @@ class game_logic : public Component, private clear_events, private board_model_e
     // Starts a task that ends with this board: it is never resumed once another level has been read in or
     // the level has been taken away.
     TaskHandle StartBoardTask(ResumableTask task);
+    // A wait of a board task: `seconds` of game time, after which the task goes on only once the board is
+    // not paused, so that nothing on the board changes behind a pause.
+    ResumableTask BoardWait(float seconds);
     SceneObject* MakeEffectObject(const TemplateRef& tmpl, Vec2 at, float rotation);
     // Takes the element out of its cell (and out of the cell it is leaving) and disposes of its object at
     // once.

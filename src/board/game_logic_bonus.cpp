@@ -275,9 +275,9 @@ ResumableTask game_logic::ColourTask(bool all, GridPos at, std::shared_ptr<Field
             }
             lightning.bolts.emplace_back(bolt);
         }
-        co_await Wait(kBoltInterval);
+        co_await BoardWait(kBoltInterval);
     }
-    co_await Wait(kBoltsLinger);
+    co_await BoardWait(kBoltsLinger);
     for (const BonusTarget& target : targets) {
         // The whole board is cleared cell by cell, empty cells too (their cookies and blots go); one colour
         // only where its element still stands.
@@ -290,7 +290,7 @@ ResumableTask game_logic::ColourTask(bool all, GridPos at, std::shared_ptr<Field
         DestroyElement(model_.Cell(at));
     }
     model_.SetState(TurnState::wait);
-    co_await Wait(kTaskEndWait);
+    co_await BoardWait(kTaskEndWait);
     StartBoardTask(WaitForFilling());
 }
 
@@ -322,18 +322,18 @@ ResumableTask game_logic::ConversionTask(std::vector<BonusTarget> targets, int32
             MakeBonusSound(bt);
         }
         converted.push_back(target);
-        co_await Wait(kConversionInterval);
+        co_await BoardWait(kConversionInterval);
     }
-    co_await Wait(kConversionPause);
+    co_await BoardWait(kConversionPause);
     for (const BonusTarget& target : converted) {
         // One that an earlier firing has already set off (or that has moved on) is not hit again.
         if (StillHolds(target)) {
             DestroyElement(model_.Cell(target.at));
         }
-        co_await Wait(kConversionInterval);
+        co_await BoardWait(kConversionInterval);
     }
     model_.SetState(TurnState::wait);
-    co_await Wait(kTaskEndWait);
+    co_await BoardWait(kTaskEndWait);
     StartBoardTask(WaitForFilling());
 }
 

@@ -86,7 +86,7 @@ ResumableTask game_logic::RenewTask() {
             }
             DisposeElement(cell);
             MakeEffect(ClearEffect::destroy, GridPos{x, y});
-            co_await Wait(kRenewCellWait);
+            co_await BoardWait(kRenewCellWait);
         }
     }
     int32_t regrown = 0;
@@ -98,7 +98,7 @@ ResumableTask game_logic::RenewTask() {
             }
             ++regrown;
             GenerateElement(cell, false, true, 0);
-            co_await Wait(kRenewCellWait);
+            co_await BoardWait(kRenewCellWait);
         }
     }
     if (regrown <= kFewestRegrownCells) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace teatime {
 namespace {
@@ -85,6 +86,10 @@ const std::vector<TaskCase> kTasks{
          w.world.RunFrames(2);
      }},
 };
+
+void PrintTo(const TaskCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BoardTasks : public ::testing::TestWithParam<TaskCase> {};
 

@@ -58,11 +58,6 @@ std::optional<long> WholeNumber(const std::string& text, long low, long high) {
     return value;
 }
 
-int Refuse(const std::string& message) {
-    std::fprintf(stderr, "teatime: %s\n", message.c_str());
-    return 2;
-}
-
 constexpr const char* kHelp =
     "usage: teatime [options]\n"
     "  --seed N                 the run's random seed\n"
@@ -80,7 +75,14 @@ constexpr const char* kHelp =
     "  --timings                print start-up times and each frame's CPU time on quitting\n"
     "  --record FILE            record the first level played (with --trace: print its end)\n"
     "  --replay FILE            play a recorded level back, print its final board and end, quit\n"
-    "  --help                   this text\n";
+    "  --ads fill|no-fill|fail  how the local advert stand-ins answer\n"
+    "  --ad-unit-id ID, --rewarded-game-id ID  the advert units' identifiers\n"
+    "  --help                   this text\n"
+    "Values go as \"--option value\" or \"--option=value\".\n";
+
+int Refuse(const std::string& message) {
+    return teatime::RefuseUsage("teatime", message, kHelp);
+}
 
 double CpuMilliseconds(clockid_t clock) {
     timespec ts{};
@@ -101,6 +103,21 @@ int main(int argc, char** argv) {
     std::string error;
     SettingsParseOptions parse;
     parse.switches = {"dev", "fullscreen", "timings", "trace", "help"};
+    // The services' own options: the advert stand-ins' fill and the identifiers of the two units.
+    parse.values = std::vector<std::string>{"window",
+                                            "font",
+                                            "assets",
+                                            "scene",
+                                            "frames",
+                                            "record",
+                                            "replay",
+                                            "screenshot",
+                                            "screenshot-frame",
+                                            "screenshot-on-signal",
+                                            "ads",
+                                            "ad-unit-id",
+                                            "rewarded-game-id"};
+    parse.max_positional = 0;
     std::optional<Settings> settings = ParseSettings(argc, argv, &error, parse);
     if (!settings) {
         return Refuse(error);
@@ -144,20 +161,15 @@ int main(int argc, char** argv) {
     if (auto font = settings->Value("font")) {
         window.font = *font;
     }
-    std::optional<long> last_frame;
-    if (auto frames = settings->Value("frames")) {
-        last_frame = WholeNumber(*frames, 1, 100000000);
-        if (!last_frame) {
-            return Refuse("--frames needs a whole number of frames, not \"" + *frames + "\"");
-        }
+    std::optional<std::int64_t> last_frame;
+    std::optional<std::int64_t> screenshot_frame;
+    if (!settings->Number("frames", 1, 100000000, last_frame, &error) ||
+        !settings->Number("screenshot-frame", 1, 100000000, screenshot_frame, &error)) {
+        return Refuse(error);
     }
     const std::optional<std::string> screenshot = settings->Value("screenshot");
-    std::optional<long> screenshot_frame;
-    if (auto frame = settings->Value("screenshot-frame")) {
-        screenshot_frame = WholeNumber(*frame, 1, 100000000);
-        if (!screenshot_frame || !screenshot) {
-            return Refuse("--screenshot-frame needs a frame number and --screenshot FILE");
-        }
+    if (screenshot_frame && !screenshot) {
+        return Refuse("--screenshot-frame goes with --screenshot FILE");
     }
     if (screenshot && !screenshot_frame) {
         screenshot_frame = 1;

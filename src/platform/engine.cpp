@@ -33,6 +33,27 @@ struct Engine::Scene {
     std::vector<std::unique_ptr<SceneObject>> roots;
 };
 
+struct Engine::Prototype {
+    std::shared_ptr<const SceneData> scene;
+    // Built and with its settings read; never woken and never in the scene.
+    std::unique_ptr<SceneObject> root;
+    // The components in tree order (an object's own, then its children's), by the order the file wakes them.
+    std::vector<size_t> awake_order;
+    // Every component can be copied and no setting names an object inside the template.
+    bool copyable = true;
+};
+
+namespace {
+void CollectComponents(const SceneObject& o, std::vector<Component*>& out) {
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+        out.push_back(&o.ComponentAt(i));
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i) {
+        CollectComponents(*o.Child(i), out);
+    }
+}
+} // namespace
+
 Engine::Engine(Backend& backend) : backend_(&backend), scene_(std::make_unique<Scene>()) {
     RegisterComponent<Camera>("camera");
     RegisterComponent<Canvas>("canvas");
@@ -187,6 +208,7 @@ bool Engine::LoadSceneData(std::shared_ptr<const SceneData> data, SceneError* er
 bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* error) {
     SceneBuilder builder(*this, data);
     std::vector<std::unique_ptr<SceneObject>> roots;
+    std::map<const nlohmann::json*, std::unique_ptr<Prototype>> prototypes;
     try {
         if (auto objects = data->root.find("objects"); objects != data->root.end()) {
             for (const nlohmann::json& spec : *objects) {
@@ -201,11 +223,14 @@ bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* err
             root_ptrs.push_back(r.get());
         }
         builder.ReadSettings(&root_ptrs, true);
-        // Every template is built once without waking, so that its faults show now and not mid-level.
+        // Every template is compiled now, so that its faults show at once and not mid-level. A scene loaded
+        // again from the same data keeps the prototypes it had.
         for (const auto& [template_name, spec] : data->templates) {
-            SceneBuilder trial(*this, data);
-            std::unique_ptr<SceneObject> discarded = trial.BuildTree(*spec, "templates", true);
-            trial.ReadSettings(nullptr, true);
+            if (auto it = prototypes_.find(spec); it == prototypes_.end() || it->second->scene != data) {
+                prototypes.emplace(spec, CompilePrototype(data, *spec, true));
+            } else {
+                prototypes.emplace(spec, std::move(it->second));
+            }
         }
     } catch (const SceneDataError& e) {
         if (error != nullptr) {
@@ -224,6 +249,7 @@ bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* err
 
     scene_->data = data;
     scene_->roots = std::move(roots);
+    prototypes_ = std::move(prototypes);
     HierarchyChanged();
     scene_name_ = data->name;
     builder.Awake();
@@ -264,30 +290,103 @@ SceneObject* Engine::Instantiate(const TemplateRef& tmpl, Vec2 world_position, S
     return MakeFromTemplate(tmpl, parent, &world_position);
 }
 
+std::unique_ptr<Engine::Prototype> Engine::CompilePrototype(const std::shared_ptr<const SceneData>& scene,
+                                                            const nlohmann::json& spec, bool warn_unread) {
+    auto prototype = std::make_unique<Prototype>();
+    prototype->scene = scene;
+    SceneBuilder builder(*this, scene);
+    prototype->root = builder.BuildTree(spec, "templates", true);
+    bool inner_reference = false;
+    builder.ReadSettings(nullptr, warn_unread, &inner_reference);
+    std::vector<Component*> tree_order;
+    CollectComponents(*prototype->root, tree_order);
+    prototype->copyable = !inner_reference;
+    for (Component* c : builder.Built()) {
+        const auto at = std::find(tree_order.begin(), tree_order.end(), c);
+        prototype->awake_order.push_back(static_cast<size_t>(at - tree_order.begin()));
+        prototype->copyable = prototype->copyable && c->cloner_ != nullptr;
+    }
+    return prototype;
+}
+
+const Engine::Prototype& Engine::PrototypeOf(const TemplateRef& tmpl) {
+    auto it = prototypes_.find(tmpl.Object());
+    if (it == prototypes_.end() || it->second->scene != tmpl.SceneShared()) {
+        auto compiled = CompilePrototype(tmpl.SceneShared(), *tmpl.Object(), false);
+        it = prototypes_.insert_or_assign(tmpl.Object(), std::move(compiled)).first;
+    }
+    return *it->second;
+}
+
+std::unique_ptr<SceneObject> Engine::CopyTree(const SceneObject& prototype, std::vector<Component*>& made) {
+    auto object = std::make_unique<SceneObject>(*this, prototype.name_);
+    SceneObject& o = *object;
+    o.tag_ = prototype.tag_;
+    o.active_self_ = prototype.active_self_;
+    o.transform_.local_position = prototype.transform_.local_position;
+    o.transform_.local_scale = prototype.transform_.local_scale;
+    o.transform_.local_rotation = prototype.transform_.local_rotation;
+    o.components_.reserve(prototype.components_.size());
+    for (const auto& c : prototype.components_) {
+        std::unique_ptr<Component> copy = c->cloner_(*c);
+        std::string type_name = std::move(copy->type_name_);
+        made.push_back(&o.Attach(std::move(copy), std::move(type_name)));
+    }
+    o.children_.reserve(prototype.children_.size());
+    for (const auto& child : prototype.children_) {
+        std::unique_ptr<SceneObject> copy = CopyTree(*child, made);
+        copy->parent_ = &o;
+        o.children_.push_back(std::move(copy));
+    }
+    return object;
+}
+
 SceneObject* Engine::MakeFromTemplate(const TemplateRef& tmpl, SceneObject* parent,
                                       const Vec2* world_position) {
     if (!tmpl) {
         Log("Instantiate: no template");
         return nullptr;
     }
-    SceneBuilder builder(*this, tmpl.SceneShared());
-    std::unique_ptr<SceneObject> object;
+    const Prototype* prototype = nullptr;
     try {
-        object = builder.BuildTree(*tmpl.Object(), "templates", true);
-        builder.ReadSettings(nullptr);
+        prototype = &PrototypeOf(tmpl);
     } catch (const SceneDataError& e) {
         Log("Instantiate \"" + tmpl.Name() + "\": " + e.Error().What());
         return nullptr;
     }
-    SceneObject* made = object.get();
+    std::unique_ptr<SceneObject> object;
+    std::vector<Component*> made;
+    std::optional<SceneBuilder> builder;
+    if (prototype->copyable) {
+        made.reserve(prototype->awake_order.size());
+        object = CopyTree(*prototype->root, made);
+    } else {
+        try {
+            builder.emplace(*this, tmpl.SceneShared());
+            object = builder->BuildTree(*tmpl.Object(), "templates", true);
+            builder->ReadSettings(nullptr);
+        } catch (const SceneDataError& e) {
+            Log("Instantiate \"" + tmpl.Name() + "\": " + e.Error().What());
+            return nullptr;
+        }
+    }
+    SceneObject* result = object.get();
     PutIn(std::move(object), parent);
     // The position is set before Awake, so that components see where they stand.
     if (world_position != nullptr) {
-        made->GetTransform().SetWorldPosition(*world_position);
+        result->GetTransform().SetWorldPosition(*world_position);
     }
-    builder.Awake();
-    made->NotifyActivation();
-    return made;
+    if (prototype->copyable) {
+        // Handles: an Awake may dispose of objects made here (at the end of the frame, so they still exist).
+        for (size_t index : prototype->awake_order) {
+            made[index]->awake_done_ = true;
+            made[index]->Awake();
+        }
+    } else {
+        builder->Awake();
+    }
+    result->NotifyActivation();
+    return result;
 }
 
 SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
@@ -751,15 +850,23 @@ bool CatchesPointer(const SceneObject& o) {
         if (!c.IsEnabled()) {
             continue;
         }
-        if (dynamic_cast<const UiButton*>(&c) != nullptr || dynamic_cast<const UiToggle*>(&c) != nullptr ||
-            dynamic_cast<const UiTextInput*>(&c) != nullptr) {
+        switch (c.Kind()) {
+        case Component::EngineKind::ui_button:
+        case Component::EngineKind::ui_toggle:
+        case Component::EngineKind::ui_text_input:
             return true;
-        }
-        if (const auto* image = dynamic_cast<const UiImage*>(&c); image != nullptr && image->raycast_target) {
-            return true;
-        }
-        if (const auto* text = dynamic_cast<const UiText*>(&c); text != nullptr && text->raycast_target) {
-            return true;
+        case Component::EngineKind::ui_image:
+            if (static_cast<const UiImage&>(c).raycast_target) {
+                return true;
+            }
+            break;
+        case Component::EngineKind::ui_text:
+            if (static_cast<const UiText&>(c).raycast_target) {
+                return true;
+            }
+            break;
+        default:
+            break;
         }
     }
     return false;
@@ -929,7 +1036,7 @@ DrawList Engine::BuildDrawList() const {
                 if (!c.IsEnabled()) {
                     continue;
                 }
-                if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(&c)) {
+                if (const auto* sprite = AsComponent<SpriteRenderer>(&c)) {
                     if (sprite->sprite.empty()) {
                         continue;
                     }
@@ -946,7 +1053,7 @@ DrawList Engine::BuildDrawList() const {
                     item.flip_x = sprite->flip_x != (scale.x < 0.0f);
                     item.flip_y = sprite->flip_y;
                     world.push_back(WorldItem{sprite->sorting_order, std::move(item)});
-                } else if (const auto* line = dynamic_cast<const LineRenderer*>(&c)) {
+                } else if (const auto* line = AsComponent<LineRenderer>(&c)) {
                     if (line->points.size() < 2) {
                         continue;
                     }
@@ -990,7 +1097,7 @@ DrawList Engine::BuildDrawList() const {
             if (!c.IsEnabled()) {
                 continue;
             }
-            if (const auto* image = dynamic_cast<const UiImage*>(&c)) {
+            if (const auto* image = AsComponent<UiImage>(&c)) {
                 DrawItem item;
                 item.kind = DrawKind::sprite;
                 item.dest = dest;
@@ -1002,7 +1109,7 @@ DrawList Engine::BuildDrawList() const {
                 item.sprite = image->sprite;
                 item.flip_x = scale.x < 0.0f;
                 list.items.push_back(std::move(item));
-            } else if (const auto* text = dynamic_cast<const UiText*>(&c)) {
+            } else if (const auto* text = AsComponent<UiText>(&c)) {
                 if (text->text.empty()) {
                     continue;
                 }

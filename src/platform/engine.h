@@ -16,10 +16,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -78,6 +80,11 @@ class Engine {
         RegisterComponentFactory(std::move(type_name), [] {
             auto component = std::make_unique<T>();
             component->has_update_ = kOverridesUpdate<T>;
+            if constexpr (std::is_copy_constructible_v<T>) {
+                component->cloner_ = [](const Component& prototype) -> std::unique_ptr<Component> {
+                    return std::make_unique<T>(static_cast<const T&>(prototype));
+                };
+            }
             return component;
         });
     }
@@ -101,6 +108,10 @@ class Engine {
     // A new object from a template, under `parent` (null: a root of the current scene), at a world
     // position (canvas space under a canvas). Awake of its components has run when it returns.
     // Null (and a log line) when the template's settings cannot be read.
+    // A template is built and its settings read once, when its scene loads (or at its first use, for a
+    // template of an earlier scene); every instance is a copy of that prototype, woken in the order of the
+    // file. A template some of whose components cannot be copied, or whose settings name objects inside
+    // it, is read from the scene data for every instance.
     SceneObject* Instantiate(const TemplateRef& tmpl, Vec2 world_position, SceneObject* parent = nullptr);
     // The same, keeping the template's own local position.
     SceneObject* Instantiate(const TemplateRef& tmpl, SceneObject* parent);
@@ -199,6 +210,13 @@ class Engine {
 
   private:
     struct Scene;
+    struct Prototype;
+    // The prototype of a template, compiled now if it has not been; throws SceneDataError.
+    const Prototype& PrototypeOf(const TemplateRef& tmpl);
+    std::unique_ptr<Prototype> CompilePrototype(const std::shared_ptr<const SceneData>& scene,
+                                                const nlohmann::json& spec, bool warn_unread);
+    // A copy of a prototype's object tree; its components, in tree order, are added to `made`.
+    std::unique_ptr<SceneObject> CopyTree(const SceneObject& prototype, std::vector<Component*>& made);
     // Where an object's owning pointer lives: its parent's children, or a list of roots.
     std::vector<std::unique_ptr<SceneObject>>& ContainerOf(const SceneObject& object);
     std::unique_ptr<SceneObject> TakeOut(SceneObject& object);
@@ -233,6 +251,9 @@ class Engine {
     std::function<void(std::string_view)> log_sink_;
     std::unordered_map<std::string, ComponentFactory> factories_;
 
+    // By template (its node in the scene data): the current scene's templates, and those of earlier
+    // scenes used since it loaded.
+    std::map<const nlohmann::json*, std::unique_ptr<Prototype>> prototypes_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<SceneObject>> kept_alive_;
     std::string scene_name_;

@@ -204,6 +204,37 @@ bool loading_manager::ChangeMix(int c) {
     return ChangeBooster(p_data.mix_field_count, BoosterType::max, c);
 }
 
+bool loading_manager::ChangeCounters(const std::function<bool(PlayerData&)>& change) {
+    EnsureProfile();
+    PlayerData changed = p_data;
+    if (!change(changed)) {
+        return false;
+    }
+    const PlayerData before = p_data;
+    p_data = changed;
+    SavePlayerData();
+    // The views may change the counters again (the shop completes a purchase that waited for coins),
+    // so they see the profile already stored.
+    if (changed.money != before.money) {
+        RefreshMoney();
+    }
+    if (changed.hammer_count != before.hammer_count || changed.unstep_count != before.unstep_count ||
+        changed.black_cookie_count != before.black_cookie_count ||
+        changed.mix_field_count != before.mix_field_count) {
+        RefreshBosterVisual();
+    }
+    if (changed.level_cups != before.level_cups || changed.level_teapots != before.level_teapots ||
+        changed.level_cookies != before.level_cookies) {
+        for (auto* view : GetEngine().FindObjectsOfType<counters_view>()) {
+            view->RefreshLeveLBusters();
+        }
+    }
+    if (changed.lifes != before.lifes) {
+        RefreshLifesVisual();
+    }
+    return true;
+}
+
 void loading_manager::OpenBoosterShop(BoosterType type) {
     if (auto* shop = GetEngine().FindObjectOfType<booster_seller>(true)) {
         shop->TryBuyBooster(type);

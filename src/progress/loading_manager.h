@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,11 @@ class loading_manager : public Component {
     bool ChangeUnstep(int c);
     bool ChangeCookie(int c);
     bool ChangeMix(int c);
+    // Several counters at once, as one change of the profile: `change` edits a copy of the counters
+    // and returns whether the change stands; only then does the copy replace them, so a purchase and
+    // what it bought are stored together or not at all. The screens showing what changed are
+    // refreshed afterwards.
+    bool ChangeCounters(const std::function<bool(PlayerData&)>& change);
     bool HasLifes() const { return p_data.lifes > 0; }
     void SwitchMusic(int s, bool save);
     void SwitchSounds(int s, bool save);

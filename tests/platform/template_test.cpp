@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "platform/render/canvas.h"
 #include "platform/render/rect_transform.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/scene/settings_reader.h"
 #include "probe.h"
 #include "support/headless_world.h"
 
@@ -123,6 +127,120 @@ TEST_F(TemplateTest, AnEmptyTemplateMakesNothing) {
     w.engine.SetLogSink([&](std::string_view l) { lines.emplace_back(l); });
     EXPECT_EQ(w.engine.Instantiate(w.engine.FindTemplate("no_such_template"), Vec2{0.0f, 0.0f}), nullptr);
     EXPECT_EQ(lines.size(), 1u);
+}
+
+// Notes every reading of its settings in the test's EventLog, and holds what it read.
+struct SettingsCounter : Component {
+    std::string label;
+    std::vector<int> values;
+    void ReadSettings(SettingsReader& s) override {
+        s.Get("label", label);
+        s.Get("values", values);
+        if (auto* log = GetEngine().Get<EventLog>()) {
+            log->Add("read " + label);
+        }
+    }
+    void Awake() override {
+        if (auto* log = GetEngine().Get<EventLog>()) {
+            log->Add("awake " + label);
+        }
+    }
+};
+
+// A component that cannot be copied: its template is read from the scene data for every instance.
+struct Uncopyable : SettingsCounter {
+    std::unique_ptr<int> owned = std::make_unique<int>(0);
+};
+
+constexpr const char* kCopiedScene = R"({
+  "objects": [],
+  "templates": {
+    "flower": {"name": "flower", "components": [{"type": "counter", "label": "stem", "values": [1, 2]}],
+      "children": [
+        {"name": "petal", "components": [{"type": "counter", "label": "petal"}]},
+        {"name": "bud", "template": "bud", "components": [{"type": "counter", "label": "bud override"}],
+         "children": [{"name": "leaf", "components": [{"type": "counter", "label": "leaf"}]}]}
+      ]},
+    "bud": {"name": "bud", "active": false, "components": [{"type": "counter", "label": "bud"}],
+      "children": [{"name": "seed", "components": [{"type": "counter", "label": "seed"}]}]},
+    "stone": {"name": "stone", "components": [{"type": "uncopyable", "label": "stone"}]}
+  }
+})";
+
+class CopiedTemplateTest : public ::testing::Test {
+  protected:
+    CopiedTemplateTest() {
+        w.engine.Provide(&log);
+        w.engine.RegisterComponent<SettingsCounter>("counter");
+        w.engine.RegisterComponent<Uncopyable>("uncopyable");
+        w.LoadSceneText("garden", kCopiedScene);
+    }
+    int Count(const std::string& line) const {
+        return static_cast<int>(std::count(log.lines.begin(), log.lines.end(), line));
+    }
+    EventLog log;
+    HeadlessWorld w;
+};
+
+TEST_F(CopiedTemplateTest, SettingsAreReadOnceWhenTheSceneLoadsAndEveryInstanceWakesInTheFilesOrder) {
+    // Loading read every template once ("bud" twice: on its own and inside "flower").
+    EXPECT_EQ(Count("read stem"), 1);
+    EXPECT_EQ(Count("read bud"), 2);
+    EXPECT_EQ(Count("awake stem"), 0);
+    log.lines.clear();
+
+    const TemplateRef flower = w.engine.FindTemplate("flower");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(w.engine.Instantiate(flower, Vec2{static_cast<float>(i), 0.0f}), nullptr);
+    }
+    EXPECT_EQ(Count("read stem"), 0);
+    EXPECT_EQ(Count("read bud"), 0);
+    // A nested template wakes before what the including object adds to it, as when read from the file.
+    const std::vector<std::string> one = {"awake stem", "awake petal", "awake bud",
+                                          "awake seed", "awake bud override", "awake leaf"};
+    ASSERT_EQ(log.lines.size(), 3 * one.size());
+    EXPECT_TRUE(std::equal(one.begin(), one.end(), log.lines.begin()));
+    EXPECT_TRUE(std::equal(one.begin(), one.end(), log.lines.begin() + static_cast<std::ptrdiff_t>(one.size())));
+}
+
+TEST_F(CopiedTemplateTest, ACopyHasTheTemplatesTreeAndSettingsAndIsIndependentOfTheOthers) {
+    const TemplateRef flower = w.engine.FindTemplate("flower");
+    SceneObject* a = w.engine.Instantiate(flower, Vec2{2.0f, 3.0f});
+    ASSERT_NE(a, nullptr);
+    SceneObject* bud = a->FindChild("bud", true);
+    ASSERT_NE(bud, nullptr);
+    EXPECT_FALSE(bud->ActiveSelf());
+    EXPECT_NE(a->FindChild("bud/seed", true), nullptr);
+    EXPECT_NE(a->FindChild("bud/leaf", true), nullptr);
+    ASSERT_EQ(bud->ComponentCount(), 2u);
+    EXPECT_EQ(bud->ComponentAt(0).TypeName(), "counter");
+    auto* stem = a->GetComponent<SettingsCounter>();
+    EXPECT_EQ(stem->values, (std::vector<int>{1, 2}));
+    EXPECT_EQ(stem->GetTransform().WorldPosition(), (Vec2{2.0f, 3.0f}));
+
+    stem->values.push_back(3);
+    stem->SetEnabled(false);
+    SceneObject* b = w.engine.Instantiate(flower, nullptr);
+    auto* other = b->GetComponent<SettingsCounter>();
+    EXPECT_EQ(other->values, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(other->IsEnabled());
+    // Each copy is a thing of its own: a handle to one never names another.
+    const Handle<SettingsCounter> first(stem);
+    w.engine.Destroy(a);
+    w.RunFrames(1);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(b->GetComponent<SettingsCounter>(), other);
+}
+
+TEST_F(CopiedTemplateTest, ATemplateThatCannotBeCopiedIsReadForEveryInstance) {
+    log.lines.clear();
+    const TemplateRef stone = w.engine.FindTemplate("stone");
+    SceneObject* a = w.engine.Instantiate(stone, nullptr);
+    SceneObject* b = w.engine.Instantiate(stone, nullptr);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(Count("read stone"), 2);
+    EXPECT_EQ(Count("awake stone"), 2);
+    EXPECT_EQ(a->GetComponent<Uncopyable>()->label, "stone");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "level_screen/gui_manager.h"
 #include "level_screen/level_outcome.h"
 #include "level_screen/level_to_play.h"
+#include "platform/anim/animation.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
@@ -250,6 +251,15 @@ PlayoutResult Play(const PlayoutOptions& options) {
         input.push_back([&backend, to] { backend.MouseUp(to); });
     };
     const auto settled = [&] { return input.empty() && LevelAtRest(engine, *logic, *gui); };
+    // The level screen places the start boosters when its opening camera move ends, and the board takes
+    // turns before that. A player given start boosters sees them land before the first move, and so does
+    // the bot; without start boosters it moves at the first turn, as it always has.
+    bool boosters_due = options.boosters != LevelBoosters{};
+    const auto opening = [&] {
+        const Camera* camera = engine.MainCamera();
+        const Animation* clip = camera != nullptr ? camera->GetComponent<Animation>() : nullptr;
+        return gui->state != "game" || (clip != nullptr && clip->IsPlaying("level_start_camera"));
+    };
 
     for (;;) {
         if (options.replay != nullptr) {
@@ -292,9 +302,12 @@ PlayoutResult Play(const PlayoutOptions& options) {
         if (LevelOver(*gui)) {
             break;
         }
+        if (boosters_due && !opening()) {
+            boosters_due = false;
+        }
         // Once the goal is complete the board turns the steps left into bonuses and opens the win window.
         if (logic->State() != TurnState::wait_turn || !input.empty() || gui->state != "game" ||
-            logic->level_end) {
+            logic->level_end || boosters_due) {
             if (++busy_frames > options.max_busy_frames) {
                 result.violations.push_back("frame " + std::to_string(engine.FrameCount()) +
                                             ": the board is still \"" + std::string(logic->StateName()) +

@@ -13,9 +13,10 @@
 
 namespace teatime {
 
-class Animation : public Component {
+class Animation final : public Component {
   public:
-    Animation() : Component(EngineKind::animation) {}
+    static constexpr EngineKind kKind = EngineKind::animation;
+    Animation() : Component(kKind) {}
     std::vector<ClipRef> clips;
     // Played when the component starts; empty for none.
     std::string play_automatically;

@@ -22,9 +22,10 @@ struct AnimatorState {
     std::string next;    // where it goes when its clip ends; "idle" by default, empty to stay
 };
 
-class Animator : public Component {
+class Animator final : public Component {
   public:
-    Animator() : Component(EngineKind::animator) {}
+    static constexpr EngineKind kKind = EngineKind::animator;
+    Animator() : Component(kKind) {}
     std::vector<AnimatorState> states;
     std::string idle_state = "idle";
     float speed = 1.0f;

@@ -10,8 +10,10 @@
 
 namespace teatime {
 
-class Camera : public Component {
+class Camera final : public Component {
   public:
+    static constexpr EngineKind kKind = EngineKind::camera;
+    Camera() : Component(kKind) {}
     float orthographic_size = 5.0f;
     Color background = Color::Black();
 

@@ -22,9 +22,10 @@ struct CanvasFit {
     Vec2 ScreenToCanvas(Vec2 screen_point) const;
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
   public:
-    Canvas() : Component(EngineKind::canvas) {}
+    static constexpr EngineKind kKind = EngineKind::canvas;
+    Canvas() : Component(kKind) {}
     // Canvases draw in increasing sorting order, all after the world.
     int sorting_order = 0;
 

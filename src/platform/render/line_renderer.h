@@ -10,8 +10,10 @@
 
 namespace teatime {
 
-class LineRenderer : public Component {
+class LineRenderer final : public Component {
   public:
+    static constexpr EngineKind kKind = EngineKind::line_renderer;
+    LineRenderer() : Component(kKind) {}
     std::vector<Vec2> points;
     // In world units.
     float width = 0.1f;

@@ -13,9 +13,10 @@ namespace teatime {
 
 class Canvas;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
   public:
-    RectTransform() : Component(EngineKind::rect_transform) {}
+    static constexpr EngineKind kKind = EngineKind::rect_transform;
+    RectTransform() : Component(kKind) {}
     Vec2 anchor_min{0.5f, 0.5f};
     Vec2 anchor_max{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

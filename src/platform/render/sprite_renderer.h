@@ -10,8 +10,10 @@
 
 namespace teatime {
 
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
   public:
+    static constexpr EngineKind kKind = EngineKind::sprite_renderer;
+    SpriteRenderer() : Component(kKind) {}
     // A path under assets/sprites/ without ".svg" ("elements/pink"); empty draws nothing.
     std::string sprite;
     Vec2 size{1.0f, 1.0f};

@@ -20,8 +20,10 @@ struct OperationCall {
     OperationArg arg;
 };
 
-class UiButton : public Component {
+class UiButton final : public Component {
   public:
+    static constexpr EngineKind kKind = EngineKind::ui_button;
+    UiButton() : Component(kKind) {}
     bool interactable = true;
     std::vector<OperationCall> on_click_calls;
 

@@ -9,8 +9,10 @@
 
 namespace teatime {
 
-class UiImage : public Component {
+class UiImage final : public Component {
   public:
+    static constexpr EngineKind kKind = EngineKind::ui_image;
+    UiImage() : Component(kKind) {}
     // A path under assets/sprites/ without ".svg"; empty fills the rectangle with `color`.
     std::string sprite;
     Color color = Color::White();

@@ -10,8 +10,10 @@
 
 namespace teatime {
 
-class UiText : public Component {
+class UiText final : public Component {
   public:
+    static constexpr EngineKind kKind = EngineKind::ui_text;
+    UiText() : Component(kKind) {}
     std::string text;
     // Canvas pixels.
     float font_size = 48.0f;

@@ -13,8 +13,10 @@ namespace teatime {
 
 class UiText;
 
-class UiTextInput : public Component {
+class UiTextInput final : public Component {
   public:
+    static constexpr EngineKind kKind = EngineKind::ui_text_input;
+    UiTextInput() : Component(kKind) {}
     bool interactable = true;
     std::string placeholder;
     // Characters (not bytes); 0 is no limit.

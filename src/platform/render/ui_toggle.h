@@ -9,8 +9,10 @@
 
 namespace teatime {
 
-class UiToggle : public Component {
+class UiToggle final : public Component {
   public:
+    static constexpr EngineKind kKind = EngineKind::ui_toggle;
+    UiToggle() : Component(kKind) {}
     bool interactable = true;
     ObjectRef checkmark;
     std::function<void(bool)> on_value_changed;

@@ -8,9 +8,10 @@
 
 namespace teatime {
 
-class BoxCollider2D : public Component {
+class BoxCollider2D final : public Component {
   public:
-    BoxCollider2D() : Component(EngineKind::box_collider) {}
+    static constexpr EngineKind kKind = EngineKind::box_collider;
+    BoxCollider2D() : Component(kKind) {}
     Vec2 size{1.0f, 1.0f};
     Vec2 offset;
 

@@ -8,6 +8,7 @@
 // OnSceneLoaded is called on every active component, kept-alive ones included, after a scene has loaded.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -29,6 +30,8 @@ class Component;
 // Whether T has an Update of its own rather than the empty one of Component.
 template <class T>
 inline constexpr bool kOverridesUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+// Makes a component of the same type as `prototype`, with its settings: see Component(const Component&).
+using ComponentCloner = std::unique_ptr<Component> (*)(const Component& prototype);
 
 class Component : public Lifetime {
   public:
@@ -69,11 +72,32 @@ class Component : public Lifetime {
 
     template <class T> T* GetComponent() const;
 
+    // The engine's own components that the frame loop, the point and UI queries, the draw list and the
+    // transforms look for say what they are when made, so that none of them need cast every component.
+    enum class EngineKind : uint8_t {
+        other,
+        animation,
+        animator,
+        box_collider,
+        rect_transform,
+        canvas,
+        camera,
+        sprite_renderer,
+        line_renderer,
+        ui_image,
+        ui_text,
+        ui_button,
+        ui_toggle,
+        ui_text_input,
+    };
+    EngineKind Kind() const { return engine_kind_; }
+
   protected:
-    // The engine's own components that the frame loop, the point query and the transforms look for say
-    // what they are when made, so that none of them need cast every component.
-    enum class EngineKind : uint8_t { other, animation, animator, box_collider, rect_transform, canvas };
     explicit Component(EngineKind kind) : engine_kind_(kind) {}
+    // A copy of a template's component whose settings have been read and which has not woken: the copy
+    // takes the settings (every member of the derived type) and the enabled switch, and is not attached,
+    // not awake, not started and has no operations.
+    Component(const Component& prototype);
 
   private:
     friend class SceneObject;
@@ -86,6 +110,8 @@ class Component : public Lifetime {
     // Cleared for component types that have no Update of their own (known where the type is: the
     // registered factories and AddComponent<T>), so that the frame loop passes them over.
     bool has_update_ = true;
+    // Set by the registered factories for types that can be copied; null: instances are read from scene data.
+    ComponentCloner cloner_ = nullptr;
     bool enabled_ = true;
     bool awake_done_ = false;
     bool started_ = false;

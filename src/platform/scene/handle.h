@@ -12,11 +12,14 @@ namespace teatime {
 class Lifetime {
   public:
     Lifetime() : token_(std::make_shared<char>(0)) {}
-    Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
     virtual ~Lifetime() = default;
 
     const std::shared_ptr<char>& LifeToken() const { return token_; }
+
+  protected:
+    // A copy is a new thing: handles to the original never name it.
+    Lifetime(const Lifetime&) : Lifetime() {}
 
   private:
     std::shared_ptr<char> token_;

@@ -94,9 +94,11 @@ std::unique_ptr<SceneObject> SceneBuilder::Build(const nlohmann::json& spec, con
     return object;
 }
 
-void SceneBuilder::ReadSettings(const std::vector<SceneObject*>* scene_roots, bool warn_unread) {
+void SceneBuilder::ReadSettings(const std::vector<SceneObject*>* scene_roots, bool warn_unread,
+                                bool* inner_reference) {
     for (const Pending& p : pending_) {
         SettingsContext context;
+        context.inner_reference = inner_reference;
         context.scene = data_;
         context.object_path = p.object_path;
         context.component = p.component->TypeName();
@@ -124,6 +126,15 @@ void SceneBuilder::Awake() {
         p.component->Awake();
     }
     pending_.clear();
+}
+
+std::vector<Component*> SceneBuilder::Built() const {
+    std::vector<Component*> built;
+    built.reserve(pending_.size());
+    for (const Pending& p : pending_) {
+        built.push_back(p.component);
+    }
+    return built;
 }
 
 } // namespace teatime

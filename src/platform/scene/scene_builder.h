@@ -24,10 +24,14 @@ class SceneBuilder {
     std::unique_ptr<SceneObject> BuildTree(const nlohmann::json& spec, const std::string& parent_path,
                                            bool starts_template);
     // Every component built so far reads its settings; `scene_roots` serves paths of the scene's own objects.
-    // With `warn_unread`, settings that no component asked for are logged. Throws SceneDataError.
-    void ReadSettings(const std::vector<SceneObject*>* scene_roots, bool warn_unread = false);
+    // With `warn_unread`, settings that no component asked for are logged. `inner_reference`, when given,
+    // is set when a setting named an object inside a template. Throws SceneDataError.
+    void ReadSettings(const std::vector<SceneObject*>* scene_roots, bool warn_unread = false,
+                      bool* inner_reference = nullptr);
     // Awake of every component built, in the order of the file.
     void Awake();
+    // The components built so far, in the order of the file (the order Awake wakes them in).
+    std::vector<Component*> Built() const;
 
   private:
     struct Pending {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/scene/component.h"
@@ -138,9 +139,24 @@ template <class T> T* Component::GetComponent() const {
     return object_->GetComponent<T>();
 }
 
+// The engine's own component types are final and say what they are, so finding one needs no cast.
+template <class T>
+concept EngineComponentType = std::is_final_v<T> && requires { T::kKind; };
+
+template <class T> T* AsComponent(Component* c) {
+    if constexpr (EngineComponentType<T>) {
+        return c->Kind() == T::kKind ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+template <class T> const T* AsComponent(const Component* c) {
+    return AsComponent<const T>(const_cast<Component*>(c));
+}
+
 template <class T> T* SceneObject::GetComponent() const {
     for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = AsComponent<T>(c.get())) {
             return t;
         }
     }
@@ -150,7 +166,7 @@ template <class T> T* SceneObject::GetComponent() const {
 template <class T> std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> found;
     for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = AsComponent<T>(c.get())) {
             found.push_back(t);
         }
     }

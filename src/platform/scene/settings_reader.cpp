@@ -200,6 +200,9 @@ void SettingsReader::Read(const nlohmann::json& v, const std::string& field, Obj
     SceneObject* found = nullptr;
     if (context_.path_root != nullptr) {
         found = context_.path_root->FindChild(path, true);
+        if (context_.inner_reference != nullptr) {
+            *context_.inner_reference = true;
+        }
     } else if (context_.scene_roots != nullptr) {
         const size_t slash = path.find('/');
         const std::string_view first = std::string_view(path).substr(0, slash);

@@ -38,6 +38,8 @@ struct SettingsContext {
     SceneObject* path_root = nullptr;
     // The roots of the scene being built, for paths from the scene's roots.
     const std::vector<SceneObject*>* scene_roots = nullptr;
+    // Set, when given, once a setting names an object inside the template (from `path_root`).
+    bool* inner_reference = nullptr;
 };
 
 class SettingsReader {

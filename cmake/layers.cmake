@@ -4,7 +4,8 @@
 #
 # declares the library teatime_board, made of every source under src/board (or FOLDER, relative to the
 # source tree), that links teatime_audio and teatime_platform and may include their headers and its own,
-# nothing else. PACKAGES are other targets it links (outside libraries). A folder without sources yet is
+# nothing else. PACKAGES are other targets it links (outside libraries); OWNS names the beginnings of
+# system headers (<SDL..., <cairo...) that this layer alone may include. A folder without sources yet is
 # an interface library. A folder inside another layer's folder belongs to the inner layer alone.
 #
 # Every library has src/ as its include root, so any header can be named; a check that runs as part of
@@ -17,7 +18,7 @@
 define_property(GLOBAL PROPERTY TEATIME_LAYERS BRIEF_DOCS "declared layers" FULL_DOCS "declared layers")
 
 function(teatime_layer name)
-    cmake_parse_arguments(ARG "" "FOLDER" "LINKS;PACKAGES" ${ARGN})
+    cmake_parse_arguments(ARG "" "FOLDER" "LINKS;PACKAGES;OWNS" ${ARGN})
     if(NOT ARG_FOLDER)
         set(ARG_FOLDER src/${name})
     endif()
@@ -25,6 +26,7 @@ function(teatime_layer name)
     set_property(GLOBAL PROPERTY TEATIME_LAYER_FOLDER_${name} ${ARG_FOLDER})
     set_property(GLOBAL PROPERTY TEATIME_LAYER_LINKS_${name} ${ARG_LINKS})
     set_property(GLOBAL PROPERTY TEATIME_LAYER_PACKAGES_${name} ${ARG_PACKAGES})
+    set_property(GLOBAL PROPERTY TEATIME_LAYER_OWNS_${name} ${ARG_OWNS})
 endfunction()
 
 function(teatime_layers_done)
@@ -34,8 +36,10 @@ function(teatime_layers_done)
     foreach(name IN LISTS layers)
         get_property(folder GLOBAL PROPERTY TEATIME_LAYER_FOLDER_${name})
         get_property(links GLOBAL PROPERTY TEATIME_LAYER_LINKS_${name})
+        get_property(owns GLOBAL PROPERTY TEATIME_LAYER_OWNS_${name})
         list(APPEND folders ${folder})
-        string(APPEND manifest "set(LAYER_FOLDER_${name} ${folder})\nset(LAYER_LINKS_${name} ${links})\n")
+        string(APPEND manifest "set(LAYER_FOLDER_${name} ${folder})\nset(LAYER_LINKS_${name} ${links})\n"
+            "set(LAYER_OWNS_${name} ${owns})\n")
     endforeach()
     set(manifest_file ${CMAKE_BINARY_DIR}/layers/manifest.cmake)
     file(CONFIGURE OUTPUT ${manifest_file} CONTENT "${manifest}" @ONLY)

@@ -77,6 +77,8 @@ constexpr const char* kHelp =
     "  --replay FILE            play a recorded level back, print its final board and end, quit\n"
     "  --ads fill|no-fill|fail  how the local advert stand-ins answer\n"
     "  --ad-unit-id ID, --rewarded-game-id ID  the advert units' identifiers\n"
+    "  --store ask|fail|buy|cancel  how the local store stand-in answers a coin purchase\n"
+    "  --shop-steps STEPS       with --dev: play the shop from the start (booster:hammer,buy,...)\n"
     "  --help                   this text\n"
     "Values go as \"--option value\" or \"--option=value\".\n";
 
@@ -103,7 +105,8 @@ int main(int argc, char** argv) {
     std::string error;
     SettingsParseOptions parse;
     parse.switches = {"dev", "fullscreen", "timings", "trace", "help"};
-    // The services' own options: the advert stand-ins' fill and the identifiers of the two units.
+    // The services' own options: the advert stand-ins' fill and the identifiers of the two units, the
+    // store stand-in's answer; and the shop's steps for pictures of its windows.
     parse.values = std::vector<std::string>{"window",
                                             "font",
                                             "assets",
@@ -116,7 +119,9 @@ int main(int argc, char** argv) {
                                             "screenshot-on-signal",
                                             "ads",
                                             "ad-unit-id",
-                                            "rewarded-game-id"};
+                                            "rewarded-game-id",
+                                            "store",
+                                            "shop-steps"};
     parse.max_positional = 0;
     std::optional<Settings> settings = ParseSettings(argc, argv, &error, parse);
     if (!settings) {
@@ -175,6 +180,11 @@ int main(int argc, char** argv) {
         screenshot_frame = 1;
     }
     const std::optional<std::string> signal_screenshot = settings->Value("screenshot-on-signal");
+    // Before the window opens: whoever waits for the window may ask for a picture at once, while the
+    // first scene is still loading, and the signal must not end the game then.
+    if (signal_screenshot) {
+        std::signal(SIGUSR1, OnScreenshotSignal);
+    }
     const bool timings = settings->Has("timings");
     if (record_file || replay) {
         // The headless backend's screen and frame step: a recording means the same in every window.
@@ -188,7 +198,11 @@ int main(int argc, char** argv) {
     if (!data_dir) {
         return Refuse("no data folder: " + error);
     }
-    DebugLog::Default().AddSink(std::make_shared<FileSink>(*data_dir / "teatime.log"));
+    // The game's log: standard error and the log file. Every line of the engine and its components, the
+    // window's and the stored files' lines go here.
+    DebugLog log;
+    log.AddSink(std::make_shared<StderrSink>());
+    log.AddSink(std::make_shared<FileSink>(*data_dir / "teatime.log"));
 
     // The game's own files: a folder given on the command line, else the assets of the build.
     files::ResourceLoader resources;
@@ -202,17 +216,17 @@ int main(int argc, char** argv) {
         return resources.Load("sprites/" + name + ".svg");
     };
     window.sounds = [&resources](const std::string& clip) { return resources.Load(clip + ".wav"); };
-    window.log = [](const std::string& line) { Log(line); };
+    window.log = [&log](const std::string& line) { log.Write(line); };
     const std::int64_t window_asked_ns = UnixNanoseconds();
     std::unique_ptr<sdl::SdlBackend> backend = sdl::SdlBackend::Create(window, &error);
     const std::int64_t window_open_ns = UnixNanoseconds();
     if (!backend) {
-        Log("teatime cannot open its window: " + error);
+        log.Write("teatime cannot open its window: " + error);
         return 1;
     }
 
     // A replay plays a level of its own: the player's preferences are neither read nor written.
-    PrefsStore prefs = replay ? PrefsStore() : PrefsStore(*data_dir / "prefs.txt");
+    PrefsStore prefs = replay ? PrefsStore() : PrefsStore(*data_dir / "prefs.txt", log.Writer());
     Device device;
     device.SetDevelopmentEnvironment(settings->dev);
     if (settings->lang) {
@@ -227,10 +241,9 @@ int main(int argc, char** argv) {
     engine.Provide(&resources);
     engine.Provide(&directories);
     engine.Provide(&random);
-    engine.Provide(&DebugLog::Default());
     // The run's options reach the services that read them (the advert stand-ins' fill and identifiers).
     engine.Provide(&*settings);
-    engine.SetLogSink([](std::string_view line) { Log(line); });
+    engine.SetLogSink(log.Writer());
     engine.SetSceneSource(
         [&resources](std::string_view name) { return resources.LoadText("scenes/" + std::string(name)); });
     RegisterGameComponents(engine);
@@ -261,7 +274,7 @@ int main(int argc, char** argv) {
     const bool loaded = engine.LoadSceneNow(first_scene, &scene_error);
     const std::int64_t scene_loaded_ns = UnixNanoseconds();
     if (!loaded) {
-        Log("teatime cannot load the scene \"" + first_scene + "\": " + scene_error.What());
+        log.Write("teatime cannot load the scene \"" + first_scene + "\": " + scene_error.What());
         return 1;
     }
     scene = engine.SceneName();
@@ -270,13 +283,10 @@ int main(int argc, char** argv) {
         recorder->StartIfOnGameScene();
     }
 
-    if (signal_screenshot) {
-        std::signal(SIGUSR1, OnScreenshotSignal);
-    }
     auto save_screenshot = [&](const std::string& path) {
         std::string why;
         if (!backend->SaveScreenshot(path, &why)) {
-            Log("screenshot " + path + " failed: " + why);
+            log.Write("screenshot " + path + " failed: " + why);
             return false;
         }
         return true;
@@ -336,7 +346,7 @@ int main(int argc, char** argv) {
     if (recorder) {
         std::string why;
         if (!recorder->Finish(why)) {
-            Log("the recording cannot be written: " + why);
+            log.Write("the recording cannot be written: " + why);
             std::fprintf(stderr, "teatime: the recording cannot be written: %s\n", why.c_str());
             status = 1;
         }

@@ -289,11 +289,11 @@ void board_model::EscapeFruit(GridPos at) {
     }
     const int32_t type = cell.element->type;
     if (type == element_code::cherry) {
-        Log("Escape Cherry");
+        WriteLine(log_, "Escape Cherry");
         --cherys_goal_;
         events_.FruitLeft(at, type);
     } else if (type == element_code::apple) {
-        Log("Escape Apple");
+        WriteLine(log_, "Escape Apple");
         --apples_goal_;
         events_.FruitLeft(at, type);
     }

@@ -237,7 +237,7 @@ class game_logic : public Component, private clear_events, private board_model_e
     ResumableTask RenewTask();
 
     LevelSave own_level_; // the record of a level read from `level_resource`
-    board_model model_{*this};
+    board_model model_{*this, [this](std::string_view line) { Log(line); }};
     // The element objects of this board, by element id from `first_view_id_` on.
     std::vector<Handle<element_visual>> views_;
     uint32_t first_view_id_ = 0;

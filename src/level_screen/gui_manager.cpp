@@ -267,7 +267,7 @@ ResumableTask gui_manager::StartLevel() {
         CameraAnimationEnd();
     }
     SetHardLevel(level_.hard_level);
-    analitics::SendEvent(analytics_event::LevelStarted(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::LevelStarted(cur_level));
 }
 
 void gui_manager::InitGoals(const LevelSave& ls) {
@@ -609,7 +609,7 @@ void gui_manager::OpenWinWindow() {
         level_map_data->score_count = std::max(level_map_data->score_count, score);
     }
     StartTask(StarsAnimation(stars));
-    analitics::SendEvent(analytics_event::LevelWon(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::LevelWon(cur_level));
 }
 
 ResumableTask gui_manager::StarsAnimation(int32_t sc) {
@@ -685,7 +685,7 @@ void gui_manager::LevelLoseEnd() {
     }
     billing* b = bill.get();
     ShowADSButton(b != nullptr && b->AdsReady());
-    analitics::SendEvent(analytics_event::LevelLost(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::LevelLost(cur_level));
 }
 
 void gui_manager::ShowADSButton(bool b) {
@@ -699,7 +699,7 @@ void gui_manager::GetStepsForMoney() {
     }
     steps += kStepsForMoney;
     CancelLose();
-    analitics::SendEvent(analytics_event::StepsBought(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::StepsBought(cur_level));
 }
 
 void gui_manager::GetStepsForADS() {
@@ -709,7 +709,7 @@ void gui_manager::GetStepsForADS() {
     if (billing* b = bill.get()) {
         b->GetForADS(kStepsVideoState, &Object());
     }
-    analitics::SendEvent(analytics_event::StepsVideoAsked(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::StepsVideoAsked(cur_level));
 }
 
 void gui_manager::ADSResult(const AdsStateResult& r) {
@@ -810,7 +810,7 @@ void gui_manager::LoseLifeGoHome() {
         lm->SetLife(-kLivesForLeaving, true);
     }
     GoToMap(true);
-    analitics::SendEvent(analytics_event::LevelLeft(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::LevelLeft(cur_level));
 }
 
 void gui_manager::LoseLifeCancel() {

@@ -288,7 +288,7 @@ void map_main::GetCoin(SceneObject* col) {
     lm->GetMapCoin(coin->coin);
     GetEngine().Destroy(col);
     Sound(AudioType::coin);
-    analitics::SendEvent(analytics_event::MapCoinPicked(last_level));
+    analitics::SendEvent(GetEngine(), analytics_event::MapCoinPicked(last_level));
 }
 
 void map_main::OpenLevel(SceneObject* col) {
@@ -299,7 +299,7 @@ void map_main::OpenLevel(SceneObject* col) {
     }
     if (!lm->HasLifes()) {
         OpenLifesShop();
-        analitics::SendEvent(analytics_event::NoLivesWindowOpened(last_level));
+        analitics::SendEvent(GetEngine(), analytics_event::NoLivesWindowOpened(last_level));
     } else {
         unit->OpenLevel();
     }
@@ -476,7 +476,7 @@ void map_main::TryGetLevelBooster(int i) {
         }
     }
     Sound(AudioType::button);
-    analitics::SendEvent(analytics_event::StartBoosterTapped(last_level, i));
+    analitics::SendEvent(GetEngine(), analytics_event::StartBoosterTapped(last_level, i));
 }
 
 void map_main::TryAddBooster(int i) {
@@ -486,7 +486,7 @@ void map_main::TryAddBooster(int i) {
         s->TryBuyBooster(kTypes[i - 1]);
     }
     Sound(AudioType::button);
-    analitics::SendEvent(analytics_event::BoosterBuyTapped(last_level, i));
+    analitics::SendEvent(GetEngine(), analytics_event::BoosterBuyTapped(last_level, i));
 }
 
 void map_main::CheckLevelBoosters() {

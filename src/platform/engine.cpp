@@ -89,11 +89,7 @@ Engine::~Engine() {
 }
 
 void Engine::Log(std::string_view line) const {
-    if (log_sink_) {
-        log_sink_(line);
-    } else {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-    }
+    WriteLine(log_sink_, line);
 }
 
 int Engine::AddEndOfFrameHook(std::function<void()> hook) {

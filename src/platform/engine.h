@@ -28,6 +28,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/input/input.h"
+#include "platform/log/debug_log.h"
 #include "platform/render/draw_list.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_data.h"
@@ -68,10 +69,15 @@ class Engine {
     void RemoveEndOfFrameHook(int id);
 
     void SetSceneSource(SceneSource source) { scene_source_ = std::move(source); }
-    // Where the engine's own diagnostics go (a scene that failed to load, a task that threw); stderr until
-    // set.
-    void SetLogSink(std::function<void(std::string_view)> sink) { log_sink_ = std::move(sink); }
+    // The log of this engine's game: its own diagnostics (a scene that failed to load, a task that threw)
+    // and every line its components log; standard error until a sink is set. Two engines in one process
+    // log to their own sinks.
+    void SetLogSink(LogWriter sink) { log_sink_ = std::move(sink); }
     void Log(std::string_view line) const;
+    // A writer that logs through this engine, for code that logs without a component (the file readers).
+    LogWriter Logger() const {
+        return [this](std::string_view line) { Log(line); };
+    }
 
     // Component types that scene data can name. The engine's own are registered already: "camera",
     // "canvas", "rect_transform", "sprite_renderer", "line_renderer", "ui_image", "ui_text", "ui_button",
@@ -248,7 +254,7 @@ class Engine {
     std::vector<std::pair<int, std::function<void()>>> end_of_frame_hooks_;
     int next_hook_id_ = 1;
     SceneSource scene_source_;
-    std::function<void(std::string_view)> log_sink_;
+    LogWriter log_sink_;
     std::unordered_map<std::string, ComponentFactory> factories_;
 
     // By template (its node in the scene data): the current scene's templates, and those of earlier

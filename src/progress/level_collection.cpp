@@ -8,7 +8,7 @@
 
 namespace teatime {
 
-AllLevels PlayableLevels(AllLevels levels) {
+AllLevels PlayableLevels(AllLevels levels, const LogWriter& log) {
     AllLevels playable;
     playable.levels.reserve(levels.levels.size());
     for (size_t i = 0; i < levels.levels.size(); ++i) {
@@ -24,29 +24,29 @@ AllLevels PlayableLevels(AllLevels levels) {
             line += " " + problem + ";";
         }
         line.pop_back();
-        Log(line);
+        WriteLine(log, line);
     }
     return playable;
 }
 
-AllLevels LoadLevelCollection(const files::ResourceLoader& resources) {
+AllLevels LoadLevelCollection(const files::ResourceLoader& resources, const LogWriter& log) {
     const auto path = resources.Locate("Levels");
     if (!path) {
-        Log("Levels: the level collection resource is missing; no level can be started");
+        WriteLine(log, "Levels: the level collection resource is missing; no level can be started");
         return {};
     }
     std::string error;
     const auto bytes = files::ReadAll(*path, nrbf::kMaxStreamBytes, &error);
     if (!bytes) {
-        Log("Levels: the level collection cannot be read: " + error);
+        WriteLine(log, "Levels: the level collection cannot be read: " + error);
         return {};
     }
     auto levels = DecodeLevels(*bytes);
     if (!levels) {
-        Log("Levels: the level collection cannot be decoded: " + levels.error().Describe());
+        WriteLine(log, "Levels: the level collection cannot be decoded: " + levels.error().Describe());
         return {};
     }
-    return PlayableLevels(std::move(levels).value());
+    return PlayableLevels(std::move(levels).value(), log);
 }
 
 } // namespace teatime

@@ -76,7 +76,7 @@ void loading_manager::Awake() {
     timers = engine.FindObjectOfType<main_timer>(true);
 
     if (const auto* resources = engine.Get<files::ResourceLoader>()) {
-        all_levels = LoadLevelCollection(*resources);
+        all_levels = LoadLevelCollection(*resources, GetEngine().Logger());
     } else {
         Log("Levels: no resource loader; the level collection is empty");
     }
@@ -92,6 +92,42 @@ void loading_manager::Awake() {
     EnsureProfile();
     LoadMapData();
     SetSession();
+    notice = Object().FindChild("notice", true);
+}
+
+// After every object of the lobby is awake, so the notice's label finds its word.
+void loading_manager::Start() {
+    ShowStoredFilesNotice();
+}
+
+std::optional<std::string> loading_manager::StoredFilesNotice() const {
+    const PrefsStore* prefs = GetEngine().Get<PrefsStore>();
+    const bool prefs_aside = prefs != nullptr && !prefs->set_aside().empty();
+    const bool map_aside = map_file_ && !map_file_->set_aside().empty();
+    if (!prefs_aside && !map_aside) {
+        return std::nullopt;
+    }
+    const bool lost = (prefs_aside && prefs->origin() == PrefsOrigin::recovered) ||
+                      (map_aside && map_file_->origin() == files::DurableOrigin::lost);
+    return lost ? "lost" : "restored";
+}
+
+void loading_manager::ShowStoredFilesNotice() {
+    const auto which = StoredFilesNotice();
+    if (!which || !notice) {
+        return;
+    }
+    if (SceneObject* text = notice->FindChild(*which, true)) {
+        text->SetActive(true);
+    }
+    notice->SetActive(true);
+    Log("Lobby: the player is told that a damaged file was set aside (" + *which + ")");
+}
+
+void loading_manager::HideNotice() {
+    if (notice) {
+        notice->SetActive(false);
+    }
 }
 
 PrefsStore& loading_manager::Prefs() {
@@ -316,7 +352,7 @@ void loading_manager::LoadMapData() {
         map_data = FirstRunMap();
         return;
     }
-    map_file_.emplace(file, static_cast<int32_t>(all_levels.levels.size()));
+    map_file_.emplace(file, static_cast<int32_t>(all_levels.levels.size()), GetEngine().Logger());
     map_data = map_file_->Load();
 }
 
@@ -384,6 +420,7 @@ void loading_manager::PlayOut(const ObjectRef& object) {
 
 void loading_manager::PlayGame() {
     lobby_end = true;
+    HideNotice();
     PlayOut(avatar_root);
     PlayOut(play_button);
     PlayOut(facebook_button);
@@ -411,8 +448,12 @@ ResumableTask loading_manager::LoadLevel(std::string sn, bool animate) {
 }
 
 void loading_manager::OnSceneLoaded(std::string_view scene_name) {
-    if (scene_name != "lobby" && anim) {
-        anim->Play("loading_close");
+    if (scene_name != "lobby") {
+        // The loading object outlives the lobby; its notice belongs to the lobby alone.
+        HideNotice();
+        if (anim) {
+            anim->Play("loading_close");
+        }
     }
 }
 

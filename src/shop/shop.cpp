@@ -145,9 +145,10 @@ shop::~shop() = default;
 
 void shop::ReadSettings(SettingsReader& settings) {
     Component::ReadSettings(settings);
-    boosters = ReadPacks(settings, "boosters");
-    settings.Get("all_lifes_cost", all_lifes_cost);
-    settings.Get("one_life_cost", one_life_cost);
+    ShopPrices prices;
+    prices.boosters = ReadPacks(settings, "boosters");
+    settings.Get("all_lifes_cost", prices.all_lifes_cost);
+    settings.Get("one_life_cost", prices.one_life_cost);
     for (const auto& item : settings.Items("coin_packs")) {
         CoinPack pack;
         item.Require("product", pack.product);
@@ -157,11 +158,11 @@ void shop::ReadSettings(SettingsReader& settings) {
         if (pack.coins <= 0) {
             item.Fail("coins", "must be above 0");
         }
-        coin_packs.push_back(pack);
+        prices.coin_packs.push_back(pack);
     }
-    settings.Get("coins_for_video", coins_for_video);
-    offer = ReadPacks(settings, "offer");
-    settings.Get("offer_cost", offer_cost);
+    settings.Get("coins_for_video", prices.coins_for_video);
+    prices.offer = ReadPacks(settings, "offer");
+    settings.Get("offer_cost", prices.offer_cost);
     settings.Get("reward_ico", reward_ico);
     settings.Get("coin_pack_row", coin_pack_row);
     settings.Get("store", store);
@@ -172,17 +173,10 @@ void shop::ReadSettings(SettingsReader& settings) {
         item.Require("about", words.about);
         booster_words.push_back(words);
     }
-    if (all_lifes_cost < 0 || one_life_cost < 0 || offer_cost < 0 || coins_for_video < 0) {
+    if (prices.all_lifes_cost < 0 || prices.one_life_cost < 0 || prices.offer_cost < 0 ||
+        prices.coins_for_video < 0) {
         settings.Fail("all_lifes_cost", "prices and the video's coins must be 0 or more");
     }
-    ShopPrices prices;
-    prices.boosters = boosters;
-    prices.all_lifes_cost = all_lifes_cost;
-    prices.one_life_cost = one_life_cost;
-    prices.coin_packs = coin_packs;
-    prices.coins_for_video = coins_for_video;
-    prices.offer = offer;
-    prices.offer_cost = offer_cost;
     rules_ = std::make_unique<shop_rules>(std::move(prices), static_cast<shop_events&>(*this));
 }
 
@@ -240,10 +234,13 @@ void shop::Awake() {
                                     &curency_shop_window, &get_reward_root, &offer13_root, &money_panel, &shade}) {
         SetActive(*window, false);
     }
-    SetText(ComponentAt<UiText>(ChildOf(lifes_shoop_window, "lifes/all/cost")), std::to_string(all_lifes_cost));
-    SetText(ComponentAt<UiText>(ChildOf(lifes_shoop_window, "lifes/one/cost")), std::to_string(one_life_cost));
+    const ShopPrices& prices = Prices();
+    SetText(ComponentAt<UiText>(ChildOf(lifes_shoop_window, "lifes/all/cost")),
+            std::to_string(prices.all_lifes_cost));
+    SetText(ComponentAt<UiText>(ChildOf(lifes_shoop_window, "lifes/one/cost")),
+            std::to_string(prices.one_life_cost));
     SetText(ComponentAt<UiText>(ChildOf(curency_shop_window, "window/video/reward/plus")),
-            "+" + std::to_string(coins_for_video));
+            "+" + std::to_string(prices.coins_for_video));
     BuildCoinPacks();
     BuildOffer();
 }
@@ -318,6 +315,7 @@ void shop::BuildCoinPacks() {
     if (list == nullptr || !coin_pack_row) {
         return;
     }
+    const std::vector<CoinPack>& coin_packs = Prices().coin_packs;
     for (size_t i = 0; i < coin_packs.size(); ++i) {
         SceneObject* row = GetEngine().Instantiate(coin_pack_row, list);
         if (row == nullptr) {
@@ -342,8 +340,8 @@ void shop::BuildCoinPacks() {
 void shop::BuildOffer() {
     SceneObject* items = ChildOf(offer13_root, "window/items");
     if (items != nullptr && reward_ico) {
-        for (ShoopBooster item : offer) {
-            if (const ShoopBooster* row = FindPack(boosters, item.type)) {
+        for (ShoopBooster item : Prices().offer) {
+            if (const ShoopBooster* row = FindPack(Prices().boosters, item.type)) {
                 item.ico = row->ico;
             }
             if (SceneObject* ico = GetEngine().Instantiate(reward_ico, items)) {
@@ -355,7 +353,7 @@ void shop::BuildOffer() {
         }
         LayOut(items, {kRewardSpacing, 0.0f});
     }
-    SetText(ComponentAt<UiText>(ChildOf(offer13_root, "window/buy/cost")), std::to_string(offer_cost));
+    SetText(ComponentAt<UiText>(ChildOf(offer13_root, "window/buy/cost")), std::to_string(Prices().offer_cost));
 }
 
 // ---- Operations ----
@@ -587,7 +585,7 @@ void shop::PlaySound(AudioType sound) {
 }
 
 void shop::SendEvent(const std::string& name) {
-    analitics::SendEvent(name);
+    analitics::SendEvent(GetEngine(), name);
 }
 
 int32_t shop::Reached() const {

@@ -64,14 +64,8 @@ class shop : public Component,
     ObjectRef get_reward_icos_root;
     ObjectRef offer13_root;
 
-    // Scene settings.
-    std::vector<ShoopBooster> boosters;
-    int32_t all_lifes_cost = 20;
-    int32_t one_life_cost = 6;
-    std::vector<CoinPack> coin_packs;
-    int32_t coins_for_video = 10;
-    std::vector<ShoopBooster> offer;
-    int32_t offer_cost = 0;
+    // Scene settings. The prices ("boosters", "all_lifes_cost", "one_life_cost", "coin_packs",
+    // "coins_for_video", "offer", "offer_cost") go to the rules, which keep them.
     // The words that name each booster kind in the purchase window and say what it does.
     struct BoosterWords {
         BoosterType type = BoosterType::hammer;
@@ -132,6 +126,7 @@ class shop : public Component,
     analytics_event::ShopPlace GetMapOrGame() const;
 
     const shop_rules& Rules() const { return *rules_; }
+    const ShopPrices& Prices() const { return rules_->Prices(); }
     // The store the coin packs are bought in: the one handed to the engine, else the game's own.
     store_sdk* Store() const;
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "level_screen/level_screen_fixture.h"
-#include "platform/log/debug_log.h"
 #include "services/local_ad_sdks.h"
 
 namespace teatime::testing {
@@ -249,7 +248,7 @@ TEST_F(Windows, GivingUpOnTheLoseWindowCostsOneLifeAndShowsAnAdvert) {
 TEST_F(Windows, LeavingFromThePauseMenuAtOneLifeLeavesNoneAndStartsTheLivesTimer) {
     StartLevel(OpenLevel());
     Progress().p_data.lifes = 1;
-    ScopedLogCapture log;
+    world.log.Clear();
     Click("game/top/pause_button");
     EXPECT_TRUE(Shown("game/pause"));
     EXPECT_TRUE(Board().pause);
@@ -261,7 +260,7 @@ TEST_F(Windows, LeavingFromThePauseMenuAtOneLifeLeavesNoneAndStartsTheLivesTimer
     // A second tap before the map has loaded costs nothing more.
     Gui().LoseLifeGoHome();
     EXPECT_EQ(Progress().p_data.lifes, 0);
-    EXPECT_TRUE(log.Contains("Start New Life Timer"));
+    EXPECT_TRUE(world.log.Contains("Start New Life Timer"));
     EXPECT_TRUE(analytics.Sent("E0G_PEX"));
     EXPECT_EQ(interstitials.shows, 1);
     EXPECT_TRUE(Board().pause);

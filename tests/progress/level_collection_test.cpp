@@ -34,8 +34,8 @@ TEST(LevelCollection, LevelsThatCannotBePlayedAreLeftOutAndNamed) {
     TempFolder folder;
     ASSERT_TRUE(WriteLevelsFile(folder / "Levels.bytes", stored));
 
-    ScopedLogCapture log;
-    const AllLevels loaded = LoadLevelCollection(files::ResourceLoader({folder.path()}));
+    CaptureSink log;
+    const AllLevels loaded = LoadLevelCollection(files::ResourceLoader({folder.path()}), log.Writer());
     ASSERT_EQ(loaded.levels.size(), 2u);
     EXPECT_EQ(loaded.levels[0], stored.levels[0]);
     EXPECT_EQ(loaded.levels[1], stored.levels[3]);
@@ -52,8 +52,8 @@ TEST(LevelCollection, AnOversizedFileIsRefusedBeforeItIsRead) {
     ASSERT_EQ(::ftruncate(fd, off_t{2} << 30), 0);
     ::close(fd);
 
-    ScopedLogCapture log;
-    EXPECT_TRUE(LoadLevelCollection(files::ResourceLoader({folder.path()})).levels.empty());
+    CaptureSink log;
+    EXPECT_TRUE(LoadLevelCollection(files::ResourceLoader({folder.path()}), log.Writer()).levels.empty());
     EXPECT_TRUE(log.Contains("more than the limit"));
 }
 

@@ -245,10 +245,6 @@ int Run(int argc, char** argv) {
         return Usage("--start-boosters does not go with --replay: a recording carries its own");
     }
 
-    // Many playouts would bury their summary under the board's log lines; a single playout keeps them.
-    if (args.soak || args.runs) {
-        DebugLog::Default().ClearSinks();
-    }
     try {
         if (args.soak) {
             const auto levels = LoadCollection(args.levels);
@@ -328,6 +324,9 @@ int Run(int argc, char** argv) {
             options.policy = args.policy;
         }
         options.trace = args.trace ? &std::cout : nullptr;
+        // The game's log lines go to standard error, apart from the trace; many playouts (the bot runs,
+        // the soak) drop them, which would bury their summary.
+        options.log = [](std::string_view line) { WriteLine({}, line); };
         InputRecording record;
         if (replay) {
             options.replay = &*replay;

@@ -211,7 +211,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
     engine.Provide<Device>(&device);
     engine.Provide<PrefsStore>(&prefs);
     engine.Provide<LevelToPlay>(&given);
-    engine.SetLogSink([](std::string_view) {});
+    engine.SetLogSink(options.log ? options.log : [](std::string_view) {});
     const LevelSave& level = given.level;
     trace_writer trace(engine, options.trace, level.field.width, level.field.height);
     engine.Provide<board_trace>(&trace);

@@ -7,6 +7,7 @@
 
 #include "board/board_records.h"
 #include "platform/input/input_recording.h"
+#include "platform/log/debug_log.h"
 #include "platform/scene/scene_data.h"
 #include "sim/move_policy.h"
 
@@ -28,6 +29,8 @@ struct PlayoutOptions {
     std::optional<Policy> policy;
     // One JSON object per line for every board event, when set.
     std::ostream* trace = nullptr;
+    // Where the game's log lines go (the engine's and its components'); dropped when empty.
+    LogWriter log;
     // Check the board after every frame and collect what is wrong.
     bool check_invariants = false;
     // A board that neither waits for a turn nor ends within this many frames is stuck.

@@ -18,6 +18,10 @@ Engine& Component::GetEngine() const {
     return object_->GetEngine();
 }
 
+void Component::Log(std::string_view line) const {
+    GetEngine().Log(line);
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) {
         return;

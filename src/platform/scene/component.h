@@ -93,6 +93,9 @@ class Component : public Lifetime {
     EngineKind Kind() const { return engine_kind_; }
 
   protected:
+    // One line to the log of this component's engine.
+    void Log(std::string_view line) const;
+
     explicit Component(EngineKind kind) : engine_kind_(kind) {}
     // A copy of a template's component whose settings have been read and which has not woken: the copy
     // takes the settings (every member of the derived type) and the enabled switch, and is not attached,

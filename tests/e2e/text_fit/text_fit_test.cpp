@@ -249,6 +249,31 @@ TEST_F(TextFit, ComposedTextsFitInEveryLanguage) {
     // Counts at their largest: lives, a start booster count.
     ExpectFits(*lives_count, "lives count", "5");
     ExpectFits(*booster_count, "start booster count", "88");
+
+    // The shop's purchase window names the booster it offers and says what it does.
+    json lobby_scene;
+    auto lobby = Load("lobby", &lobby_scene);
+    SceneObject* booster_title = lobby->engine.Find("shop/busters_root/buy_booster/title", true);
+    SceneObject* booster_about = lobby->engine.Find("shop/busters_root/buy_booster/about", true);
+    ASSERT_NE(booster_title, nullptr);
+    ASSERT_NE(booster_about, nullptr);
+    lobby->RunFrames(1);
+    std::vector<std::pair<int32_t, int32_t>> booster_words;
+    std::function<void(const json&)> find_booster_words = [&](const json& object) {
+        for (const json& component : object.value("components", json::array())) {
+            for (const json& words : component.value("booster_words", json::array())) {
+                booster_words.emplace_back(words.at("name").get<int32_t>(), words.at("about").get<int32_t>());
+            }
+        }
+        for (const json& child : object.value("children", json::array())) {
+            find_booster_words(child);
+        }
+    };
+    for (const json& object : lobby_scene.at("objects")) {
+        find_booster_words(object);
+    }
+    ASSERT_EQ(booster_words.size(), 7u);
+
     for (const auto& [file, table] : tables_) {
         const auto& words = table.worlds;
         // The map's lives panel: the time to the next life, or the word for full lives.
@@ -256,6 +281,10 @@ TEST_F(TextFit, ComposedTextsFitInEveryLanguage) {
         ExpectFits(*lives_time, "lives in " + file, words[2]);
         for (int32_t word : award_words) {
             ExpectFits(*award, "award banner in " + file, words[static_cast<size_t>(word)]);
+        }
+        for (const auto& [name, about] : booster_words) {
+            ExpectFits(*booster_title, "booster name in " + file, words[static_cast<size_t>(name)]);
+            ExpectFits(*booster_about, "booster help in " + file, words[static_cast<size_t>(about)]);
         }
     }
 }

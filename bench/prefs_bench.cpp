@@ -1,6 +1,5 @@
 // What the preferences store costs the frame that changes a counter: encoding and strictly
 // reading a player's file, and a whole flush (write, flush to disk, rename, backup).
-#include "platform/log/debug_log.h"
 #include "platform/prefs/prefs_store.h"
 
 #include <benchmark/benchmark.h>
@@ -40,13 +39,12 @@ BENCHMARK(BM_Decode)->Arg(40)->Arg(1000);
 // A flush that writes: one changed counter in a 40-key store, on the folder given by
 // TEATIME_BENCH_DIR (default /tmp), since the disk decides this figure.
 void BM_FlushAfterChange(benchmark::State& state) {
-    teatime::DebugLog::Default().ClearSinks();
     const char* base = std::getenv("TEATIME_BENCH_DIR");
     char pattern[4096];
     std::snprintf(pattern, sizeof pattern, "%s/teatime-prefs-bench-XXXXXX", base ? base : "/tmp");
     std::filesystem::path dir = mkdtemp(pattern);
     {
-        teatime::PrefsStore store(dir / "prefs.txt");
+        teatime::PrefsStore store(dir / "prefs.txt", [](std::string_view) {});
         for (const auto& [key, value] : PlayerValues(40)) {
             store.Set(key, value);
         }

@@ -4,7 +4,8 @@
 #
 # declares the library teatime_board, made of every source under src/board (or FOLDER, relative to the
 # source tree), that links teatime_audio and teatime_platform and may include their headers and its own,
-# nothing else. PACKAGES are other targets it links (outside libraries). A folder without sources yet is
+# nothing else. PACKAGES are other targets it links (outside libraries); OWNS names the beginnings of
+# system headers (<SDL..., <cairo...) that this layer alone may include. A folder without sources yet is
 # an interface library. A folder inside another layer's folder belongs to the inner layer alone.
 #
 # Every library has src/ as its include root, so any header can be named; a check that runs as part of
@@ -14,10 +15,12 @@
 #
 # teatime_layers_done() makes the libraries once every layer is declared.
 
+set(TEATIME_LAYER_CHECK ${CMAKE_CURRENT_LIST_DIR}/layer_check.cmake)
+
 define_property(GLOBAL PROPERTY TEATIME_LAYERS BRIEF_DOCS "declared layers" FULL_DOCS "declared layers")
 
 function(teatime_layer name)
-    cmake_parse_arguments(ARG "" "FOLDER" "LINKS;PACKAGES" ${ARGN})
+    cmake_parse_arguments(ARG "" "FOLDER" "LINKS;PACKAGES;OWNS" ${ARGN})
     if(NOT ARG_FOLDER)
         set(ARG_FOLDER src/${name})
     endif()
@@ -25,6 +28,7 @@ function(teatime_layer name)
     set_property(GLOBAL PROPERTY TEATIME_LAYER_FOLDER_${name} ${ARG_FOLDER})
     set_property(GLOBAL PROPERTY TEATIME_LAYER_LINKS_${name} ${ARG_LINKS})
     set_property(GLOBAL PROPERTY TEATIME_LAYER_PACKAGES_${name} ${ARG_PACKAGES})
+    set_property(GLOBAL PROPERTY TEATIME_LAYER_OWNS_${name} ${ARG_OWNS})
 endfunction()
 
 function(teatime_layers_done)
@@ -34,8 +38,10 @@ function(teatime_layers_done)
     foreach(name IN LISTS layers)
         get_property(folder GLOBAL PROPERTY TEATIME_LAYER_FOLDER_${name})
         get_property(links GLOBAL PROPERTY TEATIME_LAYER_LINKS_${name})
+        get_property(owns GLOBAL PROPERTY TEATIME_LAYER_OWNS_${name})
         list(APPEND folders ${folder})
-        string(APPEND manifest "set(LAYER_FOLDER_${name} ${folder})\nset(LAYER_LINKS_${name} ${links})\n")
+        string(APPEND manifest "set(LAYER_FOLDER_${name} ${folder})\nset(LAYER_LINKS_${name} ${links})\n"
+            "set(LAYER_OWNS_${name} ${owns})\n")
     endforeach()
     set(manifest_file ${CMAKE_BINARY_DIR}/layers/manifest.cmake)
     file(CONFIGURE OUTPUT ${manifest_file} CONTENT "${manifest}" @ONLY)
@@ -74,8 +80,8 @@ function(teatime_layers_done)
         set(stamp ${CMAKE_BINARY_DIR}/layers/${name}.checked)
         add_custom_command(OUTPUT ${stamp}
             COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest_file} -DROOT=${CMAKE_SOURCE_DIR}
-                    -DLAYER=${name} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/layer_check.cmake
-            DEPENDS ${files} ${manifest_file} ${CMAKE_SOURCE_DIR}/cmake/layer_check.cmake
+                    -DLAYER=${name} -DSTAMP=${stamp} -P ${TEATIME_LAYER_CHECK}
+            DEPENDS ${files} ${manifest_file} ${TEATIME_LAYER_CHECK}
             COMMENT "Checking the includes of the ${name} layer" VERBATIM)
         add_custom_target(teatime_${name}_includes ALL DEPENDS ${stamp})
         if(sources)

@@ -5,7 +5,7 @@
 //   teatime [--dev] [--seed N] [--data-dir DIR] [--lang CODE] [--fullscreen] [--window WxH]
 //           [--font PATTERN] [--assets DIR] [--scene NAME] [--frames N]
 //           [--screenshot FILE [--screenshot-frame N]] [--screenshot-on-signal FILE] [--timings]
-//           [--record FILE [--trace] | --replay FILE] [--help]
+//           [--record FILE [--trace] | --replay FILE] [--help] [--version]
 //
 // --record FILE records the first level played in this run (from the game scene's load until its win
 // or lose window, or until the player leaves it) with the seed it ran with (--seed, else one from the
@@ -29,12 +29,14 @@
 #include <vector>
 
 #include "game/register.h"
+#include "build_info.h"
 #include "level_screen/level_recorder.h"
 #include "level_screen/level_replay.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
 #include "platform/files/data_directories.h"
+#include "platform/files/game_files.h"
 #include "platform/files/resource_loader.h"
 #include "platform/log/debug_log.h"
 #include "platform/prefs/prefs_store.h"
@@ -58,11 +60,6 @@ std::optional<long> WholeNumber(const std::string& text, long low, long high) {
     return value;
 }
 
-int Refuse(const std::string& message) {
-    std::fprintf(stderr, "teatime: %s\n", message.c_str());
-    return 2;
-}
-
 constexpr const char* kHelp =
     "usage: teatime [options]\n"
     "  --seed N                 the run's random seed\n"
@@ -80,7 +77,17 @@ constexpr const char* kHelp =
     "  --timings                print start-up times and each frame's CPU time on quitting\n"
     "  --record FILE            record the first level played (with --trace: print its end)\n"
     "  --replay FILE            play a recorded level back, print its final board and end, quit\n"
-    "  --help                   this text\n";
+    "  --ads fill|no-fill|fail  how the local advert stand-ins answer\n"
+    "  --ad-unit-id ID, --rewarded-game-id ID  the advert units' identifiers\n"
+    "  --store ask|fail|buy|cancel  how the local store stand-in answers a coin purchase\n"
+    "  --shop-steps STEPS       with --dev: play the shop from the start (booster:hammer,buy,...)\n"
+    "  --help                   this text\n"
+    "  --version                the game's version\n"
+    "Values go as \"--option value\" or \"--option=value\".\n";
+
+int Refuse(const std::string& message) {
+    return teatime::RefuseUsage("teatime", message, kHelp);
+}
 
 double CpuMilliseconds(clockid_t clock) {
     timespec ts{};
@@ -100,13 +107,35 @@ int main(int argc, char** argv) {
     using namespace teatime;
     std::string error;
     SettingsParseOptions parse;
-    parse.switches = {"dev", "fullscreen", "timings", "trace", "help"};
+    parse.switches = {"dev", "fullscreen", "timings", "trace", "help", "version"};
+    // The services' own options: the advert stand-ins' fill and the identifiers of the two units, the
+    // store stand-in's answer; and the shop's steps for pictures of its windows.
+    parse.values = std::vector<std::string>{"window",
+                                            "font",
+                                            "assets",
+                                            "scene",
+                                            "frames",
+                                            "record",
+                                            "replay",
+                                            "screenshot",
+                                            "screenshot-frame",
+                                            "screenshot-on-signal",
+                                            "ads",
+                                            "ad-unit-id",
+                                            "rewarded-game-id",
+                                            "store",
+                                            "shop-steps"};
+    parse.max_positional = 0;
     std::optional<Settings> settings = ParseSettings(argc, argv, &error, parse);
     if (!settings) {
         return Refuse(error);
     }
     if (settings->Has("help")) {
         std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (settings->Has("version")) {
+        std::printf("teatime %s\n", TEATIME_VERSION);
         return 0;
     }
 
@@ -144,30 +173,31 @@ int main(int argc, char** argv) {
     if (auto font = settings->Value("font")) {
         window.font = *font;
     }
-    std::optional<long> last_frame;
-    if (auto frames = settings->Value("frames")) {
-        last_frame = WholeNumber(*frames, 1, 100000000);
-        if (!last_frame) {
-            return Refuse("--frames needs a whole number of frames, not \"" + *frames + "\"");
-        }
+    std::optional<std::int64_t> last_frame;
+    std::optional<std::int64_t> screenshot_frame;
+    if (!settings->Number("frames", 1, 100000000, last_frame, &error) ||
+        !settings->Number("screenshot-frame", 1, 100000000, screenshot_frame, &error)) {
+        return Refuse(error);
     }
     const std::optional<std::string> screenshot = settings->Value("screenshot");
-    std::optional<long> screenshot_frame;
-    if (auto frame = settings->Value("screenshot-frame")) {
-        screenshot_frame = WholeNumber(*frame, 1, 100000000);
-        if (!screenshot_frame || !screenshot) {
-            return Refuse("--screenshot-frame needs a frame number and --screenshot FILE");
-        }
+    if (screenshot_frame && !screenshot) {
+        return Refuse("--screenshot-frame goes with --screenshot FILE");
     }
     if (screenshot && !screenshot_frame) {
         screenshot_frame = 1;
     }
     const std::optional<std::string> signal_screenshot = settings->Value("screenshot-on-signal");
+    // Before the window opens: whoever waits for the window may ask for a picture at once, while the
+    // first scene is still loading, and the signal must not end the game then.
+    if (signal_screenshot) {
+        std::signal(SIGUSR1, OnScreenshotSignal);
+    }
     const bool timings = settings->Has("timings");
     if (record_file || replay) {
         // The headless backend's screen and frame step: a recording means the same in every window.
         window.fixed_screen = ScreenSize{1080, 1920};
         window.fixed_step = true;
+        window.follow_focus = false;
     }
 
     // The player's folder and the log file in it.
@@ -176,31 +206,38 @@ int main(int argc, char** argv) {
     if (!data_dir) {
         return Refuse("no data folder: " + error);
     }
-    DebugLog::Default().AddSink(std::make_shared<FileSink>(*data_dir / "teatime.log"));
+    // The game's log: standard error and the log file. Every line of the engine and its components, the
+    // window's and the stored files' lines go here.
+    DebugLog log;
+    log.AddSink(std::make_shared<StderrSink>());
+    log.AddSink(std::make_shared<FileSink>(*data_dir / "teatime.log"));
 
-    // The game's own files: a folder given on the command line, else the assets of the build.
+    // The game's own files: a folder given on the command line, else those of the installation this
+    // program belongs to, or of the build it was made in.
     files::ResourceLoader resources;
     if (auto assets = settings->Value("assets")) {
         resources.AddRoot(*assets);
     }
-    resources.AddRoot(TEATIME_ASSETS_DIR);
-    resources.AddRoot(TEATIME_GENERATED_ASSETS_DIR);
+    for (auto& root : files::GameFileRoots(files::RunningProgram(), TEATIME_INSTALLED_DATA_DIR,
+                                           {TEATIME_ASSETS_DIR, TEATIME_GENERATED_ASSETS_DIR})) {
+        resources.AddRoot(std::move(root));
+    }
 
     window.sprites = [&resources](const std::string& name) {
         return resources.Load("sprites/" + name + ".svg");
     };
     window.sounds = [&resources](const std::string& clip) { return resources.Load(clip + ".wav"); };
-    window.log = [](const std::string& line) { Log(line); };
+    window.log = [&log](const std::string& line) { log.Write(line); };
     const std::int64_t window_asked_ns = UnixNanoseconds();
     std::unique_ptr<sdl::SdlBackend> backend = sdl::SdlBackend::Create(window, &error);
     const std::int64_t window_open_ns = UnixNanoseconds();
     if (!backend) {
-        Log("teatime cannot open its window: " + error);
+        log.Write("teatime cannot open its window: " + error);
         return 1;
     }
 
     // A replay plays a level of its own: the player's preferences are neither read nor written.
-    PrefsStore prefs = replay ? PrefsStore() : PrefsStore(*data_dir / "prefs.txt");
+    PrefsStore prefs = replay ? PrefsStore() : PrefsStore(*data_dir / "prefs.txt", log.Writer());
     Device device;
     device.SetDevelopmentEnvironment(settings->dev);
     if (settings->lang) {
@@ -215,10 +252,9 @@ int main(int argc, char** argv) {
     engine.Provide(&resources);
     engine.Provide(&directories);
     engine.Provide(&random);
-    engine.Provide(&DebugLog::Default());
     // The run's options reach the services that read them (the advert stand-ins' fill and identifiers).
     engine.Provide(&*settings);
-    engine.SetLogSink([](std::string_view line) { Log(line); });
+    engine.SetLogSink(log.Writer());
     engine.SetSceneSource(
         [&resources](std::string_view name) { return resources.LoadText("scenes/" + std::string(name)); });
     RegisterGameComponents(engine);
@@ -249,7 +285,7 @@ int main(int argc, char** argv) {
     const bool loaded = engine.LoadSceneNow(first_scene, &scene_error);
     const std::int64_t scene_loaded_ns = UnixNanoseconds();
     if (!loaded) {
-        Log("teatime cannot load the scene \"" + first_scene + "\": " + scene_error.What());
+        log.Write("teatime cannot load the scene \"" + first_scene + "\": " + scene_error.What());
         return 1;
     }
     scene = engine.SceneName();
@@ -258,13 +294,10 @@ int main(int argc, char** argv) {
         recorder->StartIfOnGameScene();
     }
 
-    if (signal_screenshot) {
-        std::signal(SIGUSR1, OnScreenshotSignal);
-    }
     auto save_screenshot = [&](const std::string& path) {
         std::string why;
         if (!backend->SaveScreenshot(path, &why)) {
-            Log("screenshot " + path + " failed: " + why);
+            log.Write("screenshot " + path + " failed: " + why);
             return false;
         }
         return true;
@@ -324,7 +357,7 @@ int main(int argc, char** argv) {
     if (recorder) {
         std::string why;
         if (!recorder->Finish(why)) {
-            Log("the recording cannot be written: " + why);
+            log.Write("the recording cannot be written: " + why);
             std::fprintf(stderr, "teatime: the recording cannot be written: %s\n", why.c_str());
             status = 1;
         }

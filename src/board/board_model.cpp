@@ -97,6 +97,11 @@ void board_model::RemoveElement(GridPos at) {
 
 void board_model::ReleaseElement(FieldElement& element) {
     ElementMotion& m = element.motion;
+    // A fruit taken off the board, by its exit or by a bonus put in its place, is no longer on the board:
+    // the next fruit may drop in.
+    if (IsFruit(element.type) && m.has_to) {
+        --fruits_in_level_;
+    }
     // A box removed in the middle of a move leaves both the cell it left and the one it was entering.
     for (const auto& [held, at] : {std::pair{m.has_from, m.from}, std::pair{m.has_to, m.to}}) {
         if (held && Cell(at).element.get() == &element) {
@@ -284,15 +289,14 @@ void board_model::EscapeFruit(GridPos at) {
     }
     const int32_t type = cell.element->type;
     if (type == element_code::cherry) {
-        Log("Escape Cherry");
+        WriteLine(log_, "Escape Cherry");
         --cherys_goal_;
         events_.FruitLeft(at, type);
     } else if (type == element_code::apple) {
-        Log("Escape Apple");
+        WriteLine(log_, "Escape Apple");
         --apples_goal_;
         events_.FruitLeft(at, type);
     }
-    --fruits_in_level_;
     RemoveElement(at);
 }
 

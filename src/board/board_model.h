@@ -10,6 +10,7 @@
 // during the board's own frame step takes its first step in the next frame.
 
 #include "board/board_records.h"
+#include "platform/log/debug_log.h"
 
 #include <cstdint>
 #include <memory>
@@ -62,7 +63,10 @@ class board_model_events {
 
 class board_model {
   public:
-    explicit board_model(board_model_events& events) : events_(events) {}
+    // Its log lines ("Escape Cherry") go to `log`, its board's engine log in the game; standard error when
+    // it is empty.
+    explicit board_model(board_model_events& events, LogWriter log = {})
+        : events_(events), log_(std::move(log)) {}
     board_model(const board_model&) = delete;
     board_model& operator=(const board_model&) = delete;
 
@@ -132,6 +136,7 @@ class board_model {
     void StopMoving(FieldElement& element);
 
     board_model_events& events_;
+    LogWriter log_;
     Random* random_ = nullptr;
     int32_t max_types_ = 1;
     BoardCells cells_;

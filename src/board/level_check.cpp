@@ -13,6 +13,13 @@ bool KnownCellType(CellType type) {
            static_cast<int32_t>(type) <= static_cast<int32_t>(CellType::blot);
 }
 
+// The preset element codes the board can build: nothing, a colour, the colour bomb, the custom elements.
+bool KnownElement(int32_t code) {
+    return code == element_code::none || (code >= element_code::pink && code <= element_code::blue) ||
+           code == element_code::colour_bomb ||
+           (code >= element_code::carton_box && code <= element_code::apple);
+}
+
 // Cells that get a random colour at level start when no element is preset there.
 bool TakesRandomColour(CellType type) {
     return type == CellType::open || type == CellType::ice || type == CellType::wood_box ||
@@ -227,6 +234,27 @@ std::vector<std::string> CheckLevel(const LevelSave& level) {
     if (unknown > 0) {
         problems.push_back("unknown cell type " + first_unknown +
                            (unknown > 1 ? " and " + std::to_string(unknown - 1) + " more" : ""));
+    }
+    if (same_size) {
+        int unknown_elements = 0;
+        std::string first;
+        for (int32_t x = 0; x < level.elements.width; ++x) {
+            for (int32_t y = 0; y < level.elements.height; ++y) {
+                const int32_t code = level.elements.at(x, y);
+                if (!KnownElement(code) && unknown_elements++ == 0) {
+                    first =
+                        std::to_string(code) + " at [" + std::to_string(x) + "][" + std::to_string(y) + "]";
+                }
+            }
+        }
+        if (unknown_elements > 0) {
+            problems.push_back(
+                "unknown element code " + first +
+                (unknown_elements > 1 ? " and " + std::to_string(unknown_elements - 1) + " more" : ""));
+        }
+    }
+    if (level.steps < 0) {
+        problems.push_back("steps is " + std::to_string(level.steps) + ", not 0 (30 steps) or more");
     }
     if (same_size && colours_ok) {
         ColouringSearch search(level, 1'000'000);

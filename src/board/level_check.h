@@ -21,7 +21,8 @@ struct LevelProblem {
 // - no goal at all;
 // - a colour goal that cannot be met: the colour is above `max_types`, so the board never
 //   deals it, and fewer of it are preset than the goal asks for;
-// - a cell type code the board does not know;
+// - a cell type code or a preset element code the board does not know;
+// - a negative step count;
 // - no line-free colouring: the cells that get a random colour cannot be coloured with
 //   `max_types` colours, together with the preset elements, so that no three of one colour
 //   stand in a row or a column.

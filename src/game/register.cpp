@@ -4,10 +4,12 @@
 #include "board/register.h"
 #include "level_screen/register.h"
 #include "localisation/register.h"
+#include "map/register.h"
 #include "platform/engine.h"
 #include "platform/render/ui_click_feedback.h"
 #include "progress/register.h"
 #include "services/register.h"
+#include "shop/register.h"
 
 namespace teatime {
 
@@ -16,9 +18,11 @@ void RegisterGameComponents(Engine& engine) {
     RegisterBoardComponents(engine);
     RegisterLevelScreenComponents(engine);
     RegisterProgressComponents(engine);
+    RegisterMapComponents(engine);
     RegisterAudioComponents(engine);
     RegisterLocalisationComponents(engine);
     RegisterServicesComponents(engine);
+    RegisterShopComponents(engine);
 }
 
 } // namespace teatime

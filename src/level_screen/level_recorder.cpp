@@ -54,7 +54,7 @@ void level_recorder::EndOfFrame() {
             end_lines_ = teatime::EndLines(engine_.FrameCount() - first_frame_, *board, *gui);
         }
         if (!Finish(error_)) {
-            Log("the recording cannot be written: " + error_);
+            engine_.Log("the recording cannot be written: " + error_);
         }
     }
 }
@@ -74,7 +74,7 @@ void level_recorder::Start() {
         recorded_.play.boosters = game_logic::LevelBoostersIn(*prefs);
     }
     engine_.SetInputRecorder(&recording_);
-    Log("recording the level from frame " + std::to_string(first_frame_));
+    engine_.Log("recording the level from frame " + std::to_string(first_frame_));
 }
 
 bool level_recorder::Finish(std::string& error) {
@@ -85,7 +85,7 @@ bool level_recorder::Finish(std::string& error) {
     state_ = State::finished;
     engine_.SetInputRecorder(nullptr);
     if (!was_recording || !level_known_) {
-        Log("no level was played: nothing recorded");
+        engine_.Log("no level was played: nothing recorded");
         return true;
     }
     // Frames counted from the game scene's first frame, as in a run that begins on it.
@@ -96,7 +96,8 @@ bool level_recorder::Finish(std::string& error) {
     if (!recording_.Save(file_, error)) {
         return false;
     }
-    Log("recorded " + std::to_string(recording_.events.size()) + " input events to " + file_.string());
+    engine_.Log("recorded " + std::to_string(recording_.events.size()) + " input events to " +
+                file_.string());
     return true;
 }
 

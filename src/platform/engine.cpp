@@ -97,11 +97,7 @@ Engine::~Engine() {
 }
 
 void Engine::Log(std::string_view line) const {
-    if (log_sink_) {
-        log_sink_(line);
-    } else {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-    }
+    WriteLine(log_sink_, line);
 }
 
 int Engine::AddEndOfFrameHook(std::function<void()> hook) {
@@ -467,6 +463,11 @@ bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* err
     for (size_t i = 0; i < scene_->roots.size(); ++i) {
         scene_->roots[i]->NotifyActivation();
     }
+    TellActiveComponents([this](Component& c) { c.OnSceneLoaded(scene_name_); });
+    return true;
+}
+
+void Engine::TellActiveComponents(const std::function<void(Component&)>& fn) {
     std::vector<Handle<Component>> listeners;
     ForEachObject(false, [&](SceneObject& o) {
         for (auto& c : o.components_) {
@@ -476,10 +477,19 @@ bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* err
     });
     for (auto& listener : listeners) {
         if (Component* c = listener.get(); c != nullptr && c->IsActiveAndEnabled()) {
-            c->OnSceneLoaded(scene_name_);
+            fn(*c);
         }
     }
-    return true;
+}
+
+void Engine::FollowWindowFocus() {
+    if (input_.Focused() == focused_) {
+        return;
+    }
+    focused_ = input_.Focused();
+    // The music waits where it was while nobody is looking, and so does every effect still sounding.
+    backend_->HoldSounds(!focused_);
+    TellActiveComponents([this](Component& c) { c.OnFocusChanged(focused_); });
 }
 
 TemplateRef Engine::FindTemplate(std::string_view name) const {
@@ -740,6 +750,10 @@ TaskHandle Engine::StartTask(SceneObject& owner, ResumableTask task) {
     return tasks_.Start(&owner, owner.LifeToken(), std::move(task), Clock());
 }
 
+TaskHandle Engine::StartTask(SceneObject& owner, std::weak_ptr<char> lifetime, ResumableTask task) {
+    return tasks_.Start(&owner, std::move(lifetime), std::move(task), Clock());
+}
+
 void Engine::StopTask(const TaskHandle& task) {
     tasks_.Stop(task);
 }
@@ -776,6 +790,7 @@ void Engine::Step() {
     input_.BeginFrame();
     backend_->PollInput(input_);
     HandleUiInput();
+    FollowWindowFocus();
     tasks_.Step(Clock());
     UpdateComponents();
     AdvanceAnimations();

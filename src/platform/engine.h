@@ -3,7 +3,9 @@
 // Engine: the scene, the frame loop and the services every component reaches through its object.
 //
 // One frame (Step):
-//   1. input: the backend fills the input model; UI presses, clicks and text focus are handled
+//   1. input: the backend fills the input model; UI presses, clicks and text focus are handled; when the
+//      window went to the background or came back, the sounds are held or let go and every active
+//      component hears of it (OnFocusChanged)
 //   2. tasks: every started task whose wait is over is resumed, in the order the tasks were started
 //   3. update: Start for components that have not started, then Update of every active, enabled component
 //   4. animation: animation and animator components advance and fire their events
@@ -28,6 +30,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/input/input.h"
+#include "platform/log/debug_log.h"
 #include "platform/render/draw_list.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_data.h"
@@ -68,10 +71,15 @@ class Engine {
     void RemoveEndOfFrameHook(int id);
 
     void SetSceneSource(SceneSource source) { scene_source_ = std::move(source); }
-    // Where the engine's own diagnostics go (a scene that failed to load, a task that threw); stderr until
-    // set.
-    void SetLogSink(std::function<void(std::string_view)> sink) { log_sink_ = std::move(sink); }
+    // The log of this engine's game: its own diagnostics (a scene that failed to load, a task that threw)
+    // and every line its components log; standard error until a sink is set. Two engines in one process
+    // log to their own sinks.
+    void SetLogSink(LogWriter sink) { log_sink_ = std::move(sink); }
     void Log(std::string_view line) const;
+    // A writer that logs through this engine, for code that logs without a component (the file readers).
+    LogWriter Logger() const {
+        return [this](std::string_view line) { Log(line); };
+    }
 
     // Component types that scene data can name. The engine's own are registered already: "camera",
     // "canvas", "rect_transform", "sprite_renderer", "line_renderer", "ui_image", "ui_text", "ui_button",
@@ -171,6 +179,10 @@ class Engine {
 
     // Tasks end with their object; see tasks/resumable_task.h.
     TaskHandle StartTask(SceneObject& owner, ResumableTask task);
+    // A task that ends with its object or, sooner, when `lifetime` expires: work on something that lives
+    // shorter than the object (the board of one level on the board's object). It is not resumed again
+    // once `lifetime` has expired, and its frame is destroyed in the next tasks step.
+    TaskHandle StartTask(SceneObject& owner, std::weak_ptr<char> lifetime, ResumableTask task);
     void StopTask(const TaskHandle& task);
     void StopTasks(SceneObject& owner);
     size_t RunningTaskCount() const { return tasks_.RunningCount(); }
@@ -256,6 +268,10 @@ class Engine {
     const std::vector<SceneObject*>& CanvasObjectsInDrawOrder() const;
     bool IsKeptAlive(const SceneObject& object) const;
     void HandleUiInput();
+    void FollowWindowFocus();
+    // Calls `fn` on every active, enabled component of the scene and the kept-alive objects; components
+    // that `fn` disposes of or deactivates are passed over.
+    void TellActiveComponents(const std::function<void(Component&)>& fn);
     // Scene order. Every object in the scene carries a key that grows along the depth-first order of the
     // scene (the current scene's roots, then the kept-alive ones), and the frame's component lists are kept
     // sorted by it (then by the component's place on its object) as objects come, go and move.
@@ -282,13 +298,15 @@ class Engine {
 
     Backend* backend_;
     Input input_;
+    // The window's focus as the components last heard of it.
+    bool focused_ = true;
     TaskRunner tasks_;
     std::unordered_map<std::type_index, void*> services_;
     std::vector<std::pair<int, std::shared_ptr<std::function<void()>>>> end_of_frame_hooks_;
     std::vector<std::shared_ptr<std::function<void()>>> hooks_this_frame_;
     int next_hook_id_ = 1;
     SceneSource scene_source_;
-    std::function<void(std::string_view)> log_sink_;
+    LogWriter log_sink_;
     std::unordered_map<std::string, ComponentFactory> factories_;
 
     // By template (its node in the scene data): the current scene's templates, and those of earlier

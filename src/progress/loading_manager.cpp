@@ -76,7 +76,7 @@ void loading_manager::Awake() {
     timers = engine.FindObjectOfType<main_timer>(true);
 
     if (const auto* resources = engine.Get<files::ResourceLoader>()) {
-        all_levels = LoadLevelCollection(*resources);
+        all_levels = LoadLevelCollection(*resources, GetEngine().Logger());
     } else {
         Log("Levels: no resource loader; the level collection is empty");
     }
@@ -92,6 +92,42 @@ void loading_manager::Awake() {
     EnsureProfile();
     LoadMapData();
     SetSession();
+    notice = Object().FindChild("notice", true);
+}
+
+// After every object of the lobby is awake, so the notice's label finds its word.
+void loading_manager::Start() {
+    ShowStoredFilesNotice();
+}
+
+std::optional<std::string> loading_manager::StoredFilesNotice() const {
+    const PrefsStore* prefs = GetEngine().Get<PrefsStore>();
+    const bool prefs_aside = prefs != nullptr && !prefs->set_aside().empty();
+    const bool map_aside = map_file_ && !map_file_->set_aside().empty();
+    if (!prefs_aside && !map_aside) {
+        return std::nullopt;
+    }
+    const bool lost = (prefs_aside && prefs->origin() == PrefsOrigin::recovered) ||
+                      (map_aside && map_file_->origin() == files::DurableOrigin::lost);
+    return lost ? "lost" : "restored";
+}
+
+void loading_manager::ShowStoredFilesNotice() {
+    const auto which = StoredFilesNotice();
+    if (!which || !notice) {
+        return;
+    }
+    if (SceneObject* text = notice->FindChild(*which, true)) {
+        text->SetActive(true);
+    }
+    notice->SetActive(true);
+    Log("Lobby: the player is told that a damaged file was set aside (" + *which + ")");
+}
+
+void loading_manager::HideNotice() {
+    if (notice) {
+        notice->SetActive(false);
+    }
 }
 
 PrefsStore& loading_manager::Prefs() {
@@ -204,6 +240,37 @@ bool loading_manager::ChangeMix(int c) {
     return ChangeBooster(p_data.mix_field_count, BoosterType::max, c);
 }
 
+bool loading_manager::ChangeCounters(const std::function<bool(PlayerData&)>& change) {
+    EnsureProfile();
+    PlayerData changed = p_data;
+    if (!change(changed)) {
+        return false;
+    }
+    const PlayerData before = p_data;
+    p_data = changed;
+    SavePlayerData();
+    // The views may change the counters again (the shop completes a purchase that waited for coins),
+    // so they see the profile already stored.
+    if (changed.money != before.money) {
+        RefreshMoney();
+    }
+    if (changed.hammer_count != before.hammer_count || changed.unstep_count != before.unstep_count ||
+        changed.black_cookie_count != before.black_cookie_count ||
+        changed.mix_field_count != before.mix_field_count) {
+        RefreshBosterVisual();
+    }
+    if (changed.level_cups != before.level_cups || changed.level_teapots != before.level_teapots ||
+        changed.level_cookies != before.level_cookies) {
+        for (auto* view : GetEngine().FindObjectsOfType<counters_view>()) {
+            view->RefreshLeveLBusters();
+        }
+    }
+    if (changed.lifes != before.lifes) {
+        RefreshLifesVisual();
+    }
+    return true;
+}
+
 void loading_manager::OpenBoosterShop(BoosterType type) {
     if (auto* shop = GetEngine().FindObjectOfType<booster_seller>(true)) {
         shop->TryBuyBooster(type);
@@ -285,7 +352,7 @@ void loading_manager::LoadMapData() {
         map_data = FirstRunMap();
         return;
     }
-    map_file_.emplace(file, static_cast<int32_t>(all_levels.levels.size()));
+    map_file_.emplace(file, static_cast<int32_t>(all_levels.levels.size()), GetEngine().Logger());
     map_data = map_file_->Load();
 }
 
@@ -353,6 +420,7 @@ void loading_manager::PlayOut(const ObjectRef& object) {
 
 void loading_manager::PlayGame() {
     lobby_end = true;
+    HideNotice();
     PlayOut(avatar_root);
     PlayOut(play_button);
     PlayOut(facebook_button);
@@ -380,8 +448,12 @@ ResumableTask loading_manager::LoadLevel(std::string sn, bool animate) {
 }
 
 void loading_manager::OnSceneLoaded(std::string_view scene_name) {
-    if (scene_name != "lobby" && anim) {
-        anim->Play("loading_close");
+    if (scene_name != "lobby") {
+        // The loading object outlives the lobby; its notice belongs to the lobby alone.
+        HideNotice();
+        if (anim) {
+            anim->Play("loading_close");
+        }
     }
 }
 

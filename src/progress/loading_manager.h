@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,7 @@ class loading_manager : public Component {
     ObjectRef play_button;
     ObjectRef facebook_button;
     ObjectRef avatar_root;
+    ObjectRef notice;
     Handle<UiImage> avatar_ico;
     bool lobby_end = false;
     std::string intro_clip = "intro";
@@ -53,6 +55,7 @@ class loading_manager : public Component {
 
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
+    void Start() override;
     void OnSceneLoaded(std::string_view scene_name) override;
 
     // Player counters. Refusals are results: nothing changes and the caller is told false.
@@ -64,6 +67,11 @@ class loading_manager : public Component {
     bool ChangeUnstep(int c);
     bool ChangeCookie(int c);
     bool ChangeMix(int c);
+    // Several counters at once, as one change of the profile: `change` edits a copy of the counters
+    // and returns whether the change stands; only then does the copy replace them, so a purchase and
+    // what it bought are stored together or not at all. The screens showing what changed are
+    // refreshed afterwards.
+    bool ChangeCounters(const std::function<bool(PlayerData&)>& change);
     bool HasLifes() const { return p_data.lifes > 0; }
     void SwitchMusic(int s, bool save);
     void SwitchSounds(int s, bool save);
@@ -98,6 +106,11 @@ class loading_manager : public Component {
     bool TryGetLevelBooster(BoosterType bt);
     void GetLevelBooster(BoosterType bt);
 
+    // The notice the loading screen shows when a damaged stored file was set aside this start:
+    // "notice/restored" when a backup took its place, "notice/lost" when no good copy was left.
+    // Nothing when every file was whole.
+    std::optional<std::string> StoredFilesNotice() const;
+
     // Social login, as the social-network manager reports it.
     void OnFacebookButton();
     void FacebookConnected();
@@ -113,6 +126,8 @@ class loading_manager : public Component {
     void OpenBoosterShop(BoosterType type);
     void ApplyAudioSwitch(bool music, bool on);
     void PlayOut(const ObjectRef& object);
+    void ShowStoredFilesNotice();
+    void HideNotice();
 
     // Stands in for the engine's store when none was handed in (tools, some tests), so the
     // counters still behave; nothing is written to disk then.

@@ -12,7 +12,7 @@ nrbf::Result<Map> DecodeWhole(std::span<const std::byte> bytes) {
     return DecodeMap(bytes, nrbf::ReadOptions{.trailing_bytes = false});
 }
 
-files::DurableFileOptions Options(int32_t level_count, files::CallHook hook) {
+files::DurableFileOptions Options(int32_t level_count, LogWriter log, files::CallHook hook) {
     files::DurableFileOptions options;
     options.what = "Map progress";
     options.max_bytes = kMaxMapFileBytes;
@@ -24,6 +24,7 @@ files::DurableFileOptions Options(int32_t level_count, files::CallHook hook) {
         return CheckMap(*map, level_count);
     };
     options.hook = std::move(hook);
+    options.log = std::move(log);
     return options;
 }
 
@@ -68,8 +69,8 @@ std::optional<std::string> CheckMap(const Map& map, int32_t level_count) {
     return std::nullopt;
 }
 
-MapProgressFile::MapProgressFile(fs::path file, int32_t level_count, files::CallHook hook)
-    : file_(std::move(file), Options(level_count, std::move(hook))) {}
+MapProgressFile::MapProgressFile(fs::path file, int32_t level_count, LogWriter log, files::CallHook hook)
+    : log_(log), file_(std::move(file), Options(level_count, std::move(log), std::move(hook))) {}
 
 Map MapProgressFile::Load() {
     files::DurableLoad loaded = file_.Load();
@@ -79,7 +80,7 @@ Map MapProgressFile::Load() {
     case files::DurableOrigin::fresh:
         return FirstRunMap();
     case files::DurableOrigin::lost:
-        Log("Map progress: starting again from the first level");
+        WriteLine(log_, "Map progress: starting again from the first level");
         return FirstRunMap();
     case files::DurableOrigin::file:
     case files::DurableOrigin::backup:
@@ -92,8 +93,8 @@ bool MapProgressFile::Save(const Map& map, std::string* error) {
     return file_.Save(EncodeMap(map), error);
 }
 
-Map LoadMapProgress(const fs::path& file, int32_t level_count) {
-    return MapProgressFile(file, level_count).Load();
+Map LoadMapProgress(const fs::path& file, int32_t level_count, const LogWriter& log) {
+    return MapProgressFile(file, level_count, log).Load();
 }
 
 bool SaveMapProgress(const fs::path& file, const Map& map, std::string* error) {

@@ -18,7 +18,7 @@ namespace teatime {
 Map FirstRunMap();
 
 // The largest progress file read: a 10,000-level map is about 300 KB.
-inline constexpr std::size_t kMaxMapFileBytes = std::size_t{4} << 20;
+inline constexpr std::size_t kMaxMapFileBytes = std::size_t{1} << 20;
 
 // Why a decoded progress cannot be the player's, or nothing when it can: no level open, level
 // numbers that do not increase or lie beyond the collection (`level_count` levels; the frontier
@@ -30,10 +30,11 @@ std::optional<std::string> CheckMap(const Map& map, int32_t level_count);
 // a missing file is the first run; a damaged one (undecodable, with bytes after its end, or failing
 // CheckMap) is never written over, it is kept aside as "<file>.corrupt-<time stamp>" once its good
 // backup "<file>.bak" is back in its place; with no good copy the player starts as on a first run.
-// The debug log says what happened.
+// What happened is logged with `log` (standard error when it is empty).
 class MapProgressFile {
   public:
-    explicit MapProgressFile(std::filesystem::path file, int32_t level_count = 0, files::CallHook hook = {});
+    explicit MapProgressFile(std::filesystem::path file, int32_t level_count = 0, LogWriter log = {},
+                             files::CallHook hook = {});
 
     Map Load();
     // Replaces the file atomically, keeping the previous good copy as "<file>.bak". On failure the
@@ -45,13 +46,14 @@ class MapProgressFile {
     const std::vector<std::filesystem::path>& set_aside() const { return set_aside_; }
 
   private:
+    LogWriter log_;
     files::DurableFile file_;
     files::DurableOrigin origin_ = files::DurableOrigin::fresh;
     std::vector<std::filesystem::path> set_aside_;
 };
 
 // One load or save with a file object of its own, for tools and tests.
-Map LoadMapProgress(const std::filesystem::path& file, int32_t level_count = 0);
+Map LoadMapProgress(const std::filesystem::path& file, int32_t level_count = 0, const LogWriter& log = {});
 bool SaveMapProgress(const std::filesystem::path& file, const Map& map, std::string* error);
 
 } // namespace teatime

@@ -2,7 +2,6 @@
 
 #include "platform/engine.h"
 #include "progress/button_switch.h"
-#include "progress/level_list.h"
 #include "progress/loading_manager.h"
 #include "progress/main_timer.h"
 
@@ -12,7 +11,6 @@ void RegisterProgressComponents(Engine& engine) {
     engine.RegisterComponent<loading_manager>("loading_manager");
     engine.RegisterComponent<main_timer>("main_timer");
     engine.RegisterComponent<button_switch>("button_switch");
-    engine.RegisterComponent<level_list>("level_list");
 }
 
 } // namespace teatime

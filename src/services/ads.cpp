@@ -50,7 +50,7 @@ void ads::RequestInterstitial() {
     if (!interstitial_) {
         return;
     }
-    interstitial_->on_loaded = [] { Log("ADS Loaded"); };
+    interstitial_->on_loaded = [this] { Log("ADS Loaded"); };
     // A closed advert is replaced at once, and so is one that failed to load: the service paces the
     // attempts by the time each load takes.
     interstitial_->on_closed = [this] { RequestInterstitial(); };

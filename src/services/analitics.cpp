@@ -4,17 +4,10 @@
 
 #include "platform/engine.h"
 #include "platform/files/data_directories.h"
-#include "platform/log/debug_log.h"
 #include "platform/scene/settings_reader.h"
 #include "services/local_analytics_sdk.h"
 
 namespace teatime {
-namespace {
-
-analytics_sdk* g_analytics = nullptr;
-social_sdk* g_social = nullptr;
-
-} // namespace
 
 void analitics::ReadSettings(SettingsReader& settings) {
     Component::ReadSettings(settings);
@@ -40,7 +33,8 @@ void analitics::Awake() {
             social_ = own_social_.get();
         }
     }
-    UseServices(analytics_, social_);
+    // The engine's screens reach this object through their engine.
+    engine.Provide<analitics>(this);
     CheckServices();
 }
 
@@ -51,38 +45,41 @@ void analitics::Update() {
 }
 
 void analitics::OnDestroy() {
-    if (g_analytics == analytics_ && g_social == social_) {
-        UseServices(nullptr, nullptr);
+    if (GetEngine().Get<analitics>() == this) {
+        GetEngine().Provide<analitics>(nullptr);
     }
-}
-
-void analitics::UseServices(analytics_sdk* analytics, social_sdk* social) {
-    g_analytics = analytics;
-    g_social = social;
 }
 
 void analitics::CheckServices() {
-    if (!g_analytics) {
+    if (!analytics_) {
         return;
     }
-    g_analytics->CheckAndFixDependenciesAsync([](AnalyticsStatus status) {
-        if (status != AnalyticsStatus::available) {
-            Log("Could not resolve all analytics dependencies: " + std::string(AnalyticsStatusName(status)));
+    // A service handed in by the app may answer after this object is gone; the answer is then dropped.
+    analytics_->CheckAndFixDependenciesAsync([self = Handle<analitics>(this)](AnalyticsStatus status) {
+        if (self && status != AnalyticsStatus::available) {
+            self->Log("Could not resolve all analytics dependencies: " +
+                      std::string(AnalyticsStatusName(status)));
         }
     });
 }
 
-void analitics::SendEvent(std::string_view m) {
+void analitics::SendEvent(Engine& engine, std::string_view m) {
+    if (analitics* sender = engine.Get<analitics>()) {
+        sender->Send(m);
+    }
+}
+
+void analitics::Send(std::string_view m) {
     const std::string name = "E" + std::string(m);
-    if (g_analytics && g_analytics->CheckDependencies() == AnalyticsStatus::available) {
-        g_analytics->LogEvent(name, "event", 1);
+    if (analytics_ && analytics_->CheckDependencies() == AnalyticsStatus::available) {
+        analytics_->LogEvent(name, "event", 1);
     }
     LogToFacebook(m);
 }
 
 void analitics::LogToFacebook(std::string_view m) {
-    if (g_social) {
-        g_social->LogAppEvent("E" + std::string(m), std::nullopt, {{"fb_success", "1"}});
+    if (social_) {
+        social_->LogAppEvent("E" + std::string(m), std::nullopt, {{"fb_success", "1"}});
     }
 }
 

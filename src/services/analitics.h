@@ -1,8 +1,8 @@
 #pragma once
 
 // Usage events. Every screen reports what the player does with one call, analitics::SendEvent,
-// passing a name from analytics_events.h; the event goes to the analytics service and, as an app
-// event, to the social network.
+// passing its engine and a name from analytics_events.h; the event goes to the analytics service
+// and, as an app event, to the social network.
 
 #include <memory>
 #include <string>
@@ -13,9 +13,10 @@
 
 namespace teatime {
 
-// The long-lived object of the first scene. It uses the services the app hands to the engine
-// (analytics_sdk, social_sdk) or, without them, the local stand-ins that write "analytics.jsonl" and
-// "social.jsonl" in the data directory.
+// The long-lived object of the first scene. It uses the services the app hands to its engine
+// (analytics_sdk, social_sdk) or, without them, local stand-ins of its own that write "analytics.jsonl"
+// and "social.jsonl" in the data directory. Everything belongs to its engine: two engines in one
+// process send their events to their own services.
 class analitics : public Component {
   public:
     // Settings: the application identifiers of the two services.
@@ -27,18 +28,17 @@ class analitics : public Component {
     void Update() override;
     void OnDestroy() override;
 
+    // Sends "E" + `m` through the analitics object of `engine`; with none, the event goes nowhere.
+    static void SendEvent(Engine& engine, std::string_view m);
     // Sends "E" + `m`: to the analytics service with the parameter "event" = 1 when that service
     // reports itself available, and always to the social network with "fb_success" = "1".
-    static void SendEvent(std::string_view m);
-    // The social-network half of SendEvent.
-    static void LogToFacebook(std::string_view m);
+    void Send(std::string_view m);
+    // The social-network half of Send.
+    void LogToFacebook(std::string_view m);
 
-    // The services events go to; null for none. The app hands in the local stand-ins, tests their fakes.
-    static void UseServices(analytics_sdk* analytics, social_sdk* social);
-
-    // Start-up: asks the analytics service to check and repair itself without waiting for it; a
-    // check that ends with anything but available is logged.
-    static void CheckServices();
+    // Asks the analytics service to check and repair itself without waiting for it (done when the
+    // object is made); a check that ends with anything but available is logged.
+    void CheckServices();
 
   private:
     std::unique_ptr<analytics_sdk> own_analytics_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "platform/engine.h"
 #include "platform/files/resource_loader.h"
@@ -288,28 +287,17 @@ local_ad_services::local_ad_services(Engine& engine, AdFill fill) : engine_(engi
     videos_ = std::make_unique<local_rewarded_video_sdk>(engine, fill, std::move(windows.video));
     engine.Provide<interstitial_sdk>(interstitials_.get());
     engine.Provide<rewarded_video_sdk>(videos_.get());
+    engine.Provide<local_ad_services>(this);
 }
-
-namespace {
-std::map<const Engine*, std::weak_ptr<local_ad_services>>& SharedServices() {
-    static std::map<const Engine*, std::weak_ptr<local_ad_services>> shared;
-    return shared;
-}
-} // namespace
 
 std::shared_ptr<local_ad_services> FindSharedLocalAdServices(const Engine& engine) {
-    auto it = SharedServices().find(&engine);
-    return it != SharedServices().end() ? it->second.lock() : nullptr;
+    local_ad_services* services = engine.Get<local_ad_services>();
+    return services != nullptr ? services->shared_from_this() : nullptr;
 }
 
 std::shared_ptr<local_ad_services> SharedLocalAdServices(Engine& engine, AdFill fill) {
-    std::weak_ptr<local_ad_services>& slot = SharedServices()[&engine];
-    std::shared_ptr<local_ad_services> services = slot.lock();
-    if (!services) {
-        services = std::make_shared<local_ad_services>(engine, fill);
-        slot = services;
-    }
-    return services;
+    std::shared_ptr<local_ad_services> services = FindSharedLocalAdServices(engine);
+    return services ? services : std::make_shared<local_ad_services>(engine, fill);
 }
 
 AdFill ChosenAdFill(const Engine& engine, const std::string& scene_fill) {
@@ -327,6 +315,7 @@ AdFill ChosenAdFill(const Engine& engine, const std::string& scene_fill) {
 local_ad_services::~local_ad_services() {
     engine_.Provide<interstitial_sdk>(nullptr);
     engine_.Provide<rewarded_video_sdk>(nullptr);
+    engine_.Provide<local_ad_services>(nullptr);
 }
 
 } // namespace teatime

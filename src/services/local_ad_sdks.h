@@ -99,8 +99,9 @@ class local_rewarded_video_sdk : public rewarded_video_sdk {
     ObjectRef window_;
 };
 
-// Both local services, handed to the engine, where ads and billing find them.
-class local_ad_services {
+// Both local services, handed to the engine, where ads and billing find them. They belong to that one
+// engine: the engine knows them (as a service of its own) for as long as some holder keeps them.
+class local_ad_services : public std::enable_shared_from_this<local_ad_services> {
   public:
     local_ad_services(Engine& engine, AdFill fill);
     ~local_ad_services();
@@ -114,8 +115,9 @@ class local_ad_services {
     std::unique_ptr<local_rewarded_video_sdk> videos_;
 };
 
-// The local services of `engine`, made on first use with `fill` and shared by every holder; they leave
-// the engine when the last holder lets go. Used by ads and billing when the game was handed no others.
+// The local services of `engine`, made on first use with `fill` and shared by every holder of that
+// engine; they leave the engine when the last holder lets go. Used by ads and billing when the game was
+// handed no others.
 std::shared_ptr<local_ad_services> SharedLocalAdServices(Engine& engine, AdFill fill);
 // The shared local services of `engine` if some holder keeps them, else null.
 std::shared_ptr<local_ad_services> FindSharedLocalAdServices(const Engine& engine);

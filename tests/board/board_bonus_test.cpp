@@ -3,7 +3,6 @@
 
 #include "board/board_world.h"
 #include "board/element_visual.h"
-#include "platform/log/debug_log.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
 
@@ -77,20 +76,13 @@ TEST(StartBoosters, ABoardWithNoPlaceForThemLosesNoElement) {
     EXPECT_FALSE(w.prefs.Has("GameLevelTeapot"));
 }
 
-class CapturedLog : public LogSink {
-  public:
-    std::vector<std::string> lines;
-    void Write(std::string_view line) override { lines.emplace_back(line); }
-};
-
 TEST(DebugKeys, WorkOnlyInTheDevelopmentEnvironment) {
     for (const bool dev : {false, true}) {
         BoardWorld w;
         w.device.SetDevelopmentEnvironment(dev);
         w.Play(MakeLevel({"1 2 1 1 5", "3 4 5 2 3"}, 5));
         ASSERT_TRUE(w.Settle());
-        auto log = std::make_shared<CapturedLog>();
-        DebugLog::Default().AddSink(log);
+        w.world.log.Clear();
         const Vec2 over_first = w.ScreenOf({0, 0});
         const Vec2 over_last = w.ScreenOf({2, 0});
 
@@ -106,7 +98,7 @@ TEST(DebugKeys, WorkOnlyInTheDevelopmentEnvironment) {
         w.world.RunFrames(1);
         w.world.backend.MouseUp(over_last, MouseButton::right);
         w.world.RunFrames(1);
-        DebugLog::Default().RemoveSink(log.get());
+        const std::vector<std::string> lines = w.world.log.lines();
 
         const FieldCell& bombed = w.logic().Cell(0, 0);
         const FieldCell& stepped = w.logic().Cell(2, 0);
@@ -114,11 +106,11 @@ TEST(DebugKeys, WorkOnlyInTheDevelopmentEnvironment) {
             EXPECT_EQ(bombed.element->bonus_type, bonus_code::colour_bomb);
             EXPECT_EQ(bombed.element->type, element_code::colour_bomb);
             EXPECT_EQ(stepped.element->type, 1) << "five colours in play: the fifth steps round to the first";
-            EXPECT_NE(std::find(log->lines.begin(), log->lines.end(), "1"), log->lines.end());
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "1"), lines.end());
         } else {
             EXPECT_EQ(bombed.element->bonus_type, 0);
             EXPECT_EQ(stepped.element->type, 5);
-            EXPECT_EQ(std::find(log->lines.begin(), log->lines.end(), "5"), log->lines.end());
+            EXPECT_EQ(std::find(lines.begin(), lines.end(), "5"), lines.end());
         }
     }
 }

@@ -5,7 +5,6 @@
 #include "board/element_visual.h"
 #include "board/possible_moves.h"
 #include "platform/anim/animator.h"
-#include "platform/log/debug_log.h"
 #include "platform/scene/scene_object.h"
 
 #include <gtest/gtest.h>
@@ -41,21 +40,11 @@ std::set<std::pair<int, int>> Hinted(const game_logic& g) {
     return hinted;
 }
 
-class CapturedLog : public LogSink {
-  public:
-    std::vector<std::string> lines;
-    void Write(std::string_view line) override { lines.emplace_back(line); }
-    int Count(std::string_view line) const {
-        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-    }
-};
-
-// Captures the board's log lines for the life of a test.
-struct LogCapture {
-    std::shared_ptr<CapturedLog> log = std::make_shared<CapturedLog>();
-    LogCapture() { DebugLog::Default().AddSink(log); }
-    ~LogCapture() { DebugLog::Default().RemoveSink(log.get()); }
-};
+// How many times the board's engine logged exactly `line`.
+int Count(const BoardWorld& w, std::string_view line) {
+    const std::vector<std::string> lines = w.world.log.lines();
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
 
 TEST(Hint, ShowsOneFoundMoveAfterIdlingAndAgainEveryPeriod) {
     BoardWorld w;
@@ -101,7 +90,6 @@ TEST(Hint, TheIdleTimeStartsAgainAfterEveryTurn) {
 }
 
 TEST(Reshuffle, ABoardWithoutAMoveIsRegrownAroundItsBonusesBoxesAndFruit) {
-    LogCapture capture;
     BoardWorld w(3);
     // Three colours, no line and no move; a cherry and a cake box in the second row from the top.
     w.Play(MakeLevel({"3 1 1 3", "C 3 K 3", "1 1 2 2", "2 3 2 1"}, 3));
@@ -113,7 +101,7 @@ TEST(Reshuffle, ABoardWithoutAMoveIsRegrownAroundItsBonusesBoxesAndFruit) {
 
     // Looked at as the reshuffle hands over, before any line it made is cleared and the board falls.
     ASSERT_TRUE(w.world.RunUntil([&] { return g.State() != TurnState::renew; }, 200));
-    EXPECT_EQ(capture.log->Count("RenewField"), 1);
+    EXPECT_EQ(Count(w, "RenewField"), 1);
     EXPECT_EQ(g.Cell(2, 2).element, box);
     EXPECT_EQ(g.Cell(0, 2).element, fruit);
     EXPECT_NE(g.Cell(1, 1).element, plain);
@@ -157,33 +145,30 @@ TEST(Reshuffle, LinesThatItMakesAreClearedBeforeThePlayerMoves) {
 }
 
 TEST(Reshuffle, TwoOrFewerCellsToRegrowLoseTheLevel) {
-    LogCapture capture;
     BoardWorld w;
     w.Play(MakeLevel({"w1 w2 w3", "1 2 w4"}));
     game_logic& g = w.logic();
     w.world.RunSeconds(2.0);
-    EXPECT_EQ(capture.log->Count("RenewField"), 1);
-    EXPECT_EQ(capture.log->Count("RenewField: too few cells to regrow, the level is lost"), 1);
+    EXPECT_EQ(Count(w, "RenewField"), 1);
+    EXPECT_EQ(Count(w, "RenewField: too few cells to regrow, the level is lost"), 1);
     EXPECT_NE(g.State(), TurnState::wait_turn);
     EXPECT_EQ(g.Cell(2, 0).element->type, 4) << "locked elements stay";
 }
 
 TEST(Reshuffle, ABoardThatCanNeverHaveAMoveLosesAfterABoundedNumberOfTries) {
-    LogCapture capture;
     BoardWorld w;
     // Two rows and a column of boxes: no line can ever form, whatever the colours.
     w.Play(MakeLevel({"1 2 B", "3 4 B"}));
     game_logic& g = w.logic();
     w.world.RunSeconds(5.0);
-    EXPECT_EQ(capture.log->Count("RenewField"), 10);
-    EXPECT_EQ(capture.log->Count("RenewField: no move after 10 reshuffles, the level is lost"), 1);
+    EXPECT_EQ(Count(w, "RenewField"), 10);
+    EXPECT_EQ(Count(w, "RenewField: no move after 10 reshuffles, the level is lost"), 1);
     EXPECT_NE(g.State(), TurnState::wait_turn);
     EXPECT_EQ(g.Cell(2, 0).element->type, element_code::carton_box);
     EXPECT_EQ(w.world.engine.FindObjectsOfType<element_visual>().size(), 6u);
 }
 
 TEST(Reshuffle, TheMixDoesNothingUnlessThePlayerIsToMove) {
-    LogCapture capture;
     BoardWorld w;
     w.Play(MakeLevel(kBoard));
     game_logic& g = w.logic();
@@ -193,13 +178,13 @@ TEST(Reshuffle, TheMixDoesNothingUnlessThePlayerIsToMove) {
     ASSERT_TRUE(w.world.RunUntil([&] { return g.State() == TurnState::filling; }, 60));
     g.MixField(); // elements falling
     EXPECT_EQ(g.State(), TurnState::filling);
-    EXPECT_EQ(capture.log->Count("RenewField"), 0);
+    EXPECT_EQ(Count(w, "RenewField"), 0);
     ASSERT_TRUE(w.Settle());
-    const int before = capture.log->Count("RenewField");
+    const int before = Count(w, "RenewField");
     g.MixField();
     g.MixField(); // a reshuffle running
     ASSERT_TRUE(w.Settle());
-    EXPECT_EQ(capture.log->Count("RenewField"), before + 1);
+    EXPECT_EQ(Count(w, "RenewField"), before + 1);
 }
 
 } // namespace

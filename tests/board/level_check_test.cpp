@@ -89,6 +89,18 @@ TEST(LevelCheck, ReportsEveryProblemOfALevel) {
     EXPECT_EQ(CheckLevel(line),
               std::vector<std::string>{"no line-free colouring: the preset elements make a line at [0][0]"});
 
+    LevelSave codes = good;
+    codes.elements.at(0, 1) = 7;
+    codes.elements.at(2, 0) = -1;
+    codes.steps = -3;
+    EXPECT_EQ(CheckLevel(codes), (std::vector<std::string>{"unknown element code 7 at [0][1] and 1 more",
+                                                           "steps is -3, not 0 (30 steps) or more"}));
+
+    LevelSave flat = Board({"......."}, 3);
+    flat.field = Grid2D<CellType>(7, 0);
+    flat.elements = Grid2D<int32_t>(7, 0);
+    EXPECT_EQ(CheckLevel(flat), std::vector<std::string>{"the board is empty (7 x 0)"});
+
     LevelSave empty = Board({""}, 3);
     EXPECT_EQ(CheckLevel(empty), std::vector<std::string>{"the board is empty (0 x 1)"});
 }

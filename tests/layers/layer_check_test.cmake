@@ -10,7 +10,8 @@ set(cases
     "mid|"
     "top|src/top/top.cpp:3: error: the top layer includes \"low/low.h\", a header of the low layer"
     "relative|src/relative/relative.cpp:1: error: the relative layer includes \"../top/top.h\", a header of the top layer"
-    "orphan|src/orphan/orphan.h:2: error: the orphan layer includes \"app/options.h\", a header of no layer")
+    "orphan|src/orphan/orphan.h:2: error: the orphan layer includes \"app/options.h\", a header of no layer"
+    "peek|src/peek/peek.cpp:3: error: the peek layer includes <SDL_ttf.h>, a system header of the sdl layer")
 
 set(failures "")
 foreach(case IN LISTS cases)

@@ -28,11 +28,7 @@ void LevelScreenTest::SetUp() {
     world.engine.Provide<PrefsStore>(&prefs);
     world.engine.Provide<rewarded_video_sdk>(&videos);
     world.engine.Provide<interstitial_sdk>(&interstitials);
-    analitics::UseServices(&analytics, nullptr);
-}
-
-void LevelScreenTest::TearDown() {
-    analitics::UseServices(nullptr, nullptr);
+    world.engine.Provide<analytics_sdk>(&analytics);
 }
 
 void LevelScreenTest::StartLevel(const LevelSave& level, int32_t index, int32_t open_levels) {
@@ -46,6 +42,7 @@ void LevelScreenTest::StartLevel(const LevelSave& level, int32_t index, int32_t 
         progress_ = &engine.CreateObject("loading_manager").AddComponent<loading_manager>();
         adverts = &engine.CreateObject("ads").AddComponent<ads>();
         bridge = &engine.CreateObject("billing").AddComponent<billing>();
+        engine.CreateObject("analitics").AddComponent<analitics>();
         sounds = &engine.CreateObject("audio_manager").AddComponent<audio_manager>();
         sounds->music->clip = sounds->level_music;
         world.backend.SetClipLength(sounds->level_music, 600.0);

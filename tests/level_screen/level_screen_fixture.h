@@ -91,7 +91,6 @@ LevelSave OpenLevel(int32_t w = 9, int32_t h = 9, int32_t steps = 20);
 class LevelScreenTest : public ::testing::Test {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Loads the game scene for `level` as level `index` of the collection, with `open_levels` levels open
     // on the map, and runs until the level has started.

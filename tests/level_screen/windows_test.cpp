@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "level_screen/level_screen_fixture.h"
-#include "platform/log/debug_log.h"
 #include "services/local_ad_sdks.h"
 
 namespace teatime::testing {
@@ -249,7 +248,7 @@ TEST_F(Windows, GivingUpOnTheLoseWindowCostsOneLifeAndShowsAnAdvert) {
 TEST_F(Windows, LeavingFromThePauseMenuAtOneLifeLeavesNoneAndStartsTheLivesTimer) {
     StartLevel(OpenLevel());
     Progress().p_data.lifes = 1;
-    ScopedLogCapture log;
+    world.log.Clear();
     Click("game/top/pause_button");
     EXPECT_TRUE(Shown("game/pause"));
     EXPECT_TRUE(Board().pause);
@@ -261,7 +260,7 @@ TEST_F(Windows, LeavingFromThePauseMenuAtOneLifeLeavesNoneAndStartsTheLivesTimer
     // A second tap before the map has loaded costs nothing more.
     Gui().LoseLifeGoHome();
     EXPECT_EQ(Progress().p_data.lifes, 0);
-    EXPECT_TRUE(log.Contains("Start New Life Timer"));
+    EXPECT_TRUE(world.log.Contains("Start New Life Timer"));
     EXPECT_TRUE(analytics.Sent("E0G_PEX"));
     EXPECT_EQ(interstitials.shows, 1);
     EXPECT_TRUE(Board().pause);
@@ -289,6 +288,72 @@ TEST_F(Windows, StayingOrResumingGoesBackToTheBoard) {
     Click("game/top/pause_button");
     world.RunSeconds(0.1);
     EXPECT_FLOAT_EQ(At("game/pause/window").GetTransform().local_scale.x, 1.0f);
+}
+
+void Focus(HeadlessWorld& world, bool focused) {
+    world.backend.Script([focused](Input& input) { input.FeedFocus(focused); });
+    world.RunFrames(1);
+}
+
+TEST_F(Windows, TheLevelAndItsMusicWaitWhileTheWindowIsAwayAndGoOnWhenItIsBack) {
+    StartLevel(OpenLevel());
+    sounds->CancelLose();
+    ASSERT_TRUE(MusicPlaying());
+    world.backend.ClearPlayedSounds();
+    Focus(world, false);
+    EXPECT_TRUE(Shown("game/pause"));
+    EXPECT_TRUE(Board().pause);
+    EXPECT_TRUE(world.backend.SoundsHeld());
+    // The pause window opens without its sound: nobody is there to hear it.
+    EXPECT_TRUE(world.backend.PlayedSounds().empty());
+    world.RunSeconds(5.0);
+    EXPECT_EQ(Gui().state, "pause");
+
+    Focus(world, true);
+    EXPECT_FALSE(world.backend.SoundsHeld());
+    EXPECT_FALSE(Board().pause);
+    EXPECT_EQ(Gui().state, "game");
+    // The music was held, not stopped: it goes on from where it was.
+    EXPECT_TRUE(MusicPlaying());
+    EXPECT_TRUE(world.backend.StoppedVoices().empty());
+    world.RunSeconds(0.5);
+    EXPECT_FALSE(Shown("game/pause"));
+    EXPECT_TRUE(world.backend.PlayedSounds().empty());
+}
+
+TEST_F(Windows, ALevelThatStartsWhileTheWindowIsAwayWaitsUnderItsPauseWindow) {
+    StartLevel(OpenLevel());
+    Focus(world, false);
+    Focus(world, true);
+    // The next level's screen is made while the window is away.
+    world.backend.Script([](Input& input) { input.FeedFocus(false); });
+    prefs.Set("LevelForLoad", 0);
+    world.LoadSceneFile("game", std::string(TEATIME_ASSETS_DIR) + "/scenes/game.json");
+    gui_manager* gui = world.engine.FindObjectOfType<gui_manager>();
+    ASSERT_NE(gui, nullptr);
+    ASSERT_TRUE(world.RunUntil([&] { return gui->state != "wait"; }, 200));
+    EXPECT_EQ(gui->state, "pause");
+    Focus(world, true);
+    EXPECT_EQ(gui->state, "game");
+}
+
+TEST_F(Windows, APauseThePlayerOpenedStaysOpenWhenTheWindowIsBack) {
+    StartLevel(OpenLevel());
+    Click("game/top/pause_button");
+    Focus(world, false);
+    Focus(world, true);
+    EXPECT_TRUE(Shown("game/pause"));
+    EXPECT_TRUE(Board().pause);
+    EXPECT_EQ(Gui().state, "pause");
+
+    // Nor does the window going away pause over a result window, or close it when it is back.
+    StartLevel(OpenLevel(9, 9, 1));
+    Gui().SetStep();
+    Gui().LevelLoseEnd();
+    Focus(world, false);
+    Focus(world, true);
+    EXPECT_FALSE(Shown("game/pause"));
+    EXPECT_TRUE(Shown("game/lose"));
 }
 
 TEST_F(Windows, ThePauseMenuDoesNotOpenOverTheResultWindows) {

@@ -3,6 +3,7 @@
 #include "board/level_file.h"
 #include "platform/files/atomic_file.h"
 #include "progress/map_file.h"
+#include "support/run_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,8 @@ namespace {
 
 const std::filesystem::path kTool = std::filesystem::path(TEATIME_BINARY_DIR) / "tools/levels/teatime-levels";
 
-struct ToolRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using testing::RunTool;
+using testing::ToolRun;
 
 class TeatimeLevelsTest : public ::testing::Test {
   protected:
@@ -36,21 +34,7 @@ class TeatimeLevelsTest : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // Runs the tool with `args` (already quoted for the shell).
-    ToolRun Tool(const std::string& args) {
-        std::filesystem::path err = dir_ / "stderr";
-        std::string command = kTool.string() + " " + args + " 2>" + err.string();
-        ToolRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        std::array<char, 4096> buffer;
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-            run.out.append(buffer.data(), n);
-        }
-        int status = pclose(pipe);
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.err = Text(err);
-        return run;
-    }
+    ToolRun Tool(const std::string& args) { return RunTool(kTool.string() + " " + args, dir_ / "stderr"); }
 
     std::string Path(const char* name) const { return (dir_ / name).string(); }
 

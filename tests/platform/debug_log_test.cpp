@@ -1,4 +1,6 @@
 #include "platform/log/debug_log.h"
+#include "platform/scene/component.h"
+#include "support/headless_world.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 
 namespace {
 
+using teatime::testing::HeadlessWorld;
 using teatime::testing::ReadText;
 using teatime::testing::TempFolder;
 
@@ -23,21 +26,37 @@ TEST(DebugLogTest, LinesReachEverySinkUntilRemoved) {
     EXPECT_EQ(second->lines(), (std::vector<std::string>{"Start New Life Timer"}));
 }
 
-TEST(DebugLogTest, GameLogCanBeCapturedAndWrittenToAFile) {
+// Logs one line when it starts.
+class Speaker : public teatime::Component {
+  public:
+    std::string line;
+    void Start() override { Log(line); }
+};
+
+TEST(DebugLogTest, EachEngineLogsToItsOwnSinks) {
     TempFolder tmp;
-    auto file = std::make_shared<teatime::FileSink>(tmp / "teatime.log");
-    ASSERT_TRUE(file->is_open());
-    teatime::DebugLog::Default().AddSink(file);
-    {
-        teatime::ScopedLogCapture capture;
-        teatime::Log("state wait");
-        teatime::Log("Escape Cherry");
-        EXPECT_EQ(capture.lines(), (std::vector<std::string>{"state wait", "Escape Cherry"}));
-    }
-    teatime::Log("after the capture");
-    teatime::DebugLog::Default().RemoveSink(file.get());
-    teatime::Log("after the file");
-    EXPECT_EQ(ReadText(tmp / "teatime.log"), "state wait\nEscape Cherry\nafter the capture\n");
+    teatime::DebugLog first_log;
+    teatime::DebugLog second_log;
+    auto first_file = std::make_shared<teatime::FileSink>(tmp / "first.log");
+    ASSERT_TRUE(first_file->is_open());
+    first_log.AddSink(first_file);
+    auto second_lines = std::make_shared<teatime::CaptureSink>();
+    second_log.AddSink(second_lines);
+    HeadlessWorld first;
+    HeadlessWorld second;
+    first.engine.SetLogSink(first_log.Writer());
+    second.engine.SetLogSink(second_log.Writer());
+
+    first.engine.CreateObject("board").AddComponent<Speaker>().line = "state wait";
+    second.engine.CreateObject("board").AddComponent<Speaker>().line = "Escape Cherry";
+    first.engine.LoadScene("nowhere"); // the engine's own diagnostics share its game's log
+    first.RunFrames(1);
+    second.RunFrames(1);
+
+    const std::string written = ReadText(tmp / "first.log");
+    EXPECT_TRUE(written.starts_with("state wait\nLoadScene \"nowhere\" failed")) << written;
+    EXPECT_EQ(written.find("Escape Cherry"), std::string::npos);
+    EXPECT_EQ(second_lines->lines(), (std::vector<std::string>{"Escape Cherry"}));
 }
 
 TEST(DebugLogTest, FileAppendsAcrossRunsAndRollsOverPastItsLimit) {

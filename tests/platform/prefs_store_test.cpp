@@ -15,9 +15,9 @@
 
 namespace {
 
+using teatime::CaptureSink;
 using teatime::PrefsOrigin;
 using teatime::PrefsStore;
-using teatime::ScopedLogCapture;
 using teatime::testing::ReadText;
 using teatime::testing::TempFolder;
 using teatime::testing::WriteText;
@@ -149,8 +149,8 @@ TEST_F(PrefsStoreTest, DamagedFileFallsBackToTheBackupAndIsKeptAside) {
     damaged[damaged.find("Coins=2")] = 'K';
     WriteText(File(), damaged);
 
-    ScopedLogCapture log;
-    PrefsStore store(File());
+    CaptureSink log;
+    PrefsStore store(File(), log.Writer());
     EXPECT_EQ(store.origin(), PrefsOrigin::backup);
     EXPECT_EQ(store.Get("Coins"), 1);
     EXPECT_EQ(store.Get("Life"), 5);
@@ -172,8 +172,8 @@ TEST_F(PrefsStoreTest, DamagedFileAndBackupGiveAnEmptyStoreAndBothAreKept) {
     WriteText(File(), "teatime-prefs 1\nCoins=2\n"); // cut short: no end line
     WriteText(Backup(), "");                         // emptied
 
-    ScopedLogCapture log;
-    PrefsStore store(File());
+    CaptureSink log;
+    PrefsStore store(File(), log.Writer());
     EXPECT_EQ(store.origin(), PrefsOrigin::recovered);
     EXPECT_TRUE(store.Keys().empty());
     EXPECT_TRUE(log.Contains("starting with empty preferences"));
@@ -210,6 +210,14 @@ TEST_F(PrefsStoreTest, MissingFileIsRestoredFromItsBackup) {
     EXPECT_EQ(store.Get("Coins"), 1);
 }
 
+// The text with its checksum's letters in capitals (the fixture's checksum has letters).
+std::string Upper(std::string text) {
+    for (size_t i = text.rfind(' ') + 1; i < text.size(); ++i) {
+        text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    }
+    return text;
+}
+
 TEST(PrefsDecodeTest, RefusesEveryKindOfDamage) {
     struct Case {
         const char* what;
@@ -237,6 +245,10 @@ TEST(PrefsDecodeTest, RefusesEveryKindOfDamage) {
         {"escape of a plain character", Sealed("teatime-prefs 1\n%41=1\n", 1)},
         {"raw control character", Sealed("teatime-prefs 1\na\tb=1\n", 1)},
         {"windows line ends", Sealed("teatime-prefs 1\nA=1\r\n", 1)},
+        {"checksum in capitals", Upper(good)},
+        {"value with a leading zero", Sealed("teatime-prefs 1\nA=01\n", 1)},
+        {"minus zero", Sealed("teatime-prefs 1\nA=-0\n", 1)},
+        {"count with a leading zero", Sealed("teatime-prefs 1\nA=1\n", 1).replace(24, 1, "01")},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(PrefsStore::Decode(c.text)) << c.what;
@@ -246,10 +258,10 @@ TEST(PrefsDecodeTest, RefusesEveryKindOfDamage) {
 TEST_F(PrefsStoreTest, FailedWriteKeepsTheChangesAndIsLoggedOnce) {
     // The store's folder is a plain file, so nothing can be written under it.
     WriteText(dir_ / "blocked", "not a folder");
-    PrefsStore store(dir_ / "blocked" / "prefs");
+    CaptureSink log;
+    PrefsStore store(dir_ / "blocked" / "prefs", log.Writer());
     store.Set("Coins", 4);
-
-    ScopedLogCapture log;
+    log.Clear();
     EXPECT_FALSE(store.Flush());
     EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(store.dirty());
@@ -288,8 +300,7 @@ void ExpectOneGeneration(const PrefsStore& store, std::int32_t g) {
 // A child that writes generation after generation as fast as it can, reporting each one that
 // was flushed through `report`.
 [[noreturn]] void WriteBurst(const std::filesystem::path& file, int report) {
-    teatime::DebugLog::Default().ClearSinks();
-    PrefsStore store(file);
+    PrefsStore store(file, [](std::string_view) {});
     std::int32_t g = store.Get("generation", 0);
     for (;;) {
         SetGeneration(store, ++g);
@@ -332,8 +343,8 @@ TEST_F(PrefsStoreTest, SurvivesBeingKilledInTheMiddleOfWrites) {
         }
         ::close(pipe_fds[0]);
 
-        ScopedLogCapture log;
-        PrefsStore store(File());
+        CaptureSink log;
+        PrefsStore store(File(), log.Writer());
         EXPECT_EQ(store.origin(), PrefsOrigin::file) << "the file itself is whole";
         EXPECT_FALSE(log.Contains("damaged"));
         std::int32_t stored = store.Get("generation", -1);

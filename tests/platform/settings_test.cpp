@@ -41,8 +41,9 @@ TEST(SettingsTest, DefaultsWhenNothingIsGiven) {
 }
 
 TEST(SettingsTest, DeclaredSwitchesLeaveTheNextWordPositional) {
-    auto settings =
-        Parse({"dump", "--save", "save.sav", "--", "--not-an-option"}, nullptr, {.switches = {"save"}});
+    teatime::SettingsParseOptions options;
+    options.switches = {"save"};
+    auto settings = Parse({"dump", "--save", "save.sav", "--", "--not-an-option"}, nullptr, options);
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->Value("save"), "");
     EXPECT_EQ(settings->positional, (std::vector<std::string>{"dump", "save.sav", "--not-an-option"}));
@@ -86,6 +87,68 @@ TEST(SettingsTest, RefusesBadValuesWithAClearMessage) {
         std::string error;
         EXPECT_FALSE(Parse(c.args, &error)) << c.message_part;
         EXPECT_NE(error.find(c.message_part), std::string::npos) << "got: " << error;
+    }
+}
+
+// A program that declares its options: teatime-sim's shape, with a repeatable option and no words.
+teatime::SettingsParseOptions Declared() {
+    teatime::SettingsParseOptions options;
+    options.switches = {"trace", "help"};
+    options.values = std::vector<std::string>{"runs", "swap"};
+    options.repeatable = {"swap"};
+    options.max_positional = 0;
+    return options;
+}
+
+TEST(SettingsTest, DeclaredOptionsTakeBothFormsAndRepeat) {
+    std::string error;
+    auto settings = Parse({"--runs=5", "--swap", "1,2,1,3", "--swap=0,0,0,1", "--trace", "--seed=3", "--dev"},
+                          &error, Declared());
+    ASSERT_TRUE(settings) << error;
+    std::optional<std::int64_t> runs;
+    ASSERT_TRUE(settings->Number("runs", 1, 10, runs, &error)) << error;
+    EXPECT_EQ(runs, 5);
+    EXPECT_EQ(settings->Values("swap"), (std::vector<std::string>{"1,2,1,3", "0,0,0,1"}));
+    EXPECT_TRUE(settings->Has("trace"));
+    EXPECT_EQ(settings->seed, 3u);
+    std::optional<std::int64_t> absent;
+    EXPECT_TRUE(settings->Number("jobs", 1, 10, absent, &error));
+    EXPECT_FALSE(absent);
+}
+
+TEST(SettingsTest, DeclaredOptionsRefuseEverythingElse) {
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"--frobnicate=1"}, "unknown option --frobnicate"},
+        {{"stray"}, "unexpected argument \"stray\""},
+        {{"--runs"}, "--runs needs a value"},
+        {{"--runs", "--trace"}, "--runs needs a value"},
+        {{"--trace=yes"}, "--trace takes no value"},
+        {{"--runs", "1", "--runs", "2"}, "--runs is given twice"},
+        {{"--seed", "-4"}, "--seed needs a whole number"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, &error, Declared())) << c.message_part;
+        EXPECT_NE(error.find(c.message_part), std::string::npos) << "got: " << error;
+    }
+}
+
+TEST(SettingsTest, NumbersOutsideTheirRangeAreRefused) {
+    for (std::string_view value :
+         {"0", "257", "-1", "2147483647", "99999999999999999999", "1e3", "", " 5", "+5"}) {
+        std::string arg = "--runs=" + std::string(value);
+        std::string error;
+        auto settings = Parse({arg}, &error, Declared());
+        ASSERT_TRUE(settings) << error;
+        std::optional<std::int64_t> runs;
+        EXPECT_FALSE(settings->Number("runs", 1, 256, runs, &error)) << value;
+        EXPECT_EQ(error, "--runs needs a whole number from 1 to 256, not \"" + std::string(value) + "\"");
+        EXPECT_FALSE(runs);
     }
 }
 

@@ -57,5 +57,54 @@ TEST_F(ShippedLobby, PlayOnTheFirstRunOpensLevelZeroAndTheCurtainClearsTheLobby)
     EXPECT_FALSE(Find("loading/buttons")->ActiveSelf());
 }
 
+// A damaged stored file set aside is told on the loading screen, in the player's language, once: the
+// next start finds the files whole and shows nothing; the notice stays behind when the lobby is left.
+TEST(ShippedLobbyNotice, ADamagedSaveSetAsideIsToldOnTheLoadingScreenOnce) {
+    struct Case {
+        const char* name;
+        bool backup;
+        const char* shown;
+        const char* hidden;
+    };
+    for (const Case& c :
+         {Case{"backup used", true, "restored", "lost"}, Case{"nothing left", false, "lost", "restored"}}) {
+        SCOPED_TRACE(c.name);
+        files::ResourceLoader resources{{std::filesystem::path(TEATIME_ASSETS_DIR)}};
+        ProgressGame game;
+        game.before_load = [&resources](Engine& engine) { engine.Provide(&resources); };
+        game.lobby_file = std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "lobby.json";
+        const auto find = [&game](const std::string& path) { return game.world->engine.Find(path, true); };
+
+        Map progress;
+        progress.datas = {MapData{0, 3, 900, false}, MapData{1, 0, 0, false}};
+        ASSERT_TRUE(SaveMapProgress(game.folder / "save.sav", progress, nullptr));
+        if (c.backup) {
+            std::filesystem::copy_file(game.folder / "save.sav", game.folder / "save.sav.bak");
+        }
+        WriteText(game.folder / "save.sav", "damaged");
+        game.Run();
+        game.world->RunFrames(1);
+        EXPECT_EQ(game.manager().GetMapData() == progress, c.backup);
+        SceneObject* notice = find("loading/notice");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->ActiveInHierarchy());
+        SceneObject* shown = find(std::string("loading/notice/") + c.shown);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->ActiveSelf());
+        EXPECT_FALSE(find(std::string("loading/notice/") + c.hidden)->ActiveSelf());
+        const std::string text = shown->GetComponent<UiText>()->text;
+        EXPECT_TRUE(text.starts_with("A damaged save was set aside")) << text;
+
+        game.world->RunSeconds(2.0);
+        game.world->ClickUi(*find("loading/buttons/play"));
+        game.world->RunSeconds(2.2);
+        EXPECT_FALSE(notice->ActiveInHierarchy()) << "the notice belongs to the lobby";
+
+        game.Run();
+        game.world->RunFrames(1);
+        EXPECT_FALSE(find("loading/notice")->ActiveSelf()) << "the next start has nothing to tell";
+    }
+}
+
 } // namespace
 } // namespace teatime::testing

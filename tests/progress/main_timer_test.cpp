@@ -56,7 +56,8 @@ TEST_F(LivesTimer, EveryTickStoresTheRemainingTimeInMilliseconds) {
 TEST_F(LivesTimer, ARunOutBelowFiveGrantsALifeAndStartsTheNextPeriod) {
     LeftBefore(2, minutes(1), game.uptime_ms);
     game.Run();
-    ScopedLogCapture log;
+    CaptureSink& log = game.world->log;
+    log.Clear();
     Ticks(60);
     EXPECT_EQ(lm().p_data.lifes, 3);
     EXPECT_FALSE(lives().unlocked);
@@ -167,7 +168,8 @@ TEST(RewardTimers, AWoodBoxRunsOutWaitsForItsRewardThenCountsTheNextPeriod) {
     EXPECT_FALSE(t.GetRewardUnlocked(TimerType::wood_boxes));
     t.Tick(); // unlock_on_start: nothing remains on the first run
     {
-        ScopedLogCapture log;
+        CaptureSink& log = game.world->log;
+        log.Clear();
         EXPECT_TRUE(t.GetRewardUnlocked(TimerType::wood_boxes));
         EXPECT_TRUE(log.Contains("wood_boxes unlocked: True"));
     }

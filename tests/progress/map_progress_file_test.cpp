@@ -77,8 +77,8 @@ TEST(MapProgressFile, ACorruptFileIsKeptAsideAndTheBackupRestored) {
     const std::string damaged("\x00\x01 not a progress stream", 24);
     WriteBytes(file, damaged);
 
-    ScopedLogCapture log;
-    EXPECT_EQ(LoadMapProgress(file), Progress(5));
+    CaptureSink log;
+    EXPECT_EQ(LoadMapProgress(file, 0, log.Writer()), Progress(5));
     EXPECT_TRUE(log.Contains("cannot be used"));
     EXPECT_TRUE(log.Contains("restored"));
 
@@ -97,8 +97,8 @@ TEST(MapProgressFile, CorruptFileAndBackupStartOverWithoutDestroyingEither) {
     WriteBytes(file, "garbage");
     WriteBytes(folder / "save.sav.bak", "more garbage");
 
-    ScopedLogCapture log;
-    const Map map = LoadMapProgress(file);
+    CaptureSink log;
+    const Map map = LoadMapProgress(file, 0, log.Writer());
     EXPECT_EQ(map, FirstRunMap());
     EXPECT_TRUE(log.Contains("first level"));
     EXPECT_EQ(SetAsideCopies(folder.path()).size(), 2u);
@@ -196,7 +196,7 @@ TEST(MapProgressFile, AFailedSaveLeavesTheOldFile) {
     const auto file = folder / "save.sav";
     ASSERT_TRUE(SaveMapProgress(file, Progress(2), nullptr));
     // Every write fails, as on a full disk.
-    MapProgressFile failing(file, 0, [](std::string_view call) { return call != "write"; });
+    MapProgressFile failing(file, 0, {}, [](std::string_view call) { return call != "write"; });
     std::string error;
     EXPECT_FALSE(failing.Save(Progress(3), &error));
     EXPECT_FALSE(error.empty());
@@ -223,8 +223,8 @@ TEST(MapProgressFile, AProcessKilledWhileSavingLeavesOldOrNewProgress) {
         int status = 0;
         waitpid(child, &status, 0);
 
-        ScopedLogCapture log;
-        const Map map = LoadMapProgress(file);
+        CaptureSink log;
+        const Map map = LoadMapProgress(file, 0, log.Writer());
         EXPECT_TRUE(IsWholeGeneration(map)) << "round " << round << ": " << map.datas.size() << " levels";
         EXPECT_FALSE(log.Contains("cannot be used")) << "round " << round;
         last_seen = static_cast<int>(map.datas.size());

@@ -167,7 +167,8 @@ TEST_F(PlayerProfile, LivesAreCappedAtFiveAndDriveTheLivesTimer) {
 TEST_F(PlayerProfile, LosingALifeWithoutStartingTheTimerLeavesItAsItWas) {
     Start();
     game.timers().ResetLifeTimer();
-    ScopedLogCapture log;
+    CaptureSink& log = game.world->log;
+    log.Clear();
     lm().SetLife(-1, false);
     EXPECT_EQ(lm().p_data.lifes, 4);
     EXPECT_TRUE(game.timers().GetLifesTimer().unlocked);

@@ -95,12 +95,15 @@ struct CrashCase {
 };
 
 const std::string kJunk = "this was a progress file until the disk ate it";
+
+// The loaders' log lines are of no interest here: thousands of repairs would bury the test's output.
+void Quiet(std::string_view) {}
 const std::string kJunkBackup = "and so was this one";
 
 std::vector<CrashCase> Cases() {
     auto map_run = [](int first_save, int saves) {
         return [first_save, saves](const TempFolder& dir, files::CallHook hook) {
-            MapProgressFile file(dir / "save.sav", kLevels, std::move(hook));
+            MapProgressFile file(dir / "save.sav", kLevels, Quiet, std::move(hook));
             file.Load();
             for (int g = first_save; g < first_save + saves; ++g) {
                 file.Save(Generation(g), nullptr);
@@ -108,7 +111,7 @@ std::vector<CrashCase> Cases() {
         };
     };
     auto prefs_run = [](const TempFolder& dir, files::CallHook hook) {
-        PrefsStore store(dir / "prefs.txt", std::move(hook));
+        PrefsStore store(dir / "prefs.txt", Quiet, std::move(hook));
         for (int g = 4; g <= 5; ++g) {
             SetPrefsGeneration(store, g);
             store.Flush();
@@ -178,7 +181,6 @@ std::vector<CrashCase> Cases() {
 bool KilledAt(const CrashCase& c, const TempFolder& dir, int kill_at) {
     const pid_t child = ::fork();
     if (child == 0) {
-        DebugLog::Default().ClearSinks();
         int calls = 0;
         c.run(dir, [&calls, kill_at](std::string_view) {
             if (++calls == kill_at) {
@@ -202,21 +204,20 @@ TEST(StoredFilesCrash, AKillAtAnyCallOfARepairOrASaveLosesNothingSavedBefore) {
             TempFolder dir;
             c.setup(dir);
             const bool killed = KilledAt(c, dir, kill_at);
-            ScopedLogCapture log;
             // The next start, with the game's own loaders.
             int found = 0;
             // Whether the start after that one finds the file itself whole: the repair is finished
             // by the next start at the latest.
             bool whole_after = false;
             if (c.prefs) {
-                PrefsStore store(dir / "prefs.txt");
+                PrefsStore store(dir / "prefs.txt", Quiet);
                 found = GenerationOf(store);
-                whole_after = PrefsStore(dir / "prefs.txt").origin() == PrefsOrigin::file;
+                whole_after = PrefsStore(dir / "prefs.txt", Quiet).origin() == PrefsOrigin::file;
             } else {
-                MapProgressFile file(dir / "save.sav", kLevels);
+                MapProgressFile file(dir / "save.sav", kLevels, Quiet);
                 const Map map = file.Load();
                 found = GenerationOf(map);
-                MapProgressFile again(dir / "save.sav", kLevels);
+                MapProgressFile again(dir / "save.sav", kLevels, Quiet);
                 again.Load();
                 whole_after = again.origin() == files::DurableOrigin::file;
                 if (c.oldest == 1 && map == FirstRunMap()) {

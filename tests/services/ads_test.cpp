@@ -38,7 +38,7 @@ struct FakeVideos : rewarded_video_sdk {
     void Show(const std::string& placement) override { shown.push_back(placement); }
 };
 
-size_t CountLines(const ScopedLogCapture& log, std::string_view prefix) {
+size_t CountLines(const CaptureSink& log, std::string_view prefix) {
     const auto lines = log.lines();
     return static_cast<size_t>(std::count_if(lines.begin(), lines.end(),
                                              [&](const std::string& l) { return l.starts_with(prefix); }));
@@ -157,7 +157,8 @@ TEST_F(AdvertTest, AFailingLocalVideoAnswersFalseAndOneThatDoesNotFillIsNeverRea
 }
 
 TEST_F(AdvertTest, AnInterstitialThatKeepsFailingIsAskedForAgainAfterEveryFailure) {
-    ScopedLogCapture log;
+    CaptureSink& log = world.log;
+    log.Clear();
     auto& local = local_cards.emplace(world.engine, AdFill::fail, TemplateRef{}, 1.0);
     world.engine.Provide<interstitial_sdk>(&local);
     world.engine.CreateObject("ads").AddComponent<ads>();
@@ -167,7 +168,8 @@ TEST_F(AdvertTest, AnInterstitialThatKeepsFailingIsAskedForAgainAfterEveryFailur
 }
 
 TEST_F(AdvertTest, TheCardIsClosedByThePlayerAndTheNextAdvertLoadsAtOnce) {
-    ScopedLogCapture log;
+    CaptureSink& log = world.log;
+    log.Clear();
     auto& local = local_cards.emplace(world.engine, AdFill::fill, LoadAdWindows(world.engine).card, 1.0);
     world.engine.Provide<interstitial_sdk>(&local);
     ads& adverts = world.engine.CreateObject("ads").AddComponent<ads>();

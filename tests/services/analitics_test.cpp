@@ -7,7 +7,6 @@
 
 #include "game/register.h"
 #include "platform/files/data_directories.h"
-#include "platform/log/debug_log.h"
 #include "services/analitics.h"
 #include "services/analytics_events.h"
 #include "services/local_analytics_sdk.h"
@@ -46,40 +45,56 @@ struct FakeSocial : social_sdk {
     }
 };
 
+// An engine with an analitics object that uses the services handed to the engine.
+analitics& MakeSender(testing::HeadlessWorld& world, analytics_sdk* analytics, social_sdk* social) {
+    world.engine.Provide<analytics_sdk>(analytics);
+    world.engine.Provide<social_sdk>(social);
+    return world.engine.CreateObject("analitics").AddComponent<analitics>();
+}
+
 class AnaliticsTest : public ::testing::Test {
   protected:
-    void SetUp() override { analitics::UseServices(&analytics, &social); }
-    void TearDown() override { analitics::UseServices(nullptr, nullptr); }
-
     FakeAnalytics analytics;
     FakeSocial social;
+    testing::HeadlessWorld world;
+    analitics& sender = MakeSender(world, &analytics, &social);
 };
 
 TEST_F(AnaliticsTest, AnEventGoesToBothServicesWithTheLeadingE) {
-    analitics::SendEvent("5G_LW");
+    analitics::SendEvent(world.engine, "5G_LW");
     EXPECT_EQ(analytics.events, (std::vector<std::string>{"E5G_LW event=1"}));
     EXPECT_EQ(social.events, (std::vector<std::string>{"E5G_LW fb_success=1"}));
 }
 
 TEST_F(AnaliticsTest, AnUnavailableAnalyticsServiceStillLetsTheSocialHalfThrough) {
     analytics.status = AnalyticsStatus::missing;
-    analitics::SendEvent("12_G_LE");
+    analitics::SendEvent(world.engine, "12_G_LE");
     analytics.status = AnalyticsStatus::available;
-    analitics::SendEvent("12G_LL");
+    analitics::SendEvent(world.engine, "12G_LL");
     EXPECT_EQ(analytics.events, (std::vector<std::string>{"E12G_LL event=1"}));
     EXPECT_EQ(social.events, (std::vector<std::string>{"E12_G_LE fb_success=1", "E12G_LL fb_success=1"}));
 }
 
 TEST_F(AnaliticsTest, AFailedStartUpCheckIsLoggedWithItsStatus) {
-    ScopedLogCapture log;
-    analitics::CheckServices();
+    // The object asks for the check when it is made.
     ASSERT_EQ(analytics.checks.size(), 1u);
     analytics.checks[0](AnalyticsStatus::disabled);
-    EXPECT_TRUE(log.Contains("disabled"));
-    const auto lines = log.lines().size();
-    analitics::CheckServices();
+    EXPECT_TRUE(world.log.Contains("disabled"));
+    const auto lines = world.log.lines().size();
+    sender.CheckServices();
+    ASSERT_EQ(analytics.checks.size(), 2u);
     analytics.checks[1](AnalyticsStatus::available);
-    EXPECT_EQ(log.lines().size(), lines);
+    EXPECT_EQ(world.log.lines().size(), lines);
+}
+
+TEST_F(AnaliticsTest, WithoutItsObjectAnEngineSendsNothing) {
+    testing::HeadlessWorld other;
+    analitics::SendEvent(other.engine, "3G_LW");
+    world.engine.Destroy(&sender.Object());
+    world.RunFrames(1);
+    analitics::SendEvent(world.engine, "4G_LW");
+    EXPECT_TRUE(analytics.events.empty());
+    EXPECT_TRUE(social.events.empty());
 }
 
 std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
@@ -96,10 +111,10 @@ TEST(LocalAnalytics, EachEventIsOneTimeStampedJsonLine) {
     const auto when = std::chrono::system_clock::time_point(std::chrono::milliseconds(1'766'436'669'123));
     local_analytics_sdk analytics(folder / "analytics.jsonl", "analytics-app", [&] { return when; });
     local_social_sdk social(folder / "social.jsonl", "social-app", [&] { return when; });
-    analitics::UseServices(&analytics, &social);
-    analitics::SendEvent("7G_LW");
-    analitics::SendEvent("9G_TBB_\"max\"");
-    analitics::UseServices(nullptr, nullptr);
+    testing::HeadlessWorld world;
+    MakeSender(world, &analytics, &social);
+    analitics::SendEvent(world.engine, "7G_LW");
+    analitics::SendEvent(world.engine, "9G_TBB_\"max\"");
 
     const auto events = ReadLines(folder / "analytics.jsonl");
     ASSERT_EQ(events.size(), 2u);
@@ -131,9 +146,9 @@ TEST(LocalAnalytics, AvailabilityFollowsItsFolderAndCanBeForcedToFail) {
     analytics.ForceStatus(AnalyticsStatus::failed);
     EXPECT_EQ(analytics.CheckDependencies(), AnalyticsStatus::failed);
     local_social_sdk social(folder / "social.jsonl", "app");
-    analitics::UseServices(&analytics, &social);
-    analitics::SendEvent("1G_LW");
-    analitics::UseServices(nullptr, nullptr);
+    testing::HeadlessWorld world;
+    MakeSender(world, &analytics, &social);
+    analitics::SendEvent(world.engine, "1G_LW");
     EXPECT_FALSE(std::filesystem::exists(folder / "later" / "analytics.jsonl"));
     EXPECT_EQ(ReadLines(folder / "social.jsonl").size(), 1u);
 }
@@ -150,13 +165,12 @@ TEST(AnaliticsObject, WritesToTheLocalStandInsInTheDataFolderAndChecksThemBetwee
     HeadlessWorld world;
     world.engine.Provide(&dirs);
     RegisterGameComponents(world.engine);
-    ScopedLogCapture log;
     world.LoadSceneText("lobby",
                         R"({"objects": [{"name": "analitics", "components": [{"type": "analitics"}]}]})");
     world.RunFrames(2);
-    EXPECT_FALSE(log.Contains("Could not resolve"));
+    EXPECT_FALSE(world.log.Contains("Could not resolve"));
 
-    analitics::SendEvent(analytics_event::LevelWon(3));
+    analitics::SendEvent(world.engine, analytics_event::LevelWon(3));
     const auto events = ReadLines(folder / "analytics.jsonl");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["event"], "E3G_LW");
@@ -172,20 +186,19 @@ TEST(AnaliticsObject, AServiceThatFailsItsCheckIsLoggedAndSkipped) {
     world.engine.Provide<analytics_sdk>(&failing);
     world.engine.Provide<social_sdk>(&social);
     RegisterGameComponents(world.engine);
-    ScopedLogCapture log;
     world.LoadSceneText("lobby",
                         R"({"objects": [{"name": "analitics", "components": [{"type": "analitics"}]}]})");
     world.RunFrames(2);
-    EXPECT_TRUE(log.Contains("Could not resolve all analytics dependencies: disabled"));
+    EXPECT_TRUE(world.log.Contains("Could not resolve all analytics dependencies: disabled"));
 
-    analitics::SendEvent("1G_LL");
+    analitics::SendEvent(world.engine, "1G_LL");
     EXPECT_FALSE(std::filesystem::exists(folder / "analytics.jsonl"));
     EXPECT_EQ(ReadLines(folder / "social.jsonl").size(), 1u);
 
     // Once the object is gone, events go nowhere rather than to services that died with it.
     world.engine.Destroy(world.engine.Find("analitics"));
     world.RunFrames(1);
-    analitics::SendEvent("1G_LW");
+    analitics::SendEvent(world.engine, "1G_LW");
     EXPECT_EQ(ReadLines(folder / "social.jsonl").size(), 1u);
 }
 

@@ -10,6 +10,10 @@ namespace teatime::testing {
 
 HeadlessWorld::HeadlessWorld(ScreenSize screen)
     : backend(screen), engine(backend), scene_folder_(std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes") {
+    engine.SetLogSink([this](std::string_view line) {
+        log.Write(line);
+        WriteLine({}, line);
+    });
     engine.SetSceneSource([this](std::string_view name) -> std::optional<std::string> {
         if (auto it = scenes_.find(name); it != scenes_.end()) {
             return it->second;

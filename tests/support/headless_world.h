@@ -16,6 +16,7 @@
 
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/engine.h"
+#include "platform/log/debug_log.h"
 
 namespace teatime::testing {
 
@@ -24,6 +25,9 @@ class HeadlessWorld {
     explicit HeadlessWorld(ScreenSize screen = {1080, 1920});
 
     HeadlessBackend backend;
+    // Every line the engine logs, its own and its components'; each is also written to standard error.
+    // Declared before the engine, which still logs while it goes.
+    CaptureSink log;
     Engine engine;
 
     // Scenes the scene source serves by name, besides those under the scene folder.

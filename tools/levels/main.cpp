@@ -3,15 +3,19 @@
 //   teatime-levels dump [--save] FILE         prints the file as JSON
 //   teatime-levels build [--save] JSON OUT    writes the file from JSON (atomic replace)
 //   teatime-levels check FILE                 lists every level that cannot be played
+//   teatime-levels --help | --version
 //
-// Exit codes: 0 success, 1 a bad file (message on standard error), 2 bad usage.
+// Exit codes: 0 success (--help too), 1 a bad file or output that cannot be written (message on standard
+// error), 2 bad usage (one line saying why, then the usage).
 
 #include "board/level_check.h"
 #include "board/level_file.h"
 #include "board/level_json.h"
+#include "build_info.h"
 #include "platform/files/durable_file.h"
 #include "platform/nrbf/nrbf.h"
 #include "platform/nrbf/stream_file.h"
+#include "platform/settings/settings.h"
 #include "progress/map_file.h"
 #include "progress/map_json.h"
 
@@ -31,11 +35,14 @@ constexpr int kOk = 0;
 constexpr int kBadFile = 1;
 constexpr int kBadUsage = 2;
 
-int Usage() {
-    std::cerr << "usage: teatime-levels dump [--save] FILE\n"
-                 "       teatime-levels build [--save] JSON OUT\n"
-                 "       teatime-levels check FILE\n";
-    return kBadUsage;
+constexpr const char* kUsage = "usage: teatime-levels dump [--save] FILE\n"
+                               "       teatime-levels build [--save] JSON OUT\n"
+                               "       teatime-levels check FILE\n"
+                               "       teatime-levels --help\n"
+                               "       teatime-levels --version\n";
+
+int Usage(std::string_view why) {
+    return RefuseUsage("teatime-levels", why, kUsage);
 }
 
 std::optional<std::vector<std::byte>> Read(const std::filesystem::path& path) {
@@ -162,32 +169,52 @@ int Check(const std::filesystem::path& path) {
     return kOk;
 }
 
+int Run(int argc, char** argv) {
+    SettingsParseOptions parse;
+    parse.switches = {"save", "help", "version"};
+    parse.values = std::vector<std::string>{};
+    parse.max_positional = 3;
+    std::string error;
+    const std::optional<Settings> settings = ParseSettings(argc, argv, &error, parse);
+    if (!settings) {
+        return Usage(error);
+    }
+    if (settings->Has("help")) {
+        std::cout << kUsage;
+        return kOk;
+    }
+    if (settings->Has("version")) {
+        std::cout << "teatime-levels " << TEATIME_VERSION << "\n";
+        return kOk;
+    }
+    const std::vector<std::string>& args = settings->positional;
+    const bool save = settings->Has("save");
+    if (args.empty()) {
+        return Usage("no command: dump, build or check");
+    }
+    const std::string& command = args[0];
+    const size_t operands = command == "build" ? 2 : 1;
+    if (command != "dump" && command != "build" && command != "check") {
+        return Usage("unknown command \"" + command + "\"");
+    }
+    if (args.size() != operands + 1) {
+        return Usage(command + (args.size() <= operands ? " needs " : " takes only ") +
+                     std::to_string(operands) + (operands == 1 ? " file" : " files"));
+    }
+    if (command == "check" && save) {
+        return Usage("check reads a level collection; --save goes with dump and build");
+    }
+    if (command == "dump") {
+        return Dump(args[1], save);
+    }
+    if (command == "build") {
+        return Build(args[1], args[2], save);
+    }
+    return Check(args[1]);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        return Usage();
-    }
-    std::string_view command = args[0];
-    args.erase(args.begin());
-    bool save = !args.empty() && args[0] == "--save";
-    if (save) {
-        args.erase(args.begin());
-    }
-    for (std::string_view arg : args) {
-        if (arg.size() > 1 && arg[0] == '-') {
-            return Usage();
-        }
-    }
-    if (command == "dump" && args.size() == 1) {
-        return Dump(args[0], save);
-    }
-    if (command == "build" && args.size() == 2) {
-        return Build(args[0], args[1], save);
-    }
-    if (command == "check" && args.size() == 1 && !save) {
-        return Check(args[0]);
-    }
-    return Usage();
+    return StatusAfterOutput("teatime-levels", Run(argc, argv));
 }

@@ -34,7 +34,7 @@ std::string RunSummary::ToJson() const {
 }
 
 RunSummary RunMany(const std::vector<LevelSave>& levels, uint64_t seed, int32_t runs, int32_t jobs,
-                   Policy policy, bool check_invariants) {
+                   Policy policy, bool check_invariants, LevelBoosters boosters) {
     RunSummary summary;
     summary.jobs = std::max(1, jobs);
     if (levels.empty() || runs <= 0) {
@@ -48,6 +48,7 @@ RunSummary RunMany(const std::vector<LevelSave>& levels, uint64_t seed, int32_t 
         for (int32_t i = next++; i < runs; i = next++) {
             PlayoutOptions options;
             options.level = levels[static_cast<size_t>(i) % levels.size()];
+            options.boosters = boosters;
             options.seed = seed + static_cast<uint64_t>(i);
             options.policy = policy;
             options.check_invariants = check_invariants;

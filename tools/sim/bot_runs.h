@@ -26,8 +26,9 @@ struct RunSummary {
     std::string ToJson() const;
 };
 
-// Runs `runs` playouts of the levels `levels` (run i plays levels[i % size] with seed `seed + i`).
+// Runs `runs` playouts of the levels `levels` (run i plays levels[i % size] with seed `seed + i`), each
+// beginning with the start boosters `boosters`.
 RunSummary RunMany(const std::vector<LevelSave>& levels, uint64_t seed, int32_t runs, int32_t jobs,
-                   Policy policy, bool check_invariants);
+                   Policy policy, bool check_invariants, LevelBoosters boosters = {});
 
 } // namespace teatime::sim

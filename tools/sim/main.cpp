@@ -2,28 +2,37 @@
 //
 //   teatime-sim [--levels FILE] [--level N] [--level-json FILE] [--seed S]
 //               [--swap X1,Y1,X2,Y2]... [--trace] [--record FILE]      one scripted playout
+//               [--start-boosters cup,teapot,cookie]                 the level begins with them
 //   teatime-sim --replay FILE [--trace]                                recorded input played back
 //   teatime-sim ... --runs K [--jobs J] [--policy random|greedy]        the bot, a JSON summary
 //   teatime-sim [--levels FILE] --soak N [--jobs J]                    every level, the board checked each
 //   frame
 //
-// --level N counts from 1 in the collection's order. Every playout ends when the level's win or lose
-// window opens (the bot buys no extra moves there), or when the swaps or the recording are used up and
-// the board waits for a turn. Exit codes: 0 done, 1 a bad level file or a broken board, 2 bad usage or a
-// recording that cannot be played (missing, malformed, or without a level and seed).
+// --level N counts from 1 in the collection's order. --start-boosters names any of the three start
+// boosters the map's level window offers; they are placed as in a game started from the map, with a
+// single playout, --runs or --soak (a recording carries its own). Every playout ends when the level's win or
+// lose window opens (the bot buys no extra moves there), or when the swaps or the recording are used up and
+// the board waits for a turn. A level that fails the level check is refused before it reaches the board.
+// Exit codes: 0 done (--help too), 1 a bad level file, a level that cannot be played, a broken board or
+// output that cannot be written, 2 bad usage (one line saying why, then the usage) or a recording that
+// cannot be played (missing, malformed, or without a level and seed).
 
+#include "board/level_check.h"
 #include "board/level_file.h"
 #include "board/level_json.h"
+#include "build_info.h"
 #include "level_screen/level_to_play.h"
 #include "platform/files/atomic_file.h"
 #include "platform/input/input_recording.h"
 #include "platform/log/debug_log.h"
+#include "platform/settings/settings.h"
 #include "sim/bot_runs.h"
 #include "sim/playout.h"
 
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,15 +45,23 @@ using namespace teatime::sim;
 
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
-constexpr int kBadUsage = 2;
 constexpr int kBadRecording = 2;
 
+constexpr const char* kUsage =
+    "usage: teatime-sim [--levels FILE] [--level N | --level-json FILE] [--seed S]\n"
+    "                   [--swap X1,Y1,X2,Y2]... [--trace] [--record FILE] [--replay FILE]\n"
+    "                   [--runs K] [--jobs J] [--policy random|greedy] [--soak N] [--help]\n"
+    "                   [--start-boosters cup,teapot,cookie]\n"
+    "       teatime-sim --version\n"
+    "Values go as \"--option value\" or \"--option=value\".\n";
+
+// The most threads, and the most playouts of one run: far above what the machine or a day's run holds,
+// and low enough that the results always fit in memory.
+constexpr int64_t kMaxJobs = 256;
+constexpr int64_t kMaxRuns = 1'000'000;
+
 int Usage(std::string_view why) {
-    std::cerr << "teatime-sim: " << why << "\n"
-              << "usage: teatime-sim [--levels FILE] [--level N | --level-json FILE] [--seed S]\n"
-                 "                   [--swap X1,Y1,X2,Y2]... [--trace] [--record FILE] [--replay FILE]\n"
-                 "                   [--runs K] [--jobs J] [--policy random|greedy] [--soak N]\n";
-    return kBadUsage;
+    return RefuseUsage("teatime-sim", why, kUsage);
 }
 
 template <class T> std::optional<T> Number(std::string_view text) {
@@ -73,8 +90,29 @@ std::optional<Move> ParseSwap(std::string_view text) {
     return Move{GridPos{v[0], v[1]}, GridPos{v[2], v[3]}};
 }
 
+// Any of "cup", "teapot" and "cookie", comma separated.
+std::optional<LevelBoosters> ParseStartBoosters(std::string_view text) {
+    LevelBoosters boosters;
+    for (;;) {
+        const size_t comma = text.find(',');
+        const std::string_view name = text.substr(0, comma);
+        bool* flag = name == "cup"      ? &boosters.cup
+                     : name == "teapot" ? &boosters.teapot
+                     : name == "cookie" ? &boosters.cookie
+                                        : nullptr;
+        if (flag == nullptr) {
+            return std::nullopt;
+        }
+        *flag = true;
+        if (comma == std::string_view::npos) {
+            return boosters;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
 struct Args {
-    std::filesystem::path levels = std::filesystem::path(TEATIME_ASSETS_DIR) / "Levels.bytes";
+    std::filesystem::path levels = GameFilesFolder() / "Levels.bytes";
     std::optional<std::filesystem::path> level_json;
     int32_t level = 1;
     uint64_t seed = 1;
@@ -87,6 +125,7 @@ struct Args {
     std::optional<int32_t> soak;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
+    LevelBoosters start_boosters;
 };
 
 std::optional<std::vector<LevelSave>> LoadCollection(const std::filesystem::path& path) {
@@ -132,88 +171,102 @@ std::optional<LevelSave> LoadJsonLevel(const std::filesystem::path& path, const 
     return level;
 }
 
-} // namespace
+bool Playable(const LevelSave& level, const std::string& name);
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     Args args;
-    const std::vector<std::string_view> a(argv + 1, argv + argc);
-    for (size_t i = 0; i < a.size(); ++i) {
-        const std::string_view arg = a[i];
-        const auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= a.size()) {
-                return std::nullopt;
-            }
-            return a[++i];
-        };
-        if (arg == "--trace") {
-            args.trace = true;
-            continue;
+    SettingsParseOptions parse;
+    parse.switches = {"trace", "help", "version"};
+    parse.values =
+        std::vector<std::string>{"levels", "level-json", "level",  "swap",   "runs",          "jobs",
+                                 "soak",   "record",     "replay", "policy", "start-boosters"};
+    parse.repeatable = {"swap"};
+    parse.max_positional = 0;
+    std::string error;
+    const std::optional<Settings> settings = ParseSettings(argc, argv, &error, parse);
+    if (!settings) {
+        return Usage(error);
+    }
+    if (settings->Has("help")) {
+        std::cout << kUsage;
+        return kOk;
+    }
+    if (settings->Has("version")) {
+        std::cout << "teatime-sim " << TEATIME_VERSION << "\n";
+        return kOk;
+    }
+    std::optional<int64_t> level, runs, jobs, soak;
+    if (!settings->Number("level", 1, std::numeric_limits<int32_t>::max(), level, &error) ||
+        !settings->Number("runs", 1, kMaxRuns, runs, &error) ||
+        !settings->Number("jobs", 1, kMaxJobs, jobs, &error) ||
+        !settings->Number("soak", 1, kMaxRuns, soak, &error)) {
+        return Usage(error);
+    }
+    args.trace = settings->Has("trace");
+    args.seed = settings->seed.value_or(args.seed);
+    if (auto v = settings->Value("levels")) {
+        args.levels = *v;
+    }
+    if (auto v = settings->Value("level-json")) {
+        args.level_json = *v;
+    }
+    if (auto v = settings->Value("record")) {
+        args.record = *v;
+    }
+    if (auto v = settings->Value("replay")) {
+        args.replay = *v;
+    }
+    args.level = static_cast<int32_t>(level.value_or(args.level));
+    args.jobs = static_cast<int32_t>(jobs.value_or(args.jobs));
+    if (runs) {
+        args.runs = static_cast<int32_t>(*runs);
+    }
+    if (soak) {
+        args.soak = static_cast<int32_t>(*soak);
+    }
+    for (const std::string& text : settings->Values("swap")) {
+        const auto m = ParseSwap(text);
+        if (!m) {
+            return Usage("--swap takes X1,Y1,X2,Y2, not \"" + text + "\"");
         }
-        const auto v = value();
-        if (!v) {
-            return Usage(std::string(arg) + " needs a value");
+        args.swaps.push_back(*m);
+    }
+    if (auto v = settings->Value("policy")) {
+        const auto p = ParsePolicy(*v);
+        if (!p) {
+            return Usage("--policy is random or greedy, not \"" + *v + "\"");
         }
-        if (arg == "--levels") {
-            args.levels = std::string(*v);
-        } else if (arg == "--level-json") {
-            args.level_json = std::string(*v);
-        } else if (arg == "--level") {
-            const auto n = Number<int32_t>(*v);
-            if (!n || *n < 1) {
-                return Usage("--level takes a level number from 1");
-            }
-            args.level = *n;
-        } else if (arg == "--seed") {
-            const auto n = Number<uint64_t>(*v);
-            if (!n) {
-                return Usage("--seed takes a whole number");
-            }
-            args.seed = *n;
-        } else if (arg == "--swap") {
-            const auto m = ParseSwap(*v);
-            if (!m) {
-                return Usage("--swap takes X1,Y1,X2,Y2");
-            }
-            args.swaps.push_back(*m);
-        } else if (arg == "--runs" || arg == "--jobs" || arg == "--soak") {
-            const auto n = Number<int32_t>(*v);
-            if (!n || *n < 1) {
-                return Usage(std::string(arg) + " takes a number from 1");
-            }
-            if (arg == "--runs") {
-                args.runs = *n;
-            } else if (arg == "--soak") {
-                args.soak = *n;
-            } else {
-                args.jobs = *n;
-            }
-        } else if (arg == "--record") {
-            args.record = std::string(*v);
-        } else if (arg == "--replay") {
-            args.replay = std::string(*v);
-        } else if (arg == "--policy") {
-            const auto p = ParsePolicy(*v);
-            if (!p) {
-                return Usage("--policy is random or greedy");
-            }
-            args.policy = *p;
-            args.policy_given = true;
-        } else {
-            return Usage("unknown option " + std::string(arg));
+        args.policy = *p;
+        args.policy_given = true;
+    }
+    if (auto v = settings->Value("start-boosters")) {
+        const auto b = ParseStartBoosters(*v);
+        if (!b) {
+            return Usage("--start-boosters takes cup, teapot and cookie, comma separated, not \"" + *v +
+                         "\"");
         }
+        args.start_boosters = *b;
+    }
+    if (args.replay && args.start_boosters != LevelBoosters{}) {
+        return Usage("--start-boosters does not go with --replay: a recording carries its own");
     }
 
-    // Many playouts would bury their summary under the board's log lines; a single playout keeps them.
-    if (args.soak || args.runs) {
-        DebugLog::Default().ClearSinks();
-    }
     try {
         if (args.soak) {
             const auto levels = LoadCollection(args.levels);
             if (!levels) {
                 return kFailed;
             }
-            const RunSummary s = RunMany(*levels, args.seed, *args.soak, args.jobs, args.policy, true);
+            bool playable = true;
+            for (size_t i = 0; i < levels->size(); ++i) {
+                playable = Playable((*levels)[i], args.levels.string() + " level " + std::to_string(i + 1)) &&
+                           playable;
+            }
+            if (!playable) {
+                return kFailed;
+            }
+            const RunSummary s =
+                RunMany(*levels, args.seed, *args.soak, args.jobs, args.policy, true, args.start_boosters);
             for (const std::string& v : s.violations) {
                 std::cerr << v << "\n";
             }
@@ -223,7 +276,7 @@ int main(int argc, char** argv) {
 
         std::optional<LevelSave> level;
         std::optional<InputRecording> replay;
-        LevelBoosters boosters;
+        LevelBoosters boosters = args.start_boosters;
         if (args.replay) {
             std::string error;
             replay = InputRecording::Load(*args.replay, error);
@@ -253,9 +306,17 @@ int main(int argc, char** argv) {
         if (!level) {
             return kFailed;
         }
+        // A recording's level was checked as it was read; any other must pass before it reaches the board.
+        const std::string level_name = args.level_json
+                                           ? args.level_json->string()
+                                           : args.levels.string() + " level " + std::to_string(args.level);
+        if (!replay && !Playable(*level, level_name)) {
+            return kFailed;
+        }
 
         if (args.runs) {
-            const RunSummary s = RunMany({*level}, args.seed, *args.runs, args.jobs, args.policy, false);
+            const RunSummary s =
+                RunMany({*level}, args.seed, *args.runs, args.jobs, args.policy, false, boosters);
             std::cout << s.ToJson() << "\n";
             return kOk;
         }
@@ -269,6 +330,9 @@ int main(int argc, char** argv) {
             options.policy = args.policy;
         }
         options.trace = args.trace ? &std::cout : nullptr;
+        // The game's log lines go to standard error, apart from the trace; many playouts (the bot runs,
+        // the soak) drop them, which would bury their summary.
+        options.log = [](std::string_view line) { WriteLine({}, line); };
         InputRecording record;
         if (replay) {
             options.replay = &*replay;
@@ -300,4 +364,19 @@ int main(int argc, char** argv) {
         std::cerr << "teatime-sim: " << e.what() << "\n";
         return kFailed;
     }
+}
+
+// Reports the problems of a level the board could not build, and whether there were none.
+bool Playable(const LevelSave& level, const std::string& name) {
+    const std::vector<std::string> problems = CheckLevel(level);
+    for (const std::string& problem : problems) {
+        std::cerr << name << ": cannot be played: " << problem << "\n";
+    }
+    return problems.empty();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return StatusAfterOutput("teatime-sim", Run(argc, argv));
 }

@@ -12,10 +12,13 @@
 #include "level_screen/gui_manager.h"
 #include "level_screen/level_outcome.h"
 #include "level_screen/level_to_play.h"
+#include "platform/anim/animation.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
+#include "build_info.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/game_files.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/random/random.h"
 #include "platform/render/camera.h"
@@ -177,11 +180,18 @@ GoalNeeds NeedsOf(const gui_manager& gui) {
 
 } // namespace
 
+const std::filesystem::path& GameFilesFolder() {
+    static const std::filesystem::path folder =
+        files::GameFileRoots(files::RunningProgram(), TEATIME_INSTALLED_DATA_DIR, {TEATIME_ASSETS_DIR}).front();
+    return folder;
+}
+
 const std::string& GameSceneText() {
     static const std::string text = [] {
-        const auto bytes = files::ReadAll(std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "game.json");
+        const std::filesystem::path scenes = GameFilesFolder() / "scenes";
+        const auto bytes = files::ReadAll(scenes / "game.json");
         if (!bytes) {
-            throw std::runtime_error("cannot read the game scene from " TEATIME_ASSETS_DIR "/scenes");
+            throw std::runtime_error("cannot read the game scene from " + scenes.string());
         }
         return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     }();
@@ -210,7 +220,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
     engine.Provide<Device>(&device);
     engine.Provide<PrefsStore>(&prefs);
     engine.Provide<LevelToPlay>(&given);
-    engine.SetLogSink([](std::string_view) {});
+    engine.SetLogSink(options.log ? options.log : [](std::string_view) {});
     const LevelSave& level = given.level;
     trace_writer trace(engine, options.trace, level.field.width, level.field.height);
     engine.Provide<board_trace>(&trace);
@@ -250,6 +260,15 @@ PlayoutResult Play(const PlayoutOptions& options) {
         input.push_back([&backend, to] { backend.MouseUp(to); });
     };
     const auto settled = [&] { return input.empty() && LevelAtRest(engine, *logic, *gui); };
+    // The level screen places the start boosters when its opening camera move ends, and the board takes
+    // turns before that. A player given start boosters sees them land before the first move, and so does
+    // the bot; without start boosters it moves at the first turn, as it always has.
+    bool boosters_due = options.boosters != LevelBoosters{};
+    const auto opening = [&] {
+        const Camera* camera = engine.MainCamera();
+        const Animation* clip = camera != nullptr ? camera->GetComponent<Animation>() : nullptr;
+        return gui->state != "game" || (clip != nullptr && clip->IsPlaying("level_start_camera"));
+    };
 
     for (;;) {
         if (options.replay != nullptr) {
@@ -295,9 +314,12 @@ PlayoutResult Play(const PlayoutOptions& options) {
         if (LevelOver(*gui)) {
             break;
         }
+        if (boosters_due && !opening()) {
+            boosters_due = false;
+        }
         // Once the goal is complete the board turns the steps left into bonuses and opens the win window.
         if (logic->State() != TurnState::wait_turn || !input.empty() || gui->state != "game" ||
-            logic->level_end) {
+            logic->level_end || boosters_due) {
             if (++busy_frames > options.max_busy_frames) {
                 result.violations.push_back("frame " + std::to_string(engine.FrameCount()) +
                                             ": the board is still \"" + std::string(logic->StateName()) +

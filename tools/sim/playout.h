@@ -7,10 +7,12 @@
 
 #include "board/board_records.h"
 #include "platform/input/input_recording.h"
+#include "platform/log/debug_log.h"
 #include "platform/scene/scene_data.h"
 #include "sim/move_policy.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -33,6 +35,8 @@ struct PlayoutOptions {
     std::optional<Policy> policy;
     // One JSON object per line for every board event, when set.
     std::ostream* trace = nullptr;
+    // Where the game's log lines go (the engine's and its components'); dropped when empty.
+    LogWriter log;
     // Check the board after every frame and collect what is wrong.
     bool check_invariants = false;
     // A board that neither waits for a turn nor ends within this many frames is stuck.
@@ -58,7 +62,10 @@ struct PlayoutResult {
     std::vector<std::string> skipped_swaps;
 };
 
-// The "game" scene as JSON text, read once from the assets folder.
+// The folder of the game's own files: the installation's, found beside this program, else the source
+// assets of the build.
+const std::filesystem::path& GameFilesFolder();
+// The "game" scene as JSON text, read once from that folder.
 const std::string& GameSceneText();
 // The same, parsed once for every playout of a thread.
 const std::shared_ptr<const SceneData>& GameScene();

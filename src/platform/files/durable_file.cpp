@@ -90,12 +90,7 @@ fs::path DurableFile::BackupPath() const {
 }
 
 void DurableFile::Log(const std::string& line) const {
-    std::string text = options_.what + ": " + line;
-    if (options_.log) {
-        options_.log(text);
-    } else {
-        teatime::Log(text);
-    }
+    WriteLine(options_.log, options_.what + ": " + line);
 }
 
 // Settles which name is written. A link whose target stays inside the data folder is followed (the

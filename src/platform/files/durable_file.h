@@ -15,6 +15,7 @@
 // otherwise the file is neither read nor written, and the log says so.
 
 #include "platform/files/atomic_file.h"
+#include "platform/log/debug_log.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -45,8 +46,8 @@ struct DurableFileOptions {
     std::function<std::optional<std::string>(std::span<const std::byte>)> check;
     // Links are followed only to targets inside this folder; empty means the file's own folder.
     std::filesystem::path data_dir;
-    // Where the log lines go; empty means the debug log.
-    std::function<void(std::string_view)> log;
+    // Where the log lines go; empty means standard error.
+    LogWriter log;
     CallHook hook;
 };
 

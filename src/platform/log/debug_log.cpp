@@ -26,23 +26,17 @@ void DebugLog::RemoveSink(const LogSink* sink) {
     std::erase_if(sinks_, [sink](const auto& s) { return s.get() == sink; });
 }
 
-void DebugLog::ClearSinks() {
-    std::lock_guard lock(mutex_);
-    sinks_.clear();
+void WriteLine(const LogWriter& log, std::string_view line) {
+    if (log) {
+        log(line);
+    } else {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
 }
 
-DebugLog& DebugLog::Default() {
-    static DebugLog* log = [] {
-        // Never destroyed: objects torn down at exit may still log on their way out.
-        auto* created = new DebugLog();
-        created->AddSink(std::make_shared<StderrSink>());
-        return created;
-    }();
-    return *log;
-}
-
-void Log(std::string_view line) {
-    DebugLog::Default().Write(line);
+LogWriter DebugLog::Writer() {
+    return [this](std::string_view line) { Write(line); };
 }
 
 void StderrSink::Write(std::string_view line) {
@@ -113,14 +107,6 @@ bool CaptureSink::Contains(std::string_view text) const {
 void CaptureSink::Clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();
-}
-
-ScopedLogCapture::ScopedLogCapture(DebugLog& log) : log_(log), sink_(std::make_shared<CaptureSink>()) {
-    log_.AddSink(sink_);
-}
-
-ScopedLogCapture::~ScopedLogCapture() {
-    log_.RemoveSink(sink_.get());
 }
 
 } // namespace teatime

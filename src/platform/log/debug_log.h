@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,17 +12,29 @@
 
 namespace teatime {
 
+// Where one line of the log is written: the engine's sink for game code (Engine::Log, Component::Log),
+// a function handed to what logs without an engine (the stored-file readers).
+using LogWriter = std::function<void(std::string_view line)>;
+
+// Writes `line` with `log`, or to standard error when `log` is empty.
+void WriteLine(const LogWriter& log, std::string_view line);
+
 // One destination of debug log lines.
 class LogSink {
   public:
     virtual ~LogSink() = default;
     // Receives one line of text exactly as it was logged, without a line end.
     virtual void Write(std::string_view line) = 0;
+    // A writer into this sink; the sink must outlive it.
+    LogWriter Writer() {
+        return [this](std::string_view line) { Write(line); };
+    }
 };
 
-// The debug log: plain lines of text ("Start New Life Timer", "RenewField") handed to every sink.
-// Lines carry no levels or formats beyond their text. Writing is serialised, so the simulator's
-// worker threads may log at once.
+// A log with several destinations: plain lines of text ("Start New Life Timer", "RenewField") handed
+// to every sink. Lines carry no levels or formats beyond their text. Writing is serialised, so one log
+// may be written from several threads. The game's own log is the one its application gives the engine;
+// there is no process-wide log.
 class DebugLog {
   public:
     DebugLog() = default;
@@ -32,18 +45,14 @@ class DebugLog {
 
     void AddSink(std::shared_ptr<LogSink> sink);
     void RemoveSink(const LogSink* sink);
-    void ClearSinks();
 
-    // The game's own log. It starts with a sink to standard error; the app adds the log file.
-    static DebugLog& Default();
+    // A writer for this log, for Engine::SetLogSink and the stored-file readers; the log must outlive it.
+    LogWriter Writer();
 
   private:
     std::mutex mutex_;
     std::vector<std::shared_ptr<LogSink>> sinks_;
 };
-
-// Writes one line to the game's own log.
-void Log(std::string_view line);
 
 // Lines to standard error.
 class StderrSink : public LogSink {
@@ -87,22 +96,6 @@ class CaptureSink : public LogSink {
   private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
-};
-
-// Captures the lines of a log (the game's own by default) for as long as it lives.
-class ScopedLogCapture {
-  public:
-    explicit ScopedLogCapture(DebugLog& log = DebugLog::Default());
-    ~ScopedLogCapture();
-    ScopedLogCapture(const ScopedLogCapture&) = delete;
-    ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
-
-    std::vector<std::string> lines() const { return sink_->lines(); }
-    bool Contains(std::string_view text) const { return sink_->Contains(text); }
-
-  private:
-    DebugLog& log_;
-    std::shared_ptr<CaptureSink> sink_;
 };
 
 } // namespace teatime

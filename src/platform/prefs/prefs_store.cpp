@@ -3,6 +3,7 @@
 #include "platform/files/file_system.h"
 #include "platform/log/debug_log.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -100,11 +101,21 @@ template <typename T> std::optional<T> ParseNumber(std::string_view text, int ba
     return value;
 }
 
+// A decimal number in the writer's own form: no leading zeros, no "-0".
+template <typename T> std::optional<T> ParseDecimal(std::string_view text) {
+    auto value = ParseNumber<T>(text);
+    if (!value || std::to_string(*value) != text) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace
 
 PrefsStore::PrefsStore() = default;
 
-PrefsStore::PrefsStore(std::filesystem::path path, files::CallHook hook) : path_(std::move(path)) {
+PrefsStore::PrefsStore(std::filesystem::path path, LogWriter log, files::CallHook hook)
+    : path_(std::move(path)), log_(std::move(log)) {
     Load(std::move(hook));
 }
 
@@ -119,6 +130,7 @@ void PrefsStore::Load(files::CallHook hook) {
         return std::nullopt;
     };
     options.hook = std::move(hook);
+    options.log = log_;
     file_.emplace(path_, std::move(options));
     files::DurableLoad loaded = file_->Load();
     set_aside_ = std::move(loaded.kept);
@@ -251,17 +263,21 @@ std::optional<Values> PrefsStore::Decode(std::string_view text) {
             if (space == std::string_view::npos) {
                 return std::nullopt;
             }
-            auto count = ParseNumber<std::size_t>(rest.substr(0, space));
+            auto count = ParseDecimal<std::size_t>(rest.substr(0, space));
             std::string_view crc_text = rest.substr(space + 1);
             auto crc = ParseNumber<std::uint32_t>(crc_text, 16);
-            if (!count || !crc || crc_text.size() != 8 || *count != values.size() ||
+            // The writer's own form only: eight lower-case digits.
+            const bool lower_hex = std::all_of(crc_text.begin(), crc_text.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+            });
+            if (!count || !crc || crc_text.size() != 8 || !lower_hex || *count != values.size() ||
                 *crc != Crc32(text.substr(0, pos))) {
                 return std::nullopt;
             }
             return values;
         }
         auto key = Unescape(line.substr(0, eq));
-        auto value = ParseNumber<std::int32_t>(line.substr(eq + 1));
+        auto value = ParseDecimal<std::int32_t>(line.substr(eq + 1));
         // Keys are written in order, once each; anything else was not written by us.
         if (!key || !value || (!values.empty() && !(values.rbegin()->first < *key))) {
             return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/files/durable_file.h"
+#include "platform/log/debug_log.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -44,9 +45,9 @@ class PrefsStore {
     PrefsStore();
 
     // Opens the store kept in `path`, creating nothing until the first flush that has something
-    // to write. What happened on open (first run, backup used, damaged files moved aside) is
-    // written to the debug log.
-    explicit PrefsStore(std::filesystem::path path, files::CallHook hook = {});
+    // to write. What happened on open (first run, backup used, damaged files moved aside) and a
+    // failed write are logged with `log` (standard error when it is empty).
+    explicit PrefsStore(std::filesystem::path path, LogWriter log = {}, files::CallHook hook = {});
 
     PrefsStore(PrefsStore&&) = default;
     PrefsStore& operator=(PrefsStore&&) = default;
@@ -80,8 +81,10 @@ class PrefsStore {
 
   private:
     void Load(files::CallHook hook);
+    void Log(std::string_view line) const { WriteLine(log_, line); }
 
     std::filesystem::path path_;
+    LogWriter log_;
     std::optional<files::DurableFile> file_;
     std::vector<std::filesystem::path> set_aside_;
     std::map<std::string, std::int32_t, std::less<>> values_;

@@ -28,6 +28,10 @@ void Component::SetClipPlaying(bool playing) {
     }
 }
 
+void Component::Log(std::string_view line) const {
+    GetEngine().Log(line);
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) {
         return;

@@ -59,6 +59,8 @@ class Component : public Lifetime {
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnSceneLoaded(std::string_view scene_name) { (void)scene_name; }
+    // The game's window went to the background or was minimised (false), or came back (true).
+    virtual void OnFocusChanged(bool focused) { (void)focused; }
 
     // Starts a task on this component's object; it ends with the object.
     TaskHandle StartTask(ResumableTask task);
@@ -93,6 +95,9 @@ class Component : public Lifetime {
     EngineKind Kind() const { return engine_kind_; }
 
   protected:
+    // One line to the log of this component's engine.
+    void Log(std::string_view line) const;
+
     explicit Component(EngineKind kind) : engine_kind_(kind) {}
     // A copy of a template's component whose settings have been read and which has not woken: the copy
     // takes the settings (every member of the derived type) and the enabled switch, and is not attached,

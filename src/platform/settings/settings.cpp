@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <iostream>
 #include <limits>
+#include <set>
 
 namespace teatime {
 namespace {
@@ -68,7 +71,51 @@ bool Apply(Settings& settings, const std::string& key, const std::optional<std::
     return true;
 }
 
+bool Contains(const std::vector<std::string>& keys, std::string_view key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
 } // namespace
+
+int RefuseUsage(std::string_view program, std::string_view message, std::string_view usage) {
+    std::fprintf(stderr, "%.*s: %.*s\n%.*s", static_cast<int>(program.size()), program.data(),
+                 static_cast<int>(message.size()), message.data(), static_cast<int>(usage.size()),
+                 usage.data());
+    return 2;
+}
+
+int StatusAfterOutput(std::string_view program, int status) {
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%.*s: cannot write the output\n", static_cast<int>(program.size()),
+                     program.data());
+        return 1;
+    }
+    return status;
+}
+
+std::vector<std::string> Settings::Values(std::string_view key) const {
+    auto it = repeated.find(key);
+    return it == repeated.end() ? std::vector<std::string>{} : it->second;
+}
+
+bool Settings::Number(std::string_view key, std::int64_t low, std::int64_t high,
+                      std::optional<std::int64_t>& out, std::string* error) const {
+    out.reset();
+    auto text = Value(key);
+    if (!text) {
+        return true;
+    }
+    std::int64_t value = 0;
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (text->empty() || ec != std::errc() || end != text->data() + text->size() || value < low ||
+        value > high) {
+        return Refuse(error, "--" + std::string(key) + " needs a whole number from " + std::to_string(low) +
+                                 " to " + std::to_string(high) + ", not " + Quoted(*text));
+    }
+    out = value;
+    return true;
+}
 
 bool Settings::Has(std::string_view key) const {
     return options.find(key) != options.end();
@@ -85,6 +132,7 @@ std::optional<std::string> Settings::Value(std::string_view key) const {
 std::optional<Settings> ParseSettings(std::span<const std::string_view> args, std::string* error,
                                       const SettingsParseOptions& parse) {
     Settings settings;
+    std::set<std::string> seen;
     auto is_switch = [&parse](const std::string& key) {
         return key == "dev" ||
                std::find(parse.switches.begin(), parse.switches.end(), key) != parse.switches.end();
@@ -117,9 +165,36 @@ std::optional<Settings> ParseSettings(std::span<const std::string_view> args, st
             Refuse(error, "an option needs a name: " + Quoted(arg));
             return std::nullopt;
         }
+        if (parse.values) {
+            const bool shared = key == "dev" || key == "seed" || key == "data-dir" || key == "lang";
+            const bool takes_value = Contains(*parse.values, key);
+            if (!shared && !takes_value && !is_switch(key)) {
+                Refuse(error, "unknown option --" + key);
+                return std::nullopt;
+            }
+            if (takes_value && !value) {
+                Refuse(error, "--" + key + " needs a value");
+                return std::nullopt;
+            }
+            if (is_switch(key) && value && key != "dev") {
+                Refuse(error, "--" + key + " takes no value, not " + Quoted(*value));
+                return std::nullopt;
+            }
+            if (!seen.insert(key).second && !Contains(parse.repeatable, key)) {
+                Refuse(error, "--" + key + " is given twice");
+                return std::nullopt;
+            }
+        }
         if (!Apply(settings, key, value, error)) {
             return std::nullopt;
         }
+        if (value) {
+            settings.repeated[key].push_back(*value);
+        }
+    }
+    if (settings.positional.size() > parse.max_positional) {
+        Refuse(error, "unexpected argument " + Quoted(settings.positional[parse.max_positional]));
+        return std::nullopt;
     }
     return settings;
 }

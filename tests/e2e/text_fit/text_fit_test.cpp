@@ -219,12 +219,12 @@ TEST_F(TextFit, TheAdvertWindowsFitInEveryLanguage) {
 TEST_F(TextFit, ComposedTextsFitInEveryLanguage) {
     json map_scene;
     auto map = Load("map", &map_scene);
-    SceneObject* lives = map->engine.Find("canvas/lives/text", true);
-    ASSERT_NE(lives, nullptr);
-    SceneObject* row =
-        map->engine.Instantiate(map->engine.FindTemplate("row"), map->engine.Find("canvas/panel/rows", true));
-    ASSERT_NE(row, nullptr);
-    map->RunFrames(1);
+    SceneObject* lives_time = map->engine.Find("canvas/main/lifes_panel/time", true);
+    SceneObject* lives_count = map->engine.Find("canvas/main/lifes_panel/ico/count", true);
+    SceneObject* booster_count = map->engine.Find("canvas/level_info/window/level_boosters/cup/count/count", true);
+    ASSERT_NE(lives_time, nullptr);
+    ASSERT_NE(lives_count, nullptr);
+    ASSERT_NE(booster_count, nullptr);
 
     json game_scene;
     auto game = Load("game", &game_scene);
@@ -246,14 +246,45 @@ TEST_F(TextFit, ComposedTextsFitInEveryLanguage) {
     }
     ASSERT_EQ(award_words.size(), 4u);
 
+    // Counts at their largest: lives, a start booster count.
+    ExpectFits(*lives_count, "lives count", "5");
+    ExpectFits(*booster_count, "start booster count", "88");
+
+    // The shop's purchase window names the booster it offers and says what it does.
+    json lobby_scene;
+    auto lobby = Load("lobby", &lobby_scene);
+    SceneObject* booster_title = lobby->engine.Find("shop/busters_root/buy_booster/title", true);
+    SceneObject* booster_about = lobby->engine.Find("shop/busters_root/buy_booster/about", true);
+    ASSERT_NE(booster_title, nullptr);
+    ASSERT_NE(booster_about, nullptr);
+    lobby->RunFrames(1);
+    std::vector<std::pair<int32_t, int32_t>> booster_words;
+    std::function<void(const json&)> find_booster_words = [&](const json& object) {
+        for (const json& component : object.value("components", json::array())) {
+            for (const json& words : component.value("booster_words", json::array())) {
+                booster_words.emplace_back(words.at("name").get<int32_t>(), words.at("about").get<int32_t>());
+            }
+        }
+        for (const json& child : object.value("children", json::array())) {
+            find_booster_words(child);
+        }
+    };
+    for (const json& object : lobby_scene.at("objects")) {
+        find_booster_words(object);
+    }
+    ASSERT_EQ(booster_words.size(), 7u);
+
     for (const auto& [file, table] : tables_) {
         const auto& words = table.worlds;
-        // The map's lives panel and a level row, as the level list writes them.
-        ExpectFits(*lives, "lives in " + file, "\u2665 4  " + words[35] + " 28:48");
-        ExpectFits(*lives, "lives in " + file, "\u2665 5  " + words[2]);
-        ExpectFits(*row, "level row in " + file, words[7] + " 30   \u2605\u2605\u2605   88888");
+        // The map's lives panel: the time to the next life, or the word for full lives.
+        ExpectFits(*lives_time, "lives in " + file, "28:48");
+        ExpectFits(*lives_time, "lives in " + file, words[2]);
         for (int32_t word : award_words) {
             ExpectFits(*award, "award banner in " + file, words[static_cast<size_t>(word)]);
+        }
+        for (const auto& [name, about] : booster_words) {
+            ExpectFits(*booster_title, "booster name in " + file, words[static_cast<size_t>(name)]);
+            ExpectFits(*booster_about, "booster help in " + file, words[static_cast<size_t>(about)]);
         }
     }
 }

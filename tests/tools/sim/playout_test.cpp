@@ -215,6 +215,72 @@ TEST(SimTrace, OneSeedGivesOneGame) {
     EXPECT_NE(first.str().find("\"ev\":\"end\""), std::string::npos);
 }
 
+// The start boosters land when the level's opening ends, and the bot's first move waits for them. A run
+// with no move at all still shows them: it ends at the first turn after they landed.
+TEST(SimTrace, StartBoostersLandBeforeTheFirstMove) {
+    using ::testing::AnyOf;
+    using ::testing::Eq;
+    using ::testing::SizeIs;
+    const struct {
+        LevelBoosters boosters;
+        std::vector<std::pair<int32_t, int32_t>> kinds; // element type or 0 for a colour, bonus type
+    } cases[] = {
+        {{true, false, false}, {{0, bonus_code::line_row}}},
+        {{false, true, false}, {{0, bonus_code::bomb}}},
+        {{false, false, true}, {{element_code::colour_bomb, bonus_code::colour_bomb}}},
+        {{true, true, true},
+         {{0, bonus_code::line_row},
+          {0, bonus_code::bomb},
+          {element_code::colour_bomb, bonus_code::colour_bomb}}},
+    };
+    for (const auto& c : cases) {
+        for (const bool bot : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "boosters " << c.boosters.cup << c.boosters.teapot
+                                            << c.boosters.cookie << (bot ? ", the bot plays" : ", no move"));
+            PlayoutOptions options;
+            options.level = FixtureLevel();
+            options.level.steps = 3;
+            options.seed = 4;
+            options.boosters = c.boosters;
+            if (bot) {
+                options.policy = Policy::greedy;
+            }
+            std::ostringstream out;
+            options.trace = &out;
+            Play(options);
+            std::vector<nlohmann::json> placed;
+            std::istringstream lines(out.str());
+            for (std::string line; std::getline(lines, line);) {
+                const nlohmann::json e = nlohmann::json::parse(line);
+                if (e.at("ev") == "swap") {
+                    break;
+                }
+                if (e.at("ev") == "bonus") {
+                    placed.push_back(e);
+                }
+            }
+            ASSERT_THAT(placed, SizeIs(c.kinds.size()));
+            for (size_t i = 0; i < placed.size(); ++i) {
+                const auto [type, bonus] = c.kinds[i];
+                if (type == 0) {
+                    EXPECT_THAT(placed[i].at("type").get<int32_t>(), AnyOf(Eq(1), Eq(2), Eq(3)));
+                } else {
+                    EXPECT_EQ(placed[i].at("type"), type);
+                }
+                if (bonus == bonus_code::line_row) {
+                    EXPECT_THAT(placed[i].at("bonus_type").get<int32_t>(),
+                                AnyOf(Eq(bonus_code::line_row), Eq(bonus_code::line_column)));
+                } else {
+                    EXPECT_EQ(placed[i].at("bonus_type"), bonus);
+                }
+            }
+            if (bot) {
+                EXPECT_NE(out.str().find("\"ev\":\"swap\""), std::string::npos);
+            }
+        }
+    }
+}
+
 // A board of plain elements from rows written top first; '.' is an empty cell, '#' a hole.
 BoardCells Cells(const std::vector<std::string>& rows) {
     const auto h = static_cast<int32_t>(rows.size());
@@ -375,29 +441,33 @@ TEST(SimReplay, ARecordedGameEndsOnThePinnedBoard) {
 }
 
 TEST(SimReplay, RecordingThenReplayingGivesTheSameTrace) {
-    InputRecording recording;
-    PlayoutOptions options;
-    options.level = FixtureLevel();
-    options.level.steps = 4;
-    options.seed = 9;
-    options.policy = Policy::random;
-    options.record = &recording;
-    std::ostringstream played;
-    options.trace = &played;
-    Play(options);
-    ASSERT_FALSE(recording.events.empty());
+    for (const LevelBoosters boosters : {LevelBoosters{}, LevelBoosters{true, true, true}}) {
+        SCOPED_TRACE(boosters.cup ? "with start boosters" : "without start boosters");
+        InputRecording recording;
+        PlayoutOptions options;
+        options.level = FixtureLevel();
+        options.level.steps = 4;
+        options.boosters = boosters;
+        options.seed = 9;
+        options.policy = Policy::random;
+        options.record = &recording;
+        std::ostringstream played;
+        options.trace = &played;
+        Play(options);
+        ASSERT_FALSE(recording.events.empty());
 
-    // Through the file form, as teatime-sim --replay reads it.
-    std::string error;
-    std::optional<InputRecording> loaded = InputRecording::FromJson(recording.ToJson(), error);
-    ASSERT_TRUE(loaded.has_value()) << error;
-    options.policy.reset();
-    options.record = nullptr;
-    options.replay = &*loaded;
-    std::ostringstream replayed;
-    options.trace = &replayed;
-    Play(options);
-    EXPECT_EQ(played.str(), replayed.str());
+        // Through the file form, as teatime-sim --replay reads it.
+        std::string error;
+        std::optional<InputRecording> loaded = InputRecording::FromJson(recording.ToJson(), error);
+        ASSERT_TRUE(loaded.has_value()) << error;
+        options.policy.reset();
+        options.record = nullptr;
+        options.replay = &*loaded;
+        std::ostringstream replayed;
+        options.trace = &replayed;
+        Play(options);
+        EXPECT_EQ(played.str(), replayed.str());
+    }
 }
 
 TEST(SimReplay, AMalformedRecordingIsRefusedWithItsReason) {

@@ -1,0 +1,122 @@
+// The command lines of the game and its tools as a user types them: one line saying what is wrong,
+// then the usage, and exit code 2; --help prints the usage and succeeds; output that cannot be
+// written fails.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/run_tool.h"
+#include "support/temp_folder.h"
+
+namespace teatime {
+namespace {
+
+const std::filesystem::path kBin = TEATIME_BINARY_DIR;
+
+using testing::ToolRun;
+
+// Runs `program` with `args` (already quoted for the shell), standard output to `out_to` when given.
+ToolRun RunTool(const testing::TempFolder& dir, const std::string& program, const std::string& args,
+                const std::string& out_to = "") {
+    return testing::RunTool((kBin / program).string() + " " + args + (out_to.empty() ? "" : " >" + out_to),
+                            dir / "stderr");
+}
+
+TEST(CommandLines, BadUsageSaysWhyInOneLineThenTheUsage) {
+    struct Case {
+        const char* program;
+        const char* args;
+        const char* why; // the first line of standard error, after "<program>: "
+    };
+    const Case cases[] = {
+        {"teatime", "--frobnicate", "unknown option --frobnicate"},
+        {"teatime", "stray", "unexpected argument \"stray\""},
+        {"teatime", "--frames", "--frames needs a value"},
+        {"teatime", "--frames=-3", "--frames needs a whole number from 1 to 100000000, not \"-3\""},
+        {"teatime", "--fullscreen=yes", "--fullscreen takes no value, not \"yes\""},
+        {"teatime", "--seed abc", "--seed needs a whole number from 0 to 18446744073709551615, not \"abc\""},
+        {"tools/sim/teatime-sim", "--jobs 100000",
+         "--jobs needs a whole number from 1 to 256, not \"100000\""},
+        {"tools/sim/teatime-sim", "--runs 2147483647",
+         "--runs needs a whole number from 1 to 1000000, not \"2147483647\""},
+        {"tools/sim/teatime-sim", "--soak=2147483647",
+         "--soak needs a whole number from 1 to 1000000, not \"2147483647\""},
+        {"tools/sim/teatime-sim", "--runs -5", "--runs needs a whole number from 1 to 1000000, not \"-5\""},
+        {"tools/sim/teatime-sim", "--level 0",
+         "--level needs a whole number from 1 to 2147483647, not \"0\""},
+        {"tools/sim/teatime-sim", "--swap=1,2,3", "--swap takes X1,Y1,X2,Y2, not \"1,2,3\""},
+        {"tools/sim/teatime-sim", "--swap", "--swap needs a value"},
+        {"tools/sim/teatime-sim", "--policy=clever", "--policy is random or greedy, not \"clever\""},
+        {"tools/sim/teatime-sim", "--frobnicate", "unknown option --frobnicate"},
+        {"tools/sim/teatime-sim", "level.json", "unexpected argument \"level.json\""},
+        {"tools/sim/teatime-sim", "--runs 3 --runs 4", "--runs is given twice"},
+        {"tools/levels/teatime-levels", "", "no command: dump, build or check"},
+        {"tools/levels/teatime-levels", "frobnicate x", "unknown command \"frobnicate\""},
+        {"tools/levels/teatime-levels", "dump", "dump needs 1 file"},
+        {"tools/levels/teatime-levels", "dump a b", "dump takes only 1 file"},
+        {"tools/levels/teatime-levels", "build one", "build needs 2 files"},
+        {"tools/levels/teatime-levels", "dump --verbose x", "unknown option --verbose"},
+        {"tools/levels/teatime-levels", "check --save x",
+         "check reads a level collection; --save goes with dump and build"},
+        {"tools/levels/teatime-levels", "dump --save=yes x", "--save takes no value, not \"yes\""},
+    };
+    testing::TempFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.args);
+        const ToolRun run = RunTool(dir, c.program, c.args);
+        EXPECT_EQ(run.code, 2);
+        const std::string name = std::filesystem::path(c.program).filename().string();
+        const std::string first_line = run.err.substr(0, run.err.find('\n'));
+        EXPECT_EQ(first_line, name + ": " + c.why);
+        EXPECT_EQ(run.err.find("usage:"), first_line.size() + 1) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+}
+
+TEST(CommandLines, HelpPrintsTheUsageAndSucceeds) {
+    testing::TempFolder dir;
+    for (const char* program : {"teatime", "tools/sim/teatime-sim", "tools/levels/teatime-levels"}) {
+        SCOPED_TRACE(program);
+        const ToolRun run = RunTool(dir, program, "--help");
+        EXPECT_EQ(run.code, 0);
+        EXPECT_TRUE(run.out.starts_with("usage: ")) << run.out;
+        EXPECT_TRUE(run.err.empty()) << run.err;
+    }
+}
+
+TEST(CommandLines, OutputThatCannotBeWrittenFails) {
+    testing::TempFolder dir;
+    const std::string levels = std::string(TEATIME_ASSETS_DIR) + "/Levels.bytes";
+    for (const auto& [program, args] : {std::pair{"tools/levels/teatime-levels", "dump " + levels},
+                                        std::pair{"tools/levels/teatime-levels", "check " + levels},
+                                        std::pair{"tools/levels/teatime-levels", std::string("--help")},
+                                        std::pair{"tools/sim/teatime-sim", "--level 1 --levels " + levels}}) {
+        SCOPED_TRACE(std::string(program) + " " + args);
+        const ToolRun run = RunTool(dir, program, args, "/dev/full");
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find("cannot write the output"), std::string::npos) << run.err;
+    }
+}
+
+TEST(CommandLines, TheSimulatorRefusesALevelTheBoardCannotBuild) {
+    testing::TempFolder dir;
+    // Seven columns and no rows.
+    testing::WriteText(dir / "flat.json",
+                       R"({"level_name":1,"hard_level":false,"field":[[],[],[],[],[],[],[]],
+        "elements":[[],[],[],[],[],[],[]],"max_types":4,"goal_score":100,"goal_ices":0,"goal_cherrys":0,
+        "goal_apples":0,"goal_pink":0,"goal_violet":0,"goal_red":0,"goal_orange":0,"goal_cyan":0,"goal_blue":0,
+        "steps":20,"one_star_score":10,"two_star_score":20,"three_star_score":30})");
+    const ToolRun run = RunTool(dir, "tools/sim/teatime-sim", "--level-json " + (dir / "flat.json").string());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("cannot be played: the board is empty (7 x 0)"), std::string::npos) << run.err;
+}
+
+} // namespace
+} // namespace teatime

@@ -124,6 +124,25 @@ TEST_F(ShopScene, ABoosterBoughtWithTheWindowsButtonsIsShownNamedAndPriced) {
     EXPECT_FALSE(Shown("shop/shade"));
 }
 
+TEST_F(ShopScene, TheCoinPanelStaysWhileTheScreenOrAWindowWantsIt) {
+    Start();
+    // The screen (the map) shows the panel for good; the shop's windows come and go over it.
+    Shop().ShowMoney();
+    Shop().TryBuyBooster(BoosterType::hammer);
+    Tap("shop/busters_root/buy_booster/close");
+    game.world->RunSeconds(0.5);
+    EXPECT_TRUE(Shown("shop/money_panel/panel"));
+
+    // The screen lets it go while the coin shop is open: it goes with the coin shop.
+    Shop().OpenCyrensyShop();
+    Shop().HideMoney();
+    game.world->RunSeconds(0.5);
+    EXPECT_TRUE(Shown("shop/money_panel/panel"));
+    Tap("shop/shop_root/window/close");
+    game.world->RunSeconds(0.5);
+    EXPECT_FALSE(Shown("shop/money_panel/panel"));
+}
+
 TEST_F(ShopScene, QuittingWithTheRewardsWindowOpenLosesNothing) {
     Start();
     const int32_t hammers = Counters().hammer_count;

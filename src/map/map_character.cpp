@@ -3,10 +3,12 @@
 #include "map/map_camera.h"
 #include "map/map_main.h"
 #include "map/map_unit.h"
+#include "platform/anim/animation.h"
 #include "platform/engine.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/settings_reader.h"
+#include "progress/loading_manager.h"
 
 namespace teatime {
 
@@ -89,8 +91,17 @@ void map_character::SetMapPoint(int p) {
     walk_.Start(start, target);
 }
 
+bool map_character::CurtainDown() {
+    if (!load_man_) {
+        load_man_ = GetEngine().FindObjectOfType<loading_manager>(true);
+    }
+    const loading_manager* lm = load_man_.get();
+    return lm != nullptr && lm->anim && lm->anim->IsPlaying();
+}
+
 void map_character::Update() {
-    if (!walk_.Walking()) {
+    // The walk waits until the loading curtain has gone up, so that the player sees it.
+    if (!walk_.Walking() || CurtainDown()) {
         return;
     }
     const bool arrived = walk_.Advance(GetEngine().DeltaTime());

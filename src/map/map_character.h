@@ -2,8 +2,8 @@
 
 // map_character: the player's avatar, a pin standing on the node of the highest open level. When a
 // level was opened since the map was last shown, it starts on the node it stood on then and walks
-// to the new one, with the camera following; when it stands at its node it tells the map, which
-// then runs its events. "MapPoint" in the preferences keeps the node it stood on.
+// to the new one once the loading curtain is up, with the camera following; when it stands at its
+// node it tells the map, which then runs its events. "MapPoint" in the preferences keeps the node it stood on.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +16,7 @@
 namespace teatime {
 
 class SpriteRenderer;
+class loading_manager;
 class map_main;
 
 class map_character : public Component {
@@ -44,8 +45,10 @@ class map_character : public Component {
     Vec2 GetCurUnitTransform(int ui);
     void PlaceAt(Vec2 node);
     void MoveCameraToCharacter(Vec2 p);
+    bool CurtainDown();
 
     AvatarWalk walk_;
+    Handle<loading_manager> load_man_;
 };
 
 } // namespace teatime

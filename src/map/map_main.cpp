@@ -151,6 +151,7 @@ void map_main::Start() {
     RefreshLifesCount();
     if (shop* s = shop_scr.get()) {
         s->ShowMoney();
+        s->RefreshMoney();
     }
 }
 

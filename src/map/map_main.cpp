@@ -28,6 +28,10 @@ namespace teatime {
 namespace {
 
 constexpr const char* kLevelForLoadKey = "LevelForLoad";
+// How far above and below its centre a node's pictures (plate, stars, glow) reach, world units.
+constexpr float kNodeReach = 1.5f;
+// Pieces this far beyond the view are already switched on, so a quick flick shows no gap.
+constexpr float kViewMargin = 6.0f;
 constexpr const char* kStartBoosterNames[] = {"cup", "teapot", "cookie"};
 constexpr const char* kBuyBoosterNames[] = {"hammer", "unstep", "cookie", "mix"};
 
@@ -178,6 +182,8 @@ void map_main::LoadMap() {
             map_tile, {0, layout_.Tile().y * (static_cast<float>(k) + 0.5f)}, root);
         if (tile != nullptr) {
             tile->SetName("tile_" + std::to_string(k));
+            pieces_.emplace_back(tile);
+            piece_heights_.push_back(layout_.Tile().y * 0.5f);
         }
     }
     for (int i = 0; i < nodes; ++i) {
@@ -186,6 +192,8 @@ void map_main::LoadMap() {
             break;
         }
         node->SetName("level_" + std::to_string(i));
+        pieces_.emplace_back(node);
+        piece_heights_.push_back(kNodeReach);
         if (auto* unit = node->GetComponent<map_unit>()) {
             unit->number = i;
         }
@@ -266,7 +274,34 @@ void map_main::HandleTaps() {
     }
 }
 
+void map_main::ShowNearView() {
+    const Camera* camera = cam.get();
+    if (camera == nullptr) {
+        return;
+    }
+    const float y = camera->Object().GetTransform().local_position.y;
+    const float reach = camera->orthographic_size + kViewMargin * 0.5f;
+    // Nothing to do while the view stays inside what was switched on last time.
+    if (y - reach >= shown_low_ && y + reach <= shown_high_) {
+        return;
+    }
+    shown_low_ = y - camera->orthographic_size - kViewMargin;
+    shown_high_ = y + camera->orthographic_size + kViewMargin;
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+        SceneObject* piece = pieces_[i].get();
+        if (piece == nullptr) {
+            continue;
+        }
+        const float at = piece->GetTransform().local_position.y;
+        const bool near = at + piece_heights_[i] >= shown_low_ && at - piece_heights_[i] <= shown_high_;
+        if (piece->ActiveSelf() != near) {
+            piece->SetActive(near);
+        }
+    }
+}
+
 void map_main::Update() {
+    ShowNearView();
     if (state == "wait_input") {
         HandleTaps();
     } else {

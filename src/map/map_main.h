@@ -163,7 +163,15 @@ class map_main : public Component, public counters_view, public shop_screen {
     Vec2 ToCanvas(Vec2 screen) const;
     std::vector<map_unit*>& Units();
 
+    // Only the pieces of the map near the view are switched on, so a long map costs a frame what a
+    // screenful of it does.
+    void ShowNearView();
+
     MapLayout layout_;
+    std::vector<ObjectRef> pieces_; // background copies and nodes, bottom to top
+    std::vector<float> piece_heights_; // the half height of each piece, world units
+    float shown_low_ = 1;
+    float shown_high_ = 0;
     StartBoosterChoice choice_;
     PressTracker press_;
     int shown_lifes_ = -1;

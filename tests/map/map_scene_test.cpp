@@ -493,6 +493,26 @@ TEST_F(ShippedMap, TheCameraScrollsOnlyWhileTheMapWaitsAndStaysOnTheMap) {
     EXPECT_NEAR(camera.max_y + half_view, map_top, 0.01f);
 }
 
+TEST_F(ShippedMap, OnlyThePiecesNearTheViewAreSwitchedOn) {
+    Open(Won({3, 3, 0}), {{"MapPoint", 2}});
+    CloseWindow();
+    const int last = map().NodeCount() - 1;
+    EXPECT_TRUE(Node(0).ActiveSelf());
+    EXPECT_FALSE(Node(last).ActiveSelf());
+    EXPECT_FALSE(Find("map/tile_1")->ActiveSelf());
+    const ScreenSize screen = engine().GetScreenSize();
+    const Vec2 middle(static_cast<float>(screen.width) / 2, static_cast<float>(screen.height) / 2);
+    for (int i = 0; i < 60; ++i) {
+        Drag(middle - Vec2(0, 800), middle + Vec2(0, 800));
+    }
+    game.world->RunSeconds(2);
+    EXPECT_TRUE(Node(last).ActiveSelf());
+    EXPECT_TRUE(Find("map/tile_1")->ActiveSelf());
+    EXPECT_FALSE(Node(0).ActiveSelf());
+    // A node that is switched off still stands for its level: the event check finds the frontier.
+    EXPECT_EQ(map().GetLastLevelCollider(), &Node(2));
+}
+
 TEST_F(ShippedMap, TouchesTapAndScrollLikeTheMouse) {
     Open(Won({3, 3, 0}), {{"MapPoint", 2}});
     CloseWindow();

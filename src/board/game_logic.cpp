@@ -121,6 +121,15 @@ void game_logic::Bind() {
     trace_ = engine.Get<board_trace>();
 }
 
+TaskHandle game_logic::StartBoardTask(ResumableTask task) {
+    return GetEngine().StartTask(Object(), board_life_, std::move(task));
+}
+
+ResumableTask game_logic::BoardWait(float seconds) {
+    co_await Wait(seconds);
+    co_await WaitUntil([this] { return !pause; });
+}
+
 Random& game_logic::Rng() {
     if (Random* shared = GetEngine().Get<Random>()) {
         return *shared;
@@ -166,6 +175,13 @@ LevelSave& game_logic::ReadLevel(LevelSave& l) {
     if (l.steps == 0) {
         l.steps = 30;
     }
+    // A new board starts its first turn: nothing won, lost or combined yet.
+    level_end = false;
+    level_lose = false;
+    bosters_spawned = false;
+    combo_count = 0;
+    blot_removed = true;
+    hint_timer = 0.0f;
     level = l;
     max_x = l.field.width;
     max_y = l.field.height;
@@ -254,7 +270,7 @@ void game_logic::GenerateLevel(const LevelSave& ls) {
         }
     }
     ClearLevelFormDoubles();
-    StartTask(WaitForFilling());
+    StartBoardTask(WaitForFilling());
 }
 
 void game_logic::ClearLevelFormDoubles() {
@@ -430,7 +446,7 @@ std::optional<GridPos> game_logic::GetPosForLevelBooster() {
 
 // Leaving the level takes the whole board away: every element and every cell view.
 void game_logic::RemoveLevel() {
-    ++board_serial_;
+    board_life_ = std::make_shared<char>(0);
     renews_in_row_ = 0;
     model_.SetState(TurnState::wait);
     turn_first_grid_element.reset();
@@ -473,7 +489,10 @@ void game_logic::Update() {
             ColapseElements();
         }
     }
-    model_.StepMoves(GetEngine().DeltaTime());
+    // A pause holds every move where it is.
+    if (!pause) {
+        model_.StepMoves(GetEngine().DeltaTime());
+    }
 }
 
 FieldCell* game_logic::CellUnderPointer(Vec2 screen_point) {
@@ -550,9 +569,9 @@ void game_logic::SelectItem(SceneObject* collider_object) {
     const GridPos from{first->x, first->y};
     const GridPos to{ge->x, ge->y};
     if (use_step) {
-        StartTask(ElementChangeAnimation(from, to, true));
+        StartBoardTask(ElementChangeAnimation(from, to, true));
     } else {
-        StartTask(ElementChangeAnimation(from, to, false));
+        StartBoardTask(ElementChangeAnimation(from, to, false));
         use_step = true;
         if (main_gui) {
             main_gui->CancelWithoutStep(false, true);
@@ -569,7 +588,7 @@ ResumableTask game_logic::ElementChangeAnimation(GridPos a, GridPos b, bool chec
         const Vec2 slide{static_cast<float>(d.x) * cells_offcet / 5.0f,
                          static_cast<float>(d.y) * cells_offcet / 5.0f};
         for (int i = 0; i < 5; ++i) {
-            co_await Wait(0.01f);
+            co_await BoardWait(0.01f);
             for (const auto& [at, sign] : {std::pair{a, 1.0f}, std::pair{b, -1.0f}}) {
                 if (const FieldElement* e = model_.Cell(at).element.get()) {
                     if (SceneObject* o = ElementObject(*e)) {
@@ -588,7 +607,7 @@ ResumableTask game_logic::ElementChangeAnimation(GridPos a, GridPos b, bool chec
                     main_gui->SetStep();
                 }
             } else {
-                StartTask(ElementChangeAnimation(b, a, false));
+                StartBoardTask(ElementChangeAnimation(b, a, false));
                 PlaySound(AudioType::empty_turn);
             }
         } else {
@@ -682,7 +701,7 @@ void game_logic::RemoveDoubles(const LineGroups& c) {
     for (const Bonuse& bonus : planned_) {
         GenerateBonusElements(bonus, false, true);
     }
-    StartTask(WaitForFilling());
+    StartBoardTask(WaitForFilling());
 }
 
 void game_logic::DestroyElement(FieldCell& cell) {
@@ -940,7 +959,7 @@ void game_logic::FillReady() {
 }
 
 ResumableTask game_logic::WaitForFilling() {
-    co_await Wait(0.2f);
+    co_await BoardWait(0.2f);
     if (model_.State() != TurnState::bonus && model_.State() != TurnState::renew) {
         model_.SetState(TurnState::filling);
     }

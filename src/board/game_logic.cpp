@@ -214,15 +214,14 @@ LevelSave& game_logic::ReadLevel(LevelSave& l) {
 
 void game_logic::PaintObjToType(grid_element& o, CellType t) {
     int32_t ico_index = -1;
+    if (o.Picture() != nullptr) {
+        o.Picture()->SetEnabled(t != CellType::hole);
+    }
     switch (t) {
     case CellType::open:
-        if (o.Picture() != nullptr) {
-            o.Picture()->SetEnabled(true);
-        }
-        return;
     case CellType::hole:
-        if (o.Picture() != nullptr) {
-            o.Picture()->SetEnabled(false);
+        if (o.Ico() != nullptr && o.Ico()->ActiveSelf()) {
+            o.Ico()->SetActive(false);
         }
         return;
     case CellType::ice:
@@ -561,22 +560,97 @@ void game_logic::SelectItem(SceneObject* collider_object) {
         mark();
         return;
     }
-    turn_second_grid_element = Handle<grid_element>(ge);
+    const GridPos from{first->x, first->y};
+    const GridPos to{ge->x, ge->y};
+    if (use_step) {
+        Swap(from, to);
+    } else {
+        FreeSwap(from, to);
+    }
+}
+
+bool game_logic::CanSwap(GridPos a, GridPos b) const {
+    return model_.State() == TurnState::wait_turn && model_.Contains(a) && model_.Contains(b) &&
+           IsCellNeighbor(a, b) && CellNotEmptyAndTochable(model_.Cell(a)) &&
+           CellNotEmptyAndTochable(model_.Cell(b));
+}
+
+void game_logic::BeginSwap(GridPos a, GridPos b) {
+    // The cells of the swap decide where a bonus that it makes is placed.
+    turn_first_grid_element = field.at(a.x, a.y);
+    turn_second_grid_element = field.at(b.x, b.y);
     if (selector) {
         selector->SetActive(false);
     }
     model_.SetState(TurnState::wait);
-    const GridPos from{first->x, first->y};
-    const GridPos to{ge->x, ge->y};
-    if (use_step) {
-        StartBoardTask(ElementChangeAnimation(from, to, true));
-    } else {
-        StartBoardTask(ElementChangeAnimation(from, to, false));
-        use_step = true;
-        if (main_gui) {
-            main_gui->CancelWithoutStep(false, true);
+}
+
+bool game_logic::Swap(GridPos a, GridPos b) {
+    if (!CanSwap(a, b)) {
+        return false;
+    }
+    BeginSwap(a, b);
+    StartBoardTask(ElementChangeAnimation(a, b, true));
+    return true;
+}
+
+bool game_logic::FreeSwap(GridPos a, GridPos b) {
+    if (!CanSwap(a, b)) {
+        return false;
+    }
+    BeginSwap(a, b);
+    StartBoardTask(ElementChangeAnimation(a, b, false));
+    use_step = true;
+    if (main_gui) {
+        main_gui->CancelWithoutStep(false, true);
+    }
+    return true;
+}
+
+bool game_logic::RemoveAt(GridPos at) {
+    const TurnState state = model_.State();
+    if ((state != TurnState::wait_turn && state != TurnState::wait_remove_boster) || !model_.Contains(at) ||
+        !model_.Cell(at).element) {
+        return false;
+    }
+    model_.SetState(TurnState::wait);
+    DestroyElement(model_.Cell(at));
+    StartBoardTask(WaitForFilling());
+    return true;
+}
+
+bool game_logic::ColourBombAt(GridPos at) {
+    const TurnState state = model_.State();
+    if ((state != TurnState::wait_turn && state != TurnState::wait_black_coockie) || !model_.Contains(at) ||
+        !CellNotEmptyAndTochable(model_.Cell(at))) {
+        return false;
+    }
+    GenerateBonusElements(Bonuse{at.x, at.y, element_code::colour_bomb, bonus_code::colour_bomb}, false,
+                          true);
+    model_.SetState(TurnState::wait_turn);
+    return true;
+}
+
+bool game_logic::EditCell(GridPos at, CellType type, int32_t element) {
+    const TurnState state = model_.State();
+    if ((state != TurnState::wait_turn && state != TurnState::wait) || !model_.Contains(at)) {
+        return false;
+    }
+    FieldCell& cell = model_.Cell(at);
+    if (cell.element) {
+        DisposeElement(cell);
+    }
+    cell.type = type;
+    if (grid_element* view = field.at(at.x, at.y).get()) {
+        PaintObjToType(*view, type);
+    }
+    if (element != 0 && type != CellType::hole && type != CellType::cookie && type != CellType::blot) {
+        GenerateElement(cell, false, true, element);
+        if (IsFruit(element)) {
+            model_.CountPresetFruit();
         }
     }
+    return true;
 }
 
 ResumableTask game_logic::ElementChangeAnimation(GridPos a, GridPos b, bool check) {
@@ -642,8 +716,7 @@ void game_logic::Cheat() {
         Log(std::to_string(cell->element->type));
     }
     if (q) {
-        GenerateBonusElements(Bonuse{cell->x, cell->y, element_code::colour_bomb, bonus_code::colour_bomb},
-                              false, true);
+        ColourBombAt(GridPos{cell->x, cell->y});
     }
     if (middle) {
         FieldElement& e = *cell->element;

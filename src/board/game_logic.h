@@ -115,6 +115,22 @@ class game_logic : public Component, private clear_events, private board_model_e
     void SetState(TurnState state) { model_.SetState(state); }
     const board_model& Model() const { return model_; }
 
+    // Commands: what the player's input, the boosters, the tutorial's filter and the editor ask of the
+    // board. Each one is refused (false) unless the board waits for it and its cells allow it.
+    // The player's swap of two neighbouring cells: one step when it makes a line, undone when it makes none.
+    bool Swap(GridPos a, GridPos b);
+    // A swap that stays whether or not it makes a line and costs no step.
+    bool FreeSwap(GridPos a, GridPos b);
+    // Clears one cell as a blast would, then the board settles (the hammer's target).
+    bool RemoveAt(GridPos at);
+    // A colour bomb in the place of the cell's element (the black cookie's target, the debug key).
+    bool ColourBombAt(GridPos at);
+    // Regrows the plain elements.
+    bool Mix();
+    // The editor: the cell becomes `type` and holds a new element of `element` (0 for none, a colour at
+    // random where the level deals one).
+    bool EditCell(GridPos at, CellType type, int32_t element);
+
     // Turn and input.
     void SetPause(bool p) { pause = p; }
     bool IsTutorial() const { return is_tutorial; }
@@ -164,7 +180,7 @@ class game_logic : public Component, private clear_events, private board_model_e
     void HilightPosibleMoves(const std::vector<PossibleMove>& pms);
     void HintTimer();
     void RenewField();
-    void MixField();
+    void MixField() { Mix(); }
     void TutorialInputSelector(SceneObject* collider_object);
     void ClearTutorialFog();
     void TutorialStep();
@@ -213,6 +229,8 @@ class game_logic : public Component, private clear_events, private board_model_e
     void SetGoal(GoalType goal, int32_t count, SceneObject* from);
     bool DevelopmentEnvironment() const;
     FieldCell* CellUnderPointer(Vec2 screen_point);
+    bool CanSwap(GridPos a, GridPos b) const;
+    void BeginSwap(GridPos a, GridPos b);
 
     // One element a colour bomb's task works on: where it was found and which element it was, so that an
     // element that has since gone (cleared by another bomb, fallen away) is never touched.

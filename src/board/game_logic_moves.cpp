@@ -67,12 +67,13 @@ void game_logic::RenewField() {
     StartBoardTask(RenewTask());
 }
 
-void game_logic::MixField() {
+bool game_logic::Mix() {
     if (model_.State() != TurnState::wait_turn) {
-        return;
+        return false;
     }
     model_.SetState(TurnState::renew);
     RenewField();
+    return true;
 }
 
 ResumableTask game_logic::RenewTask() {

@@ -1,5 +1,5 @@
-#include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/renderer_choice.h"
+#include "platform/backend/sdl/sdl_backend.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

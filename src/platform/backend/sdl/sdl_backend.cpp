@@ -192,10 +192,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(SdlBackendOptions options, std::s
     backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
     const std::string gl_renderer =
         backend->renderer_ != nullptr ? OpenGlRendererName(backend->renderer_) : std::string();
-    if (IsSoftwareRasteriser(gl_renderer) && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
-        // No graphics card: OpenGL would be drawn by the processor, several times slower than SDL's
-        // own software renderer. The window's picture then goes to the screen directly, not through
-        // an OpenGL texture either.
+    // No graphics card: OpenGL would be drawn by the processor, several times slower than SDL's own
+    // software renderer. The window's picture then goes to the screen directly, not through an OpenGL
+    // texture either. A recorded or replayed game keeps OpenGL: it draws the whole 1080 x 1920 screen
+    // and scales it into the window every frame, work that OpenGL's rasteriser shares out over the
+    // processor's cores and the software renderer does on the game's own thread, which would slow the
+    // recording's fixed frames on a busy machine.
+    if (IsSoftwareRasteriser(gl_renderer) && !o.fixed_screen &&
+        SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
         backend->Log("OpenGL draws in software (" + gl_renderer + "): using the software renderer");
         SDL_DestroyRenderer(backend->renderer_);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

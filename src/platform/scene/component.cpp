@@ -28,8 +28,8 @@ void Component::SetClipPlaying(bool playing) {
     }
 }
 
-void Component::Log(std::string_view line) const {
-    GetEngine().Log(line);
+void Component::Log(std::string_view line, LogSeverity severity) const {
+    GetEngine().Log(line, severity);
 }
 
 void Component::SetEnabled(bool enabled) {

@@ -18,6 +18,7 @@
 #include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "progress/map_progress_file.h"
+#include "shop/get_money_effect.h"
 #include "shop/shop.h"
 #include "progress/progress_world.h"
 
@@ -276,6 +277,10 @@ TEST_F(ShippedMap, ACoinIsPickedUpOnceAndLeavesTheSavedProgress) {
     EXPECT_EQ(engine().FindObjectsOfType<map_coin>().size(), 1u);
     EXPECT_EQ(LoadMapProgress(game.folder / "save.sav").coins, (std::vector<MapCoin>{MapCoin{25, 2.5f, 12.0f}}));
     EXPECT_EQ(Played("sounds/coin"), 1);
+    // A coin flies from where it lay to the balance, and is gone when it arrives.
+    EXPECT_EQ(engine().FindObjectsOfType<get_money_effect>().size(), 1u);
+    game.world->RunSeconds(1.5);
+    EXPECT_TRUE(engine().FindObjectsOfType<get_money_effect>().empty());
     Tap(at);
     EXPECT_EQ(game.manager().p_data.money, money + 7);
 }

@@ -32,7 +32,7 @@ nrbf::Result<AllLevels> LevelsFromDocument(const nrbf::Document& document);
 
 std::vector<std::byte> EncodeLevels(const AllLevels& levels, const StreamWriteOptions& options = {});
 
-// The collection file at `path`, read and decoded; see nrbf::ReadStreamFile for the limits.
+// The collection file at `path`, refused from its size above nrbf::kMaxStreamBytes, else read and decoded.
 nrbf::Result<AllLevels> ReadLevelsFile(const std::filesystem::path& path);
 // Encodes `levels` and replaces `path` atomically, keeping the previous copy as `<path>.bak`.
 bool WriteLevelsFile(const std::filesystem::path& path, const AllLevels& levels, std::string* error = nullptr,

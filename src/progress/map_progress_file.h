@@ -18,7 +18,7 @@ namespace teatime {
 Map FirstRunMap();
 
 // The largest progress file read: a 10,000-level map is about 300 KB.
-inline constexpr std::size_t kMaxMapFileBytes = std::size_t{4} << 20;
+inline constexpr std::size_t kMaxMapFileBytes = std::size_t{1} << 20;
 
 // Why a decoded progress cannot be the player's, or nothing when it can: no level open, level
 // numbers that do not increase or lie beyond the collection (`level_count` levels; the frontier

@@ -564,6 +564,10 @@ void map_main::LoadLevel() {
     if (lm != nullptr) {
         lm->StartTask(lm->LoadLevel("game", true));
     }
+    // The level screen shows the balance only in its own windows.
+    if (shop* s = shop_scr.get()) {
+        s->HideMoney();
+    }
     state = "load_level";
     Sound(AudioType::button);
 }

@@ -368,6 +368,8 @@ TEST_F(ShippedMap, PlayTakesOnlyTheTickedBoostersAndLoadsTheLevelOnce) {
 
     game.world->ClickUi(*Find("canvas/level_info/window/play"));
     EXPECT_EQ(map().state, "load_level");
+    game.world->RunSeconds(0.5);
+    EXPECT_FALSE(Shop().money_panel->FindChild("panel", true)->ActiveInHierarchy()); // hidden for the level
     map().LoadLevel(); // pressed again
     EXPECT_EQ(game.manager().p_data.level_teapots, before.level_teapots - 1);
     EXPECT_EQ(game.manager().p_data.level_cups, before.level_cups);
@@ -375,7 +377,7 @@ TEST_F(ShippedMap, PlayTakesOnlyTheTickedBoostersAndLoadsTheLevelOnce) {
     EXPECT_FALSE(game.store().Has("GameLevelCup"));
     EXPECT_FALSE(game.store().Has("GameLevelCookie"));
     EXPECT_EQ(game.store().Get("LevelForLoad", -1), 11);
-    game.world->RunSeconds(1.5);
+    game.world->RunSeconds(1.0);
     EXPECT_EQ(engine().SceneName(), "map"); // behind the curtain for two seconds
     game.world->RunSeconds(0.7);
     EXPECT_EQ(engine().SceneName(), "game");

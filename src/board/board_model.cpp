@@ -97,6 +97,11 @@ void board_model::RemoveElement(GridPos at) {
 
 void board_model::ReleaseElement(FieldElement& element) {
     ElementMotion& m = element.motion;
+    // A fruit taken off the board, by its exit or by a bonus put in its place, is no longer on the board:
+    // the next fruit may drop in.
+    if (IsFruit(element.type) && m.has_to) {
+        --fruits_in_level_;
+    }
     // A box removed in the middle of a move leaves both the cell it left and the one it was entering.
     for (const auto& [held, at] : {std::pair{m.has_from, m.from}, std::pair{m.has_to, m.to}}) {
         if (held && Cell(at).element.get() == &element) {
@@ -292,7 +297,6 @@ void board_model::EscapeFruit(GridPos at) {
         --apples_goal_;
         events_.FruitLeft(at, type);
     }
-    --fruits_in_level_;
     RemoveElement(at);
 }
 

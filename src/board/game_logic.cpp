@@ -121,6 +121,15 @@ void game_logic::Bind() {
     trace_ = engine.Get<board_trace>();
 }
 
+TaskHandle game_logic::StartBoardTask(ResumableTask task) {
+    return GetEngine().StartTask(Object(), board_life_, std::move(task));
+}
+
+ResumableTask game_logic::BoardWait(float seconds) {
+    co_await Wait(seconds);
+    co_await WaitUntil([this] { return !pause; });
+}
+
 Random& game_logic::Rng() {
     if (Random* shared = GetEngine().Get<Random>()) {
         return *shared;
@@ -166,6 +175,13 @@ LevelSave& game_logic::ReadLevel(LevelSave& l) {
     if (l.steps == 0) {
         l.steps = 30;
     }
+    // A new board starts its first turn: nothing won, lost or combined yet.
+    level_end = false;
+    level_lose = false;
+    bosters_spawned = false;
+    combo_count = 0;
+    blot_removed = true;
+    hint_timer = 0.0f;
     level = l;
     max_x = l.field.width;
     max_y = l.field.height;
@@ -198,15 +214,14 @@ LevelSave& game_logic::ReadLevel(LevelSave& l) {
 
 void game_logic::PaintObjToType(grid_element& o, CellType t) {
     int32_t ico_index = -1;
+    if (o.Picture() != nullptr) {
+        o.Picture()->SetEnabled(t != CellType::hole);
+    }
     switch (t) {
     case CellType::open:
-        if (o.Picture() != nullptr) {
-            o.Picture()->SetEnabled(true);
-        }
-        return;
     case CellType::hole:
-        if (o.Picture() != nullptr) {
-            o.Picture()->SetEnabled(false);
+        if (o.Ico() != nullptr && o.Ico()->ActiveSelf()) {
+            o.Ico()->SetActive(false);
         }
         return;
     case CellType::ice:
@@ -254,7 +269,7 @@ void game_logic::GenerateLevel(const LevelSave& ls) {
         }
     }
     ClearLevelFormDoubles();
-    StartTask(WaitForFilling());
+    StartBoardTask(WaitForFilling());
 }
 
 void game_logic::ClearLevelFormDoubles() {
@@ -430,7 +445,7 @@ std::optional<GridPos> game_logic::GetPosForLevelBooster() {
 
 // Leaving the level takes the whole board away: every element and every cell view.
 void game_logic::RemoveLevel() {
-    ++board_serial_;
+    board_life_ = std::make_shared<char>(0);
     renews_in_row_ = 0;
     model_.SetState(TurnState::wait);
     turn_first_grid_element.reset();
@@ -473,7 +488,10 @@ void game_logic::Update() {
             ColapseElements();
         }
     }
-    model_.StepMoves(GetEngine().DeltaTime());
+    // A pause holds every move where it is.
+    if (!pause) {
+        model_.StepMoves(GetEngine().DeltaTime());
+    }
 }
 
 FieldCell* game_logic::CellUnderPointer(Vec2 screen_point) {
@@ -542,22 +560,97 @@ void game_logic::SelectItem(SceneObject* collider_object) {
         mark();
         return;
     }
-    turn_second_grid_element = Handle<grid_element>(ge);
+    const GridPos from{first->x, first->y};
+    const GridPos to{ge->x, ge->y};
+    if (use_step) {
+        Swap(from, to);
+    } else {
+        FreeSwap(from, to);
+    }
+}
+
+bool game_logic::CanSwap(GridPos a, GridPos b) const {
+    return model_.State() == TurnState::wait_turn && model_.Contains(a) && model_.Contains(b) &&
+           IsCellNeighbor(a, b) && CellNotEmptyAndTochable(model_.Cell(a)) &&
+           CellNotEmptyAndTochable(model_.Cell(b));
+}
+
+void game_logic::BeginSwap(GridPos a, GridPos b) {
+    // The cells of the swap decide where a bonus that it makes is placed.
+    turn_first_grid_element = field.at(a.x, a.y);
+    turn_second_grid_element = field.at(b.x, b.y);
     if (selector) {
         selector->SetActive(false);
     }
     model_.SetState(TurnState::wait);
-    const GridPos from{first->x, first->y};
-    const GridPos to{ge->x, ge->y};
-    if (use_step) {
-        StartTask(ElementChangeAnimation(from, to, true));
-    } else {
-        StartTask(ElementChangeAnimation(from, to, false));
-        use_step = true;
-        if (main_gui) {
-            main_gui->CancelWithoutStep(false, true);
+}
+
+bool game_logic::Swap(GridPos a, GridPos b) {
+    if (!CanSwap(a, b)) {
+        return false;
+    }
+    BeginSwap(a, b);
+    StartBoardTask(ElementChangeAnimation(a, b, true));
+    return true;
+}
+
+bool game_logic::FreeSwap(GridPos a, GridPos b) {
+    if (!CanSwap(a, b)) {
+        return false;
+    }
+    BeginSwap(a, b);
+    StartBoardTask(ElementChangeAnimation(a, b, false));
+    use_step = true;
+    if (main_gui) {
+        main_gui->CancelWithoutStep(false, true);
+    }
+    return true;
+}
+
+bool game_logic::RemoveAt(GridPos at) {
+    const TurnState state = model_.State();
+    if ((state != TurnState::wait_turn && state != TurnState::wait_remove_boster) || !model_.Contains(at) ||
+        !model_.Cell(at).element) {
+        return false;
+    }
+    model_.SetState(TurnState::wait);
+    DestroyElement(model_.Cell(at));
+    StartBoardTask(WaitForFilling());
+    return true;
+}
+
+bool game_logic::ColourBombAt(GridPos at) {
+    const TurnState state = model_.State();
+    if ((state != TurnState::wait_turn && state != TurnState::wait_black_coockie) || !model_.Contains(at) ||
+        !CellNotEmptyAndTochable(model_.Cell(at))) {
+        return false;
+    }
+    GenerateBonusElements(Bonuse{at.x, at.y, element_code::colour_bomb, bonus_code::colour_bomb}, false,
+                          true);
+    model_.SetState(TurnState::wait_turn);
+    return true;
+}
+
+bool game_logic::EditCell(GridPos at, CellType type, int32_t element) {
+    const TurnState state = model_.State();
+    if ((state != TurnState::wait_turn && state != TurnState::wait) || !model_.Contains(at)) {
+        return false;
+    }
+    FieldCell& cell = model_.Cell(at);
+    if (cell.element) {
+        DisposeElement(cell);
+    }
+    cell.type = type;
+    if (grid_element* view = field.at(at.x, at.y).get()) {
+        PaintObjToType(*view, type);
+    }
+    if (element != 0 && type != CellType::hole && type != CellType::cookie && type != CellType::blot) {
+        GenerateElement(cell, false, true, element);
+        if (IsFruit(element)) {
+            model_.CountPresetFruit();
         }
     }
+    return true;
 }
 
 ResumableTask game_logic::ElementChangeAnimation(GridPos a, GridPos b, bool check) {
@@ -569,7 +662,7 @@ ResumableTask game_logic::ElementChangeAnimation(GridPos a, GridPos b, bool chec
         const Vec2 slide{static_cast<float>(d.x) * cells_offcet / 5.0f,
                          static_cast<float>(d.y) * cells_offcet / 5.0f};
         for (int i = 0; i < 5; ++i) {
-            co_await Wait(0.01f);
+            co_await BoardWait(0.01f);
             for (const auto& [at, sign] : {std::pair{a, 1.0f}, std::pair{b, -1.0f}}) {
                 if (const FieldElement* e = model_.Cell(at).element.get()) {
                     if (SceneObject* o = ElementObject(*e)) {
@@ -588,7 +681,7 @@ ResumableTask game_logic::ElementChangeAnimation(GridPos a, GridPos b, bool chec
                     main_gui->SetStep();
                 }
             } else {
-                StartTask(ElementChangeAnimation(b, a, false));
+                StartBoardTask(ElementChangeAnimation(b, a, false));
                 PlaySound(AudioType::empty_turn);
             }
         } else {
@@ -623,8 +716,7 @@ void game_logic::Cheat() {
         Log(std::to_string(cell->element->type));
     }
     if (q) {
-        GenerateBonusElements(Bonuse{cell->x, cell->y, element_code::colour_bomb, bonus_code::colour_bomb},
-                              false, true);
+        ColourBombAt(GridPos{cell->x, cell->y});
     }
     if (middle) {
         FieldElement& e = *cell->element;
@@ -682,7 +774,7 @@ void game_logic::RemoveDoubles(const LineGroups& c) {
     for (const Bonuse& bonus : planned_) {
         GenerateBonusElements(bonus, false, true);
     }
-    StartTask(WaitForFilling());
+    StartBoardTask(WaitForFilling());
 }
 
 void game_logic::DestroyElement(FieldCell& cell) {
@@ -940,7 +1032,7 @@ void game_logic::FillReady() {
 }
 
 ResumableTask game_logic::WaitForFilling() {
-    co_await Wait(0.2f);
+    co_await BoardWait(0.2f);
     if (model_.State() != TurnState::bonus && model_.State() != TurnState::renew) {
         model_.SetState(TurnState::filling);
     }

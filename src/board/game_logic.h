@@ -83,6 +83,9 @@ class game_logic : public Component, private clear_events, private board_model_e
 
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
+    // Every timed sequence of the board is a board task (StartBoardTask), which ends with the board it
+    // works on; the object's own tasks would outlive a board replaced under them.
+    TaskHandle StartTask(ResumableTask task) = delete;
     void Start() override;
     void Update() override;
 
@@ -111,6 +114,22 @@ class game_logic : public Component, private clear_events, private board_model_e
     std::string_view StateName() const { return TurnStateName(model_.State()); }
     void SetState(TurnState state) { model_.SetState(state); }
     const board_model& Model() const { return model_; }
+
+    // Commands: what the player's input, the boosters, the tutorial's filter and the editor ask of the
+    // board. Each one is refused (false) unless the board waits for it and its cells allow it.
+    // The player's swap of two neighbouring cells: one step when it makes a line, undone when it makes none.
+    bool Swap(GridPos a, GridPos b);
+    // A swap that stays whether or not it makes a line and costs no step.
+    bool FreeSwap(GridPos a, GridPos b);
+    // Clears one cell as a blast would, then the board settles (the hammer's target).
+    bool RemoveAt(GridPos at);
+    // A colour bomb in the place of the cell's element (the black cookie's target, the debug key).
+    bool ColourBombAt(GridPos at);
+    // Regrows the plain elements.
+    bool Mix();
+    // The editor: the cell becomes `type` and holds a new element of `element` (0 for none, a colour at
+    // random where the level deals one).
+    bool EditCell(GridPos at, CellType type, int32_t element);
 
     // Turn and input.
     void SetPause(bool p) { pause = p; }
@@ -161,7 +180,7 @@ class game_logic : public Component, private clear_events, private board_model_e
     void HilightPosibleMoves(const std::vector<PossibleMove>& pms);
     void HintTimer();
     void RenewField();
-    void MixField();
+    void MixField() { Mix(); }
     void TutorialInputSelector(SceneObject* collider_object);
     void ClearTutorialFog();
     void TutorialStep();
@@ -195,6 +214,12 @@ class game_logic : public Component, private clear_events, private board_model_e
 
     void Bind();
     Random& Rng();
+    // Starts a task that ends with this board: it is never resumed once another level has been read in or
+    // the level has been taken away.
+    TaskHandle StartBoardTask(ResumableTask task);
+    // A wait of a board task: `seconds` of game time, after which the task goes on only once the board is
+    // not paused, so that nothing on the board changes behind a pause.
+    ResumableTask BoardWait(float seconds);
     SceneObject* MakeEffectObject(const TemplateRef& tmpl, Vec2 at, float rotation);
     // Takes the element out of its cell (and out of the cell it is leaving) and disposes of its object at
     // once.
@@ -204,6 +229,8 @@ class game_logic : public Component, private clear_events, private board_model_e
     void SetGoal(GoalType goal, int32_t count, SceneObject* from);
     bool DevelopmentEnvironment() const;
     FieldCell* CellUnderPointer(Vec2 screen_point);
+    bool CanSwap(GridPos a, GridPos b) const;
+    void BeginSwap(GridPos a, GridPos b);
 
     // One element a colour bomb's task works on: where it was found and which element it was, so that an
     // element that has since gone (cleared by another bomb, fallen away) is never touched.
@@ -241,8 +268,9 @@ class game_logic : public Component, private clear_events, private board_model_e
     Grid2D<uint8_t> cleared_;
     std::vector<FieldCell*> blots_;
     std::vector<PossibleMove> possible_moves_;
-    // Counts the boards read in; a task that outlives its board stops at its next wait.
-    uint64_t board_serial_ = 0;
+    // The lifetime of the board in play: made anew whenever the board is taken away, and held by every
+    // board task.
+    std::shared_ptr<char> board_life_ = std::make_shared<char>(0);
     int32_t colour_tasks_ = 0;     // colour bombs' lightning still running
     int32_t conversion_tasks_ = 0; // colour bombs' conversions still running
     int32_t renews_in_row_ = 0;    // reshuffles in a row that found no move

@@ -140,7 +140,7 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
     case effect_kind::colour_bomb:
     case effect_kind::two_colour_bombs:
         model_.SetState(TurnState::bonus);
-        StartTask(DestroyAllBonus(t == effect_kind::two_colour_bombs, cell, second_cell));
+        StartBoardTask(DestroyAllBonus(t == effect_kind::two_colour_bombs, cell, second_cell));
         SetGoal(GoalType::score, kColourBombScore, from);
         break;
     case effect_kind::two_bombs:
@@ -152,7 +152,7 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
                           [&](FieldCell& target) { DestroyElement(target); });
         PlaySound(AudioType::teapot_exp);
         SetGoal(GoalType::score, kPairScore, from);
-        StartTask(WaitForFilling());
+        StartBoardTask(WaitForFilling());
         break;
     case effect_kind::two_lines:
         MakeEffectObject(line_effect, at, 90.0f);
@@ -165,11 +165,11 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
         }
         SetGoal(GoalType::score, kPairScore, from);
         PlaySound(AudioType::line_exp);
-        StartTask(WaitForFilling());
+        StartBoardTask(WaitForFilling());
         break;
     case effect_kind::colour_bomb_with_bonus: {
         if (second_cell == nullptr || !second_cell->element) {
-            StartTask(WaitForFilling());
+            StartBoardTask(WaitForFilling());
             break;
         }
         model_.SetState(TurnState::bonus);
@@ -183,7 +183,7 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
                 }
             }
         }
-        StartTask(MakeAllElementsAsBonus(same, colour, second_bonus));
+        StartBoardTask(MakeAllElementsAsBonus(same, colour, second_bonus));
         SetGoal(GoalType::score, kConversionScore, from);
         break;
     }
@@ -201,10 +201,10 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
         }
         PlaySound(AudioType::line_exp);
         SetGoal(GoalType::score, kPairScore, from);
-        StartTask(WaitForFilling());
+        StartBoardTask(WaitForFilling());
         break;
     default:
-        StartTask(WaitForFilling());
+        StartBoardTask(WaitForFilling());
         break;
     }
 }
@@ -228,7 +228,33 @@ ResumableTask game_logic::DestroyAllBonus(bool all, FieldCell& cell, FieldCell* 
 ResumableTask game_logic::ColourTask(bool all, GridPos at, std::shared_ptr<FieldElement> bomb,
                                      int32_t colour) {
     const BonusTaskGuard running(colour_tasks_);
-    const uint64_t serial = board_serial_;
+    // However the lightning ends, its board taken away under it too, its bolts go with it, and the last
+    // bomb at work ends the sound loop that the bombs share.
+    struct Lightning {
+        game_logic& board;
+        std::vector<ObjectRef> bolts;
+
+        explicit Lightning(game_logic& b) : board(b) {}
+        Lightning(const Lightning&) = delete;
+        Lightning& operator=(const Lightning&) = delete;
+        ~Lightning() {
+            RemoveBolts();
+            if (board.colour_tasks_ == 1) {
+                if (audio_manager* a = board.aud.get()) {
+                    a->StopCoockieSound();
+                }
+            }
+        }
+        void RemoveBolts() {
+            for (const ObjectRef& bolt : bolts) {
+                if (bolt) {
+                    board.GetEngine().Destroy(bolt.get());
+                }
+            }
+            bolts.clear();
+        }
+    };
+    Lightning lightning(*this);
     if (audio_manager* a = aud.get()) {
         a->StartCoockieSound();
     }
@@ -241,49 +267,17 @@ ResumableTask game_logic::ColourTask(bool all, GridPos at, std::shared_ptr<Field
             }
         }
     }
-    std::vector<ObjectRef> bolts;
-    const auto remove_bolts = [&] {
-        for (const ObjectRef& bolt : bolts) {
-            if (bolt) {
-                GetEngine().Destroy(bolt.get());
-            }
-        }
-        bolts.clear();
-    };
-    // The last bomb at work ends the sound loop that they share.
-    const auto stop_sound = [&] {
-        if (colour_tasks_ == 1) {
-            if (audio_manager* a = aud.get()) {
-                a->StopCoockieSound();
-            }
-        }
-    };
-    // A board taken away under the lightning takes the bolts with it.
-    const auto board_gone = [&] {
-        if (serial == board_serial_) {
-            return false;
-        }
-        remove_bolts();
-        stop_sound();
-        return true;
-    };
     const Vec2 from = CellPosition(at.x, at.y);
     for (const BonusTarget& target : targets) {
         if (SceneObject* bolt = MakeEffectObject(lighting_effect, Vec2{}, 0.0f)) {
             if (lighting* l = bolt->GetComponent<lighting>()) {
                 l->Init(from, CellPosition(target.at.x, target.at.y));
             }
-            bolts.emplace_back(bolt);
+            lightning.bolts.emplace_back(bolt);
         }
-        co_await Wait(kBoltInterval);
-        if (board_gone()) {
-            co_return;
-        }
+        co_await BoardWait(kBoltInterval);
     }
-    co_await Wait(kBoltsLinger);
-    if (board_gone()) {
-        co_return;
-    }
+    co_await BoardWait(kBoltsLinger);
     for (const BonusTarget& target : targets) {
         // The whole board is cleared cell by cell, empty cells too (their cookies and blots go); one colour
         // only where its element still stands.
@@ -291,17 +285,13 @@ ResumableTask game_logic::ColourTask(bool all, GridPos at, std::shared_ptr<Field
             DestroyElement(model_.Cell(target.at));
         }
     }
-    remove_bolts();
+    lightning.RemoveBolts();
     if (StillHolds(BonusTarget{at, bomb})) {
         DestroyElement(model_.Cell(at));
     }
     model_.SetState(TurnState::wait);
-    co_await Wait(kTaskEndWait);
-    if (board_gone()) {
-        co_return;
-    }
-    stop_sound();
-    StartTask(WaitForFilling());
+    co_await BoardWait(kTaskEndWait);
+    StartBoardTask(WaitForFilling());
 }
 
 ResumableTask game_logic::MakeAllElementsAsBonus(const std::vector<FieldCell*>& cells, int32_t et,
@@ -316,7 +306,6 @@ ResumableTask game_logic::MakeAllElementsAsBonus(const std::vector<FieldCell*>& 
 
 ResumableTask game_logic::ConversionTask(std::vector<BonusTarget> targets, int32_t et, int32_t bt) {
     const BonusTaskGuard running(conversion_tasks_);
-    const uint64_t serial = board_serial_;
     std::vector<BonusTarget> converted;
     for (const BonusTarget& target : targets) {
         if (!StillHolds(target) || target.element->is_destroy) {
@@ -333,31 +322,19 @@ ResumableTask game_logic::ConversionTask(std::vector<BonusTarget> targets, int32
             MakeBonusSound(bt);
         }
         converted.push_back(target);
-        co_await Wait(kConversionInterval);
-        if (serial != board_serial_) {
-            co_return;
-        }
+        co_await BoardWait(kConversionInterval);
     }
-    co_await Wait(kConversionPause);
-    if (serial != board_serial_) {
-        co_return;
-    }
+    co_await BoardWait(kConversionPause);
     for (const BonusTarget& target : converted) {
         // One that an earlier firing has already set off (or that has moved on) is not hit again.
         if (StillHolds(target)) {
             DestroyElement(model_.Cell(target.at));
         }
-        co_await Wait(kConversionInterval);
-        if (serial != board_serial_) {
-            co_return;
-        }
+        co_await BoardWait(kConversionInterval);
     }
     model_.SetState(TurnState::wait);
-    co_await Wait(kTaskEndWait);
-    if (serial != board_serial_) {
-        co_return;
-    }
-    StartTask(WaitForFilling());
+    co_await BoardWait(kTaskEndWait);
+    StartBoardTask(WaitForFilling());
 }
 
 } // namespace teatime

@@ -64,19 +64,19 @@ void game_logic::HintTimer() {
 
 void game_logic::RenewField() {
     Log("RenewField");
-    StartTask(RenewTask());
+    StartBoardTask(RenewTask());
 }
 
-void game_logic::MixField() {
+bool game_logic::Mix() {
     if (model_.State() != TurnState::wait_turn) {
-        return;
+        return false;
     }
     model_.SetState(TurnState::renew);
     RenewField();
+    return true;
 }
 
 ResumableTask game_logic::RenewTask() {
-    const uint64_t serial = board_serial_;
     // Bonuses, boxes and fruit stay; the plain elements go without counting for anything.
     for (int32_t x = 0; x < max_x; ++x) {
         for (int32_t y = 0; y < max_y; ++y) {
@@ -87,10 +87,7 @@ ResumableTask game_logic::RenewTask() {
             }
             DisposeElement(cell);
             MakeEffect(ClearEffect::destroy, GridPos{x, y});
-            co_await Wait(kRenewCellWait);
-            if (serial != board_serial_) {
-                co_return;
-            }
+            co_await BoardWait(kRenewCellWait);
         }
     }
     int32_t regrown = 0;
@@ -102,10 +99,7 @@ ResumableTask game_logic::RenewTask() {
             }
             ++regrown;
             GenerateElement(cell, false, true, 0);
-            co_await Wait(kRenewCellWait);
-            if (serial != board_serial_) {
-                co_return;
-            }
+            co_await BoardWait(kRenewCellWait);
         }
     }
     if (regrown <= kFewestRegrownCells) {

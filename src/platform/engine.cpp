@@ -513,6 +513,10 @@ TaskHandle Engine::StartTask(SceneObject& owner, ResumableTask task) {
     return tasks_.Start(&owner, owner.LifeToken(), std::move(task), Clock());
 }
 
+TaskHandle Engine::StartTask(SceneObject& owner, std::weak_ptr<char> lifetime, ResumableTask task) {
+    return tasks_.Start(&owner, std::move(lifetime), std::move(task), Clock());
+}
+
 void Engine::StopTask(const TaskHandle& task) {
     tasks_.Stop(task);
 }

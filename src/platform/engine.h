@@ -163,6 +163,10 @@ class Engine {
 
     // Tasks end with their object; see tasks/resumable_task.h.
     TaskHandle StartTask(SceneObject& owner, ResumableTask task);
+    // A task that ends with its object or, sooner, when `lifetime` expires: work on something that lives
+    // shorter than the object (the board of one level on the board's object). It is not resumed again
+    // once `lifetime` has expired, and its frame is destroyed in the next tasks step.
+    TaskHandle StartTask(SceneObject& owner, std::weak_ptr<char> lifetime, ResumableTask task);
     void StopTask(const TaskHandle& task);
     void StopTasks(SceneObject& owner);
     size_t RunningTaskCount() const { return tasks_.RunningCount(); }

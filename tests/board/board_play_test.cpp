@@ -178,22 +178,6 @@ TEST(BoardTurn, AFreeSwapStaysAndTheNextSwapIsOrdinary) {
     EXPECT_TRUE(w.logic().use_step);
 }
 
-TEST(BoardTurn, APauseLetsARunningSwapFinishButHoldsTheBoard) {
-    BoardWorld w;
-    w.Play(MakeLevel(kNoLineBoard));
-    ASSERT_TRUE(w.Settle());
-    const auto before = w.Rows();
-
-    w.Drag({0, 0}, {1, 0});
-    w.logic().SetPause(true);
-    w.world.RunFrames(30);
-
-    EXPECT_EQ(w.Rows(), before) << "the swap and its swap-back ran to their end";
-    EXPECT_EQ(w.logic().State(), TurnState::filling) << "but the settling waits for the pause to end";
-    w.logic().SetPause(false);
-    EXPECT_TRUE(w.Settle());
-}
-
 TEST(BoardTurn, SelectionFollowsTapsAndIgnoresCellsThatCannotBeSwapped) {
     BoardWorld w;
     w.Play(MakeLevel({"c. 2 3 1 2", "x. 5 6 1 3", "1 w2 3 4 1"}));

@@ -27,10 +27,17 @@ class recording_reports : public board_reports {
     std::vector<Goal> goals;
     int steps_spent = 0;
     int free_swaps_ended = 0;
+    int32_t steps_left = 0; // what the level end turns into bonuses
+    int win_windows = 0;
+    int lose_windows = 0;
 
     void SetGoal(GoalType goal, int32_t count, SceneObject* from) override;
     void SetStep() override { ++steps_spent; }
     void CancelWithoutStep(bool, bool) override { ++free_swaps_ended; }
+    int32_t GetSteps() const override { return steps_left; }
+    void MinusStep() override { --steps_left; }
+    void WinAnimationEnded() override { ++win_windows; }
+    void LevelLoseEnd() override { ++lose_windows; }
 
     int32_t Total(GoalType goal) const;
     // The goal kinds of the events, in order, leaving out the score.

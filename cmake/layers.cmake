@@ -15,6 +15,8 @@
 #
 # teatime_layers_done() makes the libraries once every layer is declared.
 
+set(TEATIME_LAYER_CHECK ${CMAKE_CURRENT_LIST_DIR}/layer_check.cmake)
+
 define_property(GLOBAL PROPERTY TEATIME_LAYERS BRIEF_DOCS "declared layers" FULL_DOCS "declared layers")
 
 function(teatime_layer name)
@@ -78,8 +80,8 @@ function(teatime_layers_done)
         set(stamp ${CMAKE_BINARY_DIR}/layers/${name}.checked)
         add_custom_command(OUTPUT ${stamp}
             COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest_file} -DROOT=${CMAKE_SOURCE_DIR}
-                    -DLAYER=${name} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/layer_check.cmake
-            DEPENDS ${files} ${manifest_file} ${CMAKE_SOURCE_DIR}/cmake/layer_check.cmake
+                    -DLAYER=${name} -DSTAMP=${stamp} -P ${TEATIME_LAYER_CHECK}
+            DEPENDS ${files} ${manifest_file} ${TEATIME_LAYER_CHECK}
             COMMENT "Checking the includes of the ${name} layer" VERBATIM)
         add_custom_target(teatime_${name}_includes ALL DEPENDS ${stamp})
         if(sources)

@@ -5,7 +5,7 @@
 //   teatime [--dev] [--seed N] [--data-dir DIR] [--lang CODE] [--fullscreen] [--window WxH]
 //           [--font PATTERN] [--assets DIR] [--scene NAME] [--frames N]
 //           [--screenshot FILE [--screenshot-frame N]] [--screenshot-on-signal FILE] [--timings]
-//           [--record FILE [--trace] | --replay FILE] [--help]
+//           [--record FILE [--trace] | --replay FILE] [--help] [--version]
 //
 // --record FILE records the first level played in this run (from the game scene's load until its win
 // or lose window, or until the player leaves it) with the seed it ran with (--seed, else one from the
@@ -29,12 +29,14 @@
 #include <vector>
 
 #include "game/register.h"
+#include "build_info.h"
 #include "level_screen/level_recorder.h"
 #include "level_screen/level_replay.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
 #include "platform/files/data_directories.h"
+#include "platform/files/game_files.h"
 #include "platform/files/resource_loader.h"
 #include "platform/log/debug_log.h"
 #include "platform/prefs/prefs_store.h"
@@ -80,6 +82,7 @@ constexpr const char* kHelp =
     "  --store ask|fail|buy|cancel  how the local store stand-in answers a coin purchase\n"
     "  --shop-steps STEPS       with --dev: play the shop from the start (booster:hammer,buy,...)\n"
     "  --help                   this text\n"
+    "  --version                the game's version\n"
     "Values go as \"--option value\" or \"--option=value\".\n";
 
 int Refuse(const std::string& message) {
@@ -104,7 +107,7 @@ int main(int argc, char** argv) {
     using namespace teatime;
     std::string error;
     SettingsParseOptions parse;
-    parse.switches = {"dev", "fullscreen", "timings", "trace", "help"};
+    parse.switches = {"dev", "fullscreen", "timings", "trace", "help", "version"};
     // The services' own options: the advert stand-ins' fill and the identifiers of the two units, the
     // store stand-in's answer; and the shop's steps for pictures of its windows.
     parse.values = std::vector<std::string>{"window",
@@ -129,6 +132,10 @@ int main(int argc, char** argv) {
     }
     if (settings->Has("help")) {
         std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (settings->Has("version")) {
+        std::printf("teatime %s\n", TEATIME_VERSION);
         return 0;
     }
 
@@ -190,6 +197,7 @@ int main(int argc, char** argv) {
         // The headless backend's screen and frame step: a recording means the same in every window.
         window.fixed_screen = ScreenSize{1080, 1920};
         window.fixed_step = true;
+        window.follow_focus = false;
     }
 
     // The player's folder and the log file in it.
@@ -204,13 +212,16 @@ int main(int argc, char** argv) {
     log.AddSink(std::make_shared<StderrSink>());
     log.AddSink(std::make_shared<FileSink>(*data_dir / "teatime.log"));
 
-    // The game's own files: a folder given on the command line, else the assets of the build.
+    // The game's own files: a folder given on the command line, else those of the installation this
+    // program belongs to, or of the build it was made in.
     files::ResourceLoader resources;
     if (auto assets = settings->Value("assets")) {
         resources.AddRoot(*assets);
     }
-    resources.AddRoot(TEATIME_ASSETS_DIR);
-    resources.AddRoot(TEATIME_GENERATED_ASSETS_DIR);
+    for (auto& root : files::GameFileRoots(files::RunningProgram(), TEATIME_INSTALLED_DATA_DIR,
+                                           {TEATIME_ASSETS_DIR, TEATIME_GENERATED_ASSETS_DIR})) {
+        resources.AddRoot(std::move(root));
+    }
 
     window.sprites = [&resources](const std::string& name) {
         return resources.Load("sprites/" + name + ".svg");

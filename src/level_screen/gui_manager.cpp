@@ -261,6 +261,7 @@ ResumableTask gui_manager::StartLevel() {
 
     SetActive(game_gui, true);
     state = "game";
+    PauseWhileAway();
     Animation* camera_anim = main_camera ? main_camera->GetComponent<Animation>() : nullptr;
     if (camera_anim == nullptr || !camera_anim->Play("level_start_camera")) {
         // Without the opening move there is no event to wait for.
@@ -764,6 +765,29 @@ void gui_manager::CloseWindow(const ObjectRef& window) const {
 // ---- Pause ----
 
 void gui_manager::Pause(bool p) {
+    SwitchPause(p, true);
+}
+
+void gui_manager::OnFocusChanged(bool focused) {
+    window_away_ = !focused;
+    if (!focused) {
+        PauseWhileAway();
+        return;
+    }
+    if (std::exchange(paused_for_focus_, false) && state == kPauseState) {
+        SwitchPause(false, false);
+    }
+}
+
+void gui_manager::PauseWhileAway() {
+    // A level screen made while the window was away has not heard it go.
+    if ((window_away_ || !GetEngine().GetInput().Focused()) && state == "game") {
+        SwitchPause(true, false);
+        paused_for_focus_ = state == kPauseState;
+    }
+}
+
+void gui_manager::SwitchPause(bool p, bool with_sound) {
     if (p) {
         // Once the goal is complete the win plays out: there is nothing left to leave by pausing.
         const game_logic* board = Board();
@@ -771,7 +795,9 @@ void gui_manager::Pause(bool p) {
             return;
         }
         state = kPauseState;
-        Play(AudioType::window);
+        if (with_sound) {
+            Play(AudioType::window);
+        }
         SetActive(pause_menu, true);
         SetPause(true);
     } else {
@@ -779,7 +805,9 @@ void gui_manager::Pause(bool p) {
             return;
         }
         state = "game";
-        Play(AudioType::window_close);
+        if (with_sound) {
+            Play(AudioType::window_close);
+        }
         CloseWindow(pause_menu);
         SetPause(false);
     }

@@ -136,6 +136,10 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
     void Start() override;
+    // The window went to the background or was minimised: a level in play (or one that starts while
+    // the window is away) waits under its pause window, without a sound. When the window is back that
+    // pause closes again; a pause the player opened stays open.
+    void OnFocusChanged(bool focused) override;
 
     // Level start.
     ResumableTask StartLevel();
@@ -205,9 +209,13 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     void Tick(const GoalSlot& slot) const;
     // Plays "pause_out" on the window (its clip hides it); hides it at once when it has no such clip.
     void CloseWindow(const ObjectRef& window) const;
+    void SwitchPause(bool p, bool with_sound);
+    void PauseWhileAway();
     void GoToMap(bool show_advert);
     std::string LevelEvent(const char* code) const;
 
+    bool window_away_ = false;
+    bool paused_for_focus_ = false;
     LevelSave level_;
     // The level was handed over (LevelToPlay) rather than taken from the collection.
     bool given_level_ = false;

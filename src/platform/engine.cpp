@@ -252,6 +252,11 @@ bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* err
     for (size_t i = 0; i < scene_->roots.size(); ++i) {
         scene_->roots[i]->NotifyActivation();
     }
+    TellActiveComponents([this](Component& c) { c.OnSceneLoaded(scene_name_); });
+    return true;
+}
+
+void Engine::TellActiveComponents(const std::function<void(Component&)>& fn) {
     std::vector<Handle<Component>> listeners;
     ForEachObject(false, [&](SceneObject& o) {
         for (auto& c : o.components_) {
@@ -261,10 +266,19 @@ bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* err
     });
     for (auto& listener : listeners) {
         if (Component* c = listener.get(); c != nullptr && c->IsActiveAndEnabled()) {
-            c->OnSceneLoaded(scene_name_);
+            fn(*c);
         }
     }
-    return true;
+}
+
+void Engine::FollowWindowFocus() {
+    if (input_.Focused() == focused_) {
+        return;
+    }
+    focused_ = input_.Focused();
+    // The music waits where it was while nobody is looking, and so does every effect still sounding.
+    backend_->HoldSounds(!focused_);
+    TellActiveComponents([this](Component& c) { c.OnFocusChanged(focused_); });
 }
 
 TemplateRef Engine::FindTemplate(std::string_view name) const {
@@ -553,6 +567,7 @@ void Engine::Step() {
     input_.BeginFrame();
     backend_->PollInput(input_);
     HandleUiInput();
+    FollowWindowFocus();
     tasks_.Step(Clock());
     UpdateComponents();
     AdvanceAnimations();

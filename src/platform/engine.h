@@ -3,7 +3,9 @@
 // Engine: the scene, the frame loop and the services every component reaches through its object.
 //
 // One frame (Step):
-//   1. input: the backend fills the input model; UI presses, clicks and text focus are handled
+//   1. input: the backend fills the input model; UI presses, clicks and text focus are handled; when the
+//      window went to the background or came back, the sounds are held or let go and every active
+//      component hears of it (OnFocusChanged)
 //   2. tasks: every started task whose wait is over is resumed, in the order the tasks were started
 //   3. update: Start for components that have not started, then Update of every active, enabled component
 //   4. animation: animation and animator components advance and fire their events
@@ -232,6 +234,10 @@ class Engine {
     std::vector<SceneObject*> CanvasObjectsInDrawOrder() const;
     bool IsKeptAlive(const SceneObject& object) const;
     void HandleUiInput();
+    void FollowWindowFocus();
+    // Calls `fn` on every active, enabled component of the scene and the kept-alive objects; components
+    // that `fn` disposes of or deactivates are passed over.
+    void TellActiveComponents(const std::function<void(Component&)>& fn);
     // Calls `visit` on every active object that is not being destroyed, depth-first in scene order.
     template <class Visit> static void VisitActive(SceneObject& object, Visit& visit);
     // Something changed which objects or components are live, or their order.
@@ -249,6 +255,8 @@ class Engine {
 
     Backend* backend_;
     Input input_;
+    // The window's focus as the components last heard of it.
+    bool focused_ = true;
     TaskRunner tasks_;
     std::unordered_map<std::type_index, void*> services_;
     std::vector<std::pair<int, std::function<void()>>> end_of_frame_hooks_;

@@ -420,12 +420,35 @@ void shop::RefreshMoney() {
 }
 
 void shop::ShowMoney() {
-    SetActive(money_panel, true);
-    OpenObject(ObjectRef(ChildOf(money_panel, "panel")));
+    screen_wants_panel_ = true;
+    UpdateCoinPanel();
 }
 
 void shop::HideMoney() {
-    CloseObject(ObjectRef(ChildOf(money_panel, "panel")));
+    screen_wants_panel_ = false;
+    UpdateCoinPanel();
+}
+
+void shop::ShowCoinPanel(bool shown) {
+    shop_wants_panel_ = shown;
+    UpdateCoinPanel();
+}
+
+void shop::UpdateCoinPanel() {
+    const ObjectRef panel(ChildOf(money_panel, "panel"));
+    const auto* anim = panel ? panel->GetComponent<Animation>() : nullptr;
+    // A panel on its way out counts as hidden: showing it again must bring it back.
+    const bool shown = panel && money_panel->ActiveSelf() && panel->ActiveSelf() &&
+                       (anim == nullptr || !anim->IsPlaying("out"));
+    if (screen_wants_panel_ || shop_wants_panel_) {
+        if (!shown) {
+            SetActive(money_panel, true);
+            OpenObject(panel);
+        }
+        ShowBalance(Counters().money);
+    } else if (shown) {
+        CloseObject(panel);
+    }
 }
 
 void shop::UnfreezeGame() {

@@ -114,7 +114,8 @@ class shop : public Component,
     void CloseOffer13();
     void BuyOffer();
 
-    // The coin panel, shared by the map and the level screen.
+    // The coin panel, shared by the map and the level screen: shown while the screen wants it or a shop
+    // window that deals in coins is open.
     void ShowMoney() override;
     void HideMoney() override;
     // Redraws the balance and completes a purchase that waited for coins.
@@ -139,6 +140,7 @@ class shop : public Component,
     void CloseWindow(ShopWindow window) override;
     void ShowPack(const ShoopBooster& pack) override;
     void ShowRewards(std::span<const ShoopBooster> rewards) override;
+    void ShowCoinPanel(bool shown) override;
     void ShowBalance(int32_t coins) override;
     void ShowVideoButtons(bool shown) override;
     void ShowStoreFailed(bool shown) override;
@@ -155,6 +157,7 @@ class shop : public Component,
 
     loading_manager* Profile() const { return load_man.get(); }
     ObjectRef WindowObject(ShopWindow window) const;
+    void UpdateCoinPanel();
     void BuildCoinPacks();
     void BuildOffer();
     void StackWindows();
@@ -165,6 +168,8 @@ class shop : public Component,
 
     // Open windows, the newest last: the shade sits under the newest.
     std::vector<ShopWindow> stack_;
+    bool screen_wants_panel_ = false;
+    bool shop_wants_panel_ = false;
     std::unique_ptr<shop_rules> rules_;
     std::unique_ptr<store_sdk> own_store_;
     // Counters when the scene has no profile (tools, some tests): the shop still works, on nothing.

@@ -100,7 +100,7 @@ void shop_rules::TryBuyBooster(BoosterType type) {
         temp_booster_ = *row;
         events_.ShowPack(*row);
     }
-    events_.ShowMoney();
+    events_.ShowCoinPanel(true);
     events_.ShowBalance(events_.Counters().money);
     Open(ShopWindow::booster);
     events_.PlaySound(AudioType::button);
@@ -149,7 +149,7 @@ void shop_rules::CloseBuyBooster() {
     fast_buy_ = false;
     Close(ShopWindow::fast_buy);
     Close(ShopWindow::booster);
-    events_.HideMoney();
+    events_.ShowCoinPanel(false);
     events_.PlaySound(AudioType::button);
     events_.PlaySound(AudioType::window_close);
 }
@@ -263,7 +263,7 @@ void shop_rules::OpenCyrensyShop() {
     Close(ShopWindow::fast_buy);
     events_.ShowStoreFailed(false);
     events_.ShowVideoButtons(events_.VideoReady());
-    events_.ShowMoney();
+    events_.ShowCoinPanel(true);
     events_.ShowBalance(events_.Counters().money);
     Open(ShopWindow::coin_shop);
     events_.PlaySound(AudioType::window);
@@ -279,7 +279,7 @@ void shop_rules::CloseCurensyShop() {
     Close(ShopWindow::coin_shop);
     events_.PlaySound(AudioType::window_close);
     if (!IsOpen(ShopWindow::booster)) {
-        events_.HideMoney();
+        events_.ShowCoinPanel(false);
     }
     events_.CoinShopClosed();
 }
@@ -370,7 +370,7 @@ void shop_rules::GetReward() {
 void shop_rules::OpenOffer13() {
     operation op(*this);
     Open(ShopWindow::offer);
-    events_.ShowMoney();
+    events_.ShowCoinPanel(true);
     events_.ShowBalance(events_.Counters().money);
     events_.PlaySound(AudioType::window);
 }
@@ -381,7 +381,7 @@ void shop_rules::CloseOffer13() {
         return;
     }
     Close(ShopWindow::offer);
-    events_.HideMoney();
+    events_.ShowCoinPanel(false);
     events_.PlaySound(AudioType::window_close);
     events_.OfferClosed();
 }

@@ -45,8 +45,8 @@ class shop_events {
     virtual void ShowPack(const ShoopBooster& pack) = 0;
     // The rewards window shows `rewards`, in order.
     virtual void ShowRewards(std::span<const ShoopBooster> rewards) = 0;
-    virtual void ShowMoney() = 0;
-    virtual void HideMoney() = 0;
+    // The coin panel, for the shop's own windows; the screen under the shop may want it shown too.
+    virtual void ShowCoinPanel(bool shown) = 0;
     virtual void ShowBalance(int32_t coins) = 0;
     // The lives window's and the coin shop's video buttons.
     virtual void ShowVideoButtons(bool shown) = 0;

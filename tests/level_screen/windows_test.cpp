@@ -290,6 +290,72 @@ TEST_F(Windows, StayingOrResumingGoesBackToTheBoard) {
     EXPECT_FLOAT_EQ(At("game/pause/window").GetTransform().local_scale.x, 1.0f);
 }
 
+void Focus(HeadlessWorld& world, bool focused) {
+    world.backend.Script([focused](Input& input) { input.FeedFocus(focused); });
+    world.RunFrames(1);
+}
+
+TEST_F(Windows, TheLevelAndItsMusicWaitWhileTheWindowIsAwayAndGoOnWhenItIsBack) {
+    StartLevel(OpenLevel());
+    sounds->CancelLose();
+    ASSERT_TRUE(MusicPlaying());
+    world.backend.ClearPlayedSounds();
+    Focus(world, false);
+    EXPECT_TRUE(Shown("game/pause"));
+    EXPECT_TRUE(Board().pause);
+    EXPECT_TRUE(world.backend.SoundsHeld());
+    // The pause window opens without its sound: nobody is there to hear it.
+    EXPECT_TRUE(world.backend.PlayedSounds().empty());
+    world.RunSeconds(5.0);
+    EXPECT_EQ(Gui().state, "pause");
+
+    Focus(world, true);
+    EXPECT_FALSE(world.backend.SoundsHeld());
+    EXPECT_FALSE(Board().pause);
+    EXPECT_EQ(Gui().state, "game");
+    // The music was held, not stopped: it goes on from where it was.
+    EXPECT_TRUE(MusicPlaying());
+    EXPECT_TRUE(world.backend.StoppedVoices().empty());
+    world.RunSeconds(0.5);
+    EXPECT_FALSE(Shown("game/pause"));
+    EXPECT_TRUE(world.backend.PlayedSounds().empty());
+}
+
+TEST_F(Windows, ALevelThatStartsWhileTheWindowIsAwayWaitsUnderItsPauseWindow) {
+    StartLevel(OpenLevel());
+    Focus(world, false);
+    Focus(world, true);
+    // The next level's screen is made while the window is away.
+    world.backend.Script([](Input& input) { input.FeedFocus(false); });
+    prefs.Set("LevelForLoad", 0);
+    world.LoadSceneFile("game", std::string(TEATIME_ASSETS_DIR) + "/scenes/game.json");
+    gui_manager* gui = world.engine.FindObjectOfType<gui_manager>();
+    ASSERT_NE(gui, nullptr);
+    ASSERT_TRUE(world.RunUntil([&] { return gui->state != "wait"; }, 200));
+    EXPECT_EQ(gui->state, "pause");
+    Focus(world, true);
+    EXPECT_EQ(gui->state, "game");
+}
+
+TEST_F(Windows, APauseThePlayerOpenedStaysOpenWhenTheWindowIsBack) {
+    StartLevel(OpenLevel());
+    Click("game/top/pause_button");
+    Focus(world, false);
+    Focus(world, true);
+    EXPECT_TRUE(Shown("game/pause"));
+    EXPECT_TRUE(Board().pause);
+    EXPECT_EQ(Gui().state, "pause");
+
+    // Nor does the window going away pause over a result window, or close it when it is back.
+    StartLevel(OpenLevel(9, 9, 1));
+    Gui().SetStep();
+    Gui().LevelLoseEnd();
+    Focus(world, false);
+    Focus(world, true);
+    EXPECT_FALSE(Shown("game/pause"));
+    EXPECT_TRUE(Shown("game/lose"));
+}
+
 TEST_F(Windows, ThePauseMenuDoesNotOpenOverTheResultWindows) {
     StartLevel(OpenLevel(9, 9, 1));
     Gui().SetStep();

@@ -99,6 +99,29 @@ TEST_F(AudioTest, AClipPlaysForItsLengthWhenKnownElseForOneFrame) {
     EXPECT_FALSE(effects->IsPlaying());
 }
 
+TEST_F(AudioTest, HeldSoundsKeepWhatIsLeftOfThemAndOnesStartedMeanwhileBeginWhenLetGo) {
+    w.backend.SetClipLength("sounds/win", 1.0);
+    w.backend.SetClipLength("sounds/coin", 0.5);
+    w.RunFrames(1);
+    effects->clip = "sounds/win";
+    effects->pitch = 1.0f;
+    effects->Play();
+    w.RunFrames(15); // half of it played
+    w.backend.HoldSounds(true);
+    effects->PlayOneShot("sounds/coin");
+    const VoiceId coin = w.backend.PlayedSounds().back().voice;
+    w.RunFrames(90);
+    EXPECT_TRUE(effects->IsPlaying());
+    EXPECT_TRUE(w.backend.IsSoundPlaying(coin));
+    w.backend.HoldSounds(false);
+    w.RunFrames(14);
+    EXPECT_TRUE(effects->IsPlaying());
+    EXPECT_TRUE(w.backend.IsSoundPlaying(coin));
+    w.RunFrames(1);
+    EXPECT_FALSE(effects->IsPlaying());
+    EXPECT_FALSE(w.backend.IsSoundPlaying(coin));
+}
+
 // A canonical PCM file: "fmt " then "data", with `extra` bytes of another chunk between them.
 std::vector<std::byte> Wav(uint32_t byte_rate, uint32_t data_size, uint32_t extra = 0) {
     std::vector<std::byte> b;

@@ -1,5 +1,6 @@
 #include "platform/files/data_directories.h"
 #include "platform/files/file_system.h"
+#include "platform/files/game_files.h"
 #include "platform/files/resource_loader.h"
 #include "support/temp_folder.h"
 
@@ -171,3 +172,35 @@ TEST(ResourceLoaderAssetsTest, LevelsResourceIsTheShippedCollection) {
 }
 
 } // namespace
+
+TEST(GameFileRootsTest, AnInstalledProgramReadsTheFolderBesideItAndABuiltOneTheBuildTree) {
+    TempFolder tmp;
+    WriteText(tmp / "prefix" / "share" / "teatime" / "scenes" / "lobby.json", "{}");
+    WriteText(tmp / "prefix" / "bin" / "teatime", "");
+    // A folder named like the data folder but without the game's scenes is not an installation.
+    WriteText(tmp / "half" / "share" / "teatime" / "sounds" / "pop.wav", "");
+    WriteText(tmp / "build" / "teatime", "");
+    const std::vector<std::filesystem::path> build_tree = {tmp / "src" / "assets", tmp / "build" / "assets"};
+    struct Case {
+        std::filesystem::path program;
+        std::vector<std::filesystem::path> roots;
+    };
+    const Case cases[] = {
+        {tmp / "prefix" / "bin" / "teatime", {tmp / "prefix" / "share" / "teatime"}},
+        {tmp / "half" / "bin" / "teatime", build_tree},
+        {tmp / "build" / "teatime", build_tree},
+        {{}, build_tree},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(teatime::files::GameFileRoots(c.program, "../share/teatime", build_tree), c.roots)
+            << c.program;
+    }
+}
+
+TEST(GameFileRootsTest, TheRunningProgramIsThisTestProgram) {
+    const std::filesystem::path self = teatime::files::RunningProgram();
+    ASSERT_FALSE(self.empty());
+    EXPECT_TRUE(self.is_absolute());
+    EXPECT_TRUE(std::filesystem::is_regular_file(self));
+    EXPECT_EQ(self.filename(), "teatime_tests");
+}

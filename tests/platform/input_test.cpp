@@ -118,6 +118,24 @@ TEST(Input, TextAndWheelLastOneFrameAndFocusLossReleasesEverything) {
     EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::cancelled);
 }
 
+TEST(Input, LosingFocusReleasesWhatIsHeldAndRegainingItReleasesNothing) {
+    Input in;
+    EXPECT_TRUE(in.Focused());
+    in.BeginFrame();
+    in.FeedKey(Key::space, true);
+    in.FeedMouseButton(MouseButton::left, true);
+    in.BeginFrame();
+    in.FeedFocus(false);
+    EXPECT_FALSE(in.Focused());
+    EXPECT_TRUE(in.GetKeyUp(Key::space));
+    EXPECT_TRUE(in.GetMouseButtonUp(MouseButton::left));
+    in.BeginFrame();
+    in.FeedKey(Key::space, true);
+    in.FeedFocus(true);
+    EXPECT_TRUE(in.Focused());
+    EXPECT_TRUE(in.GetKey(Key::space));
+}
+
 TEST(Input, KeyNamesGoBothWays) {
     for (int k = 1; k < static_cast<int>(Key::count); ++k) {
         const Key key = static_cast<Key>(k);

@@ -59,8 +59,7 @@ class FakeShopWorld : public shop_events {
     void ShowRewards(std::span<const ShoopBooster> rewards) override {
         shown_rewards.assign(rewards.begin(), rewards.end());
     }
-    void ShowMoney() override {}
-    void HideMoney() override {}
+    void ShowCoinPanel(bool) override {}
     void ShowBalance(int32_t coins) override { balance_shown = coins; }
     void ShowVideoButtons(bool) override {}
     void ShowStoreFailed(bool shown) override { store_failed_shown = shown; }

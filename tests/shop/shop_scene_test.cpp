@@ -124,6 +124,36 @@ TEST_F(ShopScene, ABoosterBoughtWithTheWindowsButtonsIsShownNamedAndPriced) {
     EXPECT_FALSE(Shown("shop/shade"));
 }
 
+TEST_F(ShopScene, ABoosterTheProfileHasNoneOfOpensItsPurchaseWindow) {
+    game.Seed({{"Hammer", 0}, {"LevelCookies", 0}});
+    Start();
+    EXPECT_FALSE(game.manager().ChangeHummers(-1));
+    ASSERT_TRUE(Shop().Rules().IsOpen(ShopWindow::booster));
+    EXPECT_EQ(Shop().Rules().Offered()->type, BoosterType::hammer);
+    Tap("shop/busters_root/buy_booster/close");
+    EXPECT_FALSE(game.manager().TryGetLevelBooster(BoosterType::level_cookie));
+    EXPECT_EQ(Shop().Rules().Offered()->type, BoosterType::level_cookie);
+}
+
+TEST_F(ShopScene, TheCoinPanelStaysWhileTheScreenOrAWindowWantsIt) {
+    Start();
+    // The screen (the map) shows the panel for good; the shop's windows come and go over it.
+    Shop().ShowMoney();
+    Shop().TryBuyBooster(BoosterType::hammer);
+    Tap("shop/busters_root/buy_booster/close");
+    game.world->RunSeconds(0.5);
+    EXPECT_TRUE(Shown("shop/money_panel/panel"));
+
+    // The screen lets it go while the coin shop is open: it goes with the coin shop.
+    Shop().OpenCyrensyShop();
+    Shop().HideMoney();
+    game.world->RunSeconds(0.5);
+    EXPECT_TRUE(Shown("shop/money_panel/panel"));
+    Tap("shop/shop_root/window/close");
+    game.world->RunSeconds(0.5);
+    EXPECT_FALSE(Shown("shop/money_panel/panel"));
+}
+
 TEST_F(ShopScene, QuittingWithTheRewardsWindowOpenLosesNothing) {
     Start();
     const int32_t hammers = Counters().hammer_count;

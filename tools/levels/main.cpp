@@ -3,6 +3,7 @@
 //   teatime-levels dump [--save] FILE         prints the file as JSON
 //   teatime-levels build [--save] JSON OUT    writes the file from JSON (atomic replace)
 //   teatime-levels check FILE                 lists every level that cannot be played
+//   teatime-levels --help | --version
 //
 // Exit codes: 0 success (--help too), 1 a bad file or output that cannot be written (message on standard
 // error), 2 bad usage (one line saying why, then the usage).
@@ -10,6 +11,7 @@
 #include "board/level_check.h"
 #include "board/level_file.h"
 #include "board/level_json.h"
+#include "build_info.h"
 #include "platform/files/durable_file.h"
 #include "platform/nrbf/nrbf.h"
 #include "platform/nrbf/stream_file.h"
@@ -36,7 +38,8 @@ constexpr int kBadUsage = 2;
 constexpr const char* kUsage = "usage: teatime-levels dump [--save] FILE\n"
                                "       teatime-levels build [--save] JSON OUT\n"
                                "       teatime-levels check FILE\n"
-                               "       teatime-levels --help\n";
+                               "       teatime-levels --help\n"
+                               "       teatime-levels --version\n";
 
 int Usage(std::string_view why) {
     return RefuseUsage("teatime-levels", why, kUsage);
@@ -168,7 +171,7 @@ int Check(const std::filesystem::path& path) {
 
 int Run(int argc, char** argv) {
     SettingsParseOptions parse;
-    parse.switches = {"save", "help"};
+    parse.switches = {"save", "help", "version"};
     parse.values = std::vector<std::string>{};
     parse.max_positional = 3;
     std::string error;
@@ -178,6 +181,10 @@ int Run(int argc, char** argv) {
     }
     if (settings->Has("help")) {
         std::cout << kUsage;
+        return kOk;
+    }
+    if (settings->Has("version")) {
+        std::cout << "teatime-levels " << TEATIME_VERSION << "\n";
         return kOk;
     }
     const std::vector<std::string>& args = settings->positional;

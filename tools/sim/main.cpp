@@ -20,6 +20,7 @@
 #include "board/level_check.h"
 #include "board/level_file.h"
 #include "board/level_json.h"
+#include "build_info.h"
 #include "level_screen/level_to_play.h"
 #include "platform/files/atomic_file.h"
 #include "platform/input/input_recording.h"
@@ -51,6 +52,7 @@ constexpr const char* kUsage =
     "                   [--swap X1,Y1,X2,Y2]... [--trace] [--record FILE] [--replay FILE]\n"
     "                   [--runs K] [--jobs J] [--policy random|greedy] [--soak N] [--help]\n"
     "                   [--start-boosters cup,teapot,cookie]\n"
+    "       teatime-sim --version\n"
     "Values go as \"--option value\" or \"--option=value\".\n";
 
 // The most threads, and the most playouts of one run: far above what the machine or a day's run holds,
@@ -110,7 +112,7 @@ std::optional<LevelBoosters> ParseStartBoosters(std::string_view text) {
 }
 
 struct Args {
-    std::filesystem::path levels = std::filesystem::path(TEATIME_ASSETS_DIR) / "Levels.bytes";
+    std::filesystem::path levels = GameFilesFolder() / "Levels.bytes";
     std::optional<std::filesystem::path> level_json;
     int32_t level = 1;
     uint64_t seed = 1;
@@ -174,7 +176,7 @@ bool Playable(const LevelSave& level, const std::string& name);
 int Run(int argc, char** argv) {
     Args args;
     SettingsParseOptions parse;
-    parse.switches = {"trace", "help"};
+    parse.switches = {"trace", "help", "version"};
     parse.values =
         std::vector<std::string>{"levels", "level-json", "level",  "swap",   "runs",          "jobs",
                                  "soak",   "record",     "replay", "policy", "start-boosters"};
@@ -187,6 +189,10 @@ int Run(int argc, char** argv) {
     }
     if (settings->Has("help")) {
         std::cout << kUsage;
+        return kOk;
+    }
+    if (settings->Has("version")) {
+        std::cout << "teatime-sim " << TEATIME_VERSION << "\n";
         return kOk;
     }
     std::optional<int64_t> level, runs, jobs, soak;

@@ -16,7 +16,9 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
+#include "build_info.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/game_files.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/random/random.h"
 #include "platform/render/camera.h"
@@ -178,11 +180,18 @@ GoalNeeds NeedsOf(const gui_manager& gui) {
 
 } // namespace
 
+const std::filesystem::path& GameFilesFolder() {
+    static const std::filesystem::path folder =
+        files::GameFileRoots(files::RunningProgram(), TEATIME_INSTALLED_DATA_DIR, {TEATIME_ASSETS_DIR}).front();
+    return folder;
+}
+
 const std::string& GameSceneText() {
     static const std::string text = [] {
-        const auto bytes = files::ReadAll(std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "game.json");
+        const std::filesystem::path scenes = GameFilesFolder() / "scenes";
+        const auto bytes = files::ReadAll(scenes / "game.json");
         if (!bytes) {
-            throw std::runtime_error("cannot read the game scene from " TEATIME_ASSETS_DIR "/scenes");
+            throw std::runtime_error("cannot read the game scene from " + scenes.string());
         }
         return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     }();

@@ -12,6 +12,7 @@
 #include "sim/move_policy.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -54,7 +55,10 @@ struct PlayoutResult {
     std::vector<std::string> skipped_swaps;
 };
 
-// The "game" scene as JSON text, read once from the assets folder.
+// The folder of the game's own files: the installation's, found beside this program, else the source
+// assets of the build.
+const std::filesystem::path& GameFilesFolder();
+// The "game" scene as JSON text, read once from that folder.
 const std::string& GameSceneText();
 // The same, parsed once for every playout of a thread.
 const std::shared_ptr<const SceneData>& GameScene();

@@ -1,7 +1,9 @@
 // teatime-synth OUT_DIR [NAME...]
+// teatime-synth --version
 // Writes every clip of the game (or only the named ones) as OUT_DIR/<name>.wav, and with
 // the full set a manifest.txt that lists each clip's channels, length and peak level.
 
+#include "build_info.h"
 #include "synth/clips.h"
 #include "synth/wav.h"
 
@@ -61,6 +63,10 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: teatime-synth OUT_DIR [NAME...]\n");
         return 2;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("teatime-synth %s\n", TEATIME_VERSION);
+        return 0;
     }
     const std::filesystem::path dir = argv[1];
     std::error_code error;

@@ -42,6 +42,9 @@ class Backend {
     virtual void StopSound(VoiceId voice) = 0;
     virtual void SetSoundVolume(VoiceId voice, float volume) = 0;
     virtual bool IsSoundPlaying(VoiceId voice) const = 0;
+    // Holds every sound and the music where it is, or lets them go on from there. A sound started while
+    // the others are held starts held.
+    virtual void HoldSounds(bool held) = 0;
 
     // The player closed the window (or the test asked the headless backend to stop).
     virtual bool QuitRequested() const = 0;

@@ -243,6 +243,13 @@ void Input::FeedTouchCancel(int64_t id) {
     }
 }
 
+void Input::FeedFocus(bool focused) {
+    if (focused_ && !focused) {
+        ReleaseAll();
+    }
+    focused_ = focused;
+}
+
 void Input::ReleaseAll() {
     for (size_t b = 0; b < kButtons; ++b) {
         FeedMouseButton(static_cast<MouseButton>(b), false);

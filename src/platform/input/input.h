@@ -142,6 +142,10 @@ class Input {
     void FeedTouchCancel(int64_t id);
     // Everything released: the window lost focus.
     void ReleaseAll();
+    // Whether the player is looking at the game: false while its window is in the background or
+    // minimised. Losing focus releases everything held, as the releases never reach the game.
+    bool Focused() const { return focused_; }
+    void FeedFocus(bool focused);
 
     // Every event fed from now on is also added to `recording` (none: recording stops).
     void SetRecorder(InputRecording* recording) { recorder_ = recording; }
@@ -174,6 +178,7 @@ class Input {
     std::vector<int64_t> touch_end_next_;
     InputRecording* recorder_ = nullptr;
     uint64_t frame_ = 0;
+    bool focused_ = true;
 };
 
 } // namespace teatime

@@ -59,6 +59,8 @@ class Component : public Lifetime {
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnSceneLoaded(std::string_view scene_name) { (void)scene_name; }
+    // The game's window went to the background or was minimised (false), or came back (true).
+    virtual void OnFocusChanged(bool focused) { (void)focused; }
 
     // Starts a task on this component's object; it ends with the object.
     TaskHandle StartTask(ResumableTask task);

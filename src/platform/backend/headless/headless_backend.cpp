@@ -90,8 +90,25 @@ bool HeadlessBackend::IsSoundPlaying(VoiceId voice) const {
     if (!v.length) {
         return frame_ == v.sound.frame;
     }
-    // A small tolerance: a clip of exactly n frames ends in the n-th frame after it started.
-    return clock_ - v.started_at < *v.length - 1e-9;
+    // A small tolerance: a clip of exactly n frames ends in the n-th frame after it started. Held, a
+    // clip stands still where the hold found it (or at its start when it began during the hold).
+    const double now = held_ ? std::max(held_at_, v.started_at) : clock_;
+    return now - v.started_at < *v.length - 1e-9;
+}
+
+void HeadlessBackend::HoldSounds(bool held) {
+    if (held == held_) {
+        return;
+    }
+    held_ = held;
+    if (held) {
+        held_at_ = clock_;
+        return;
+    }
+    // Every clip goes on from where it stood: its start moves on by the time it was held.
+    for (auto& [id, voice] : voices_) {
+        voice.started_at += clock_ - std::max(held_at_, voice.started_at);
+    }
 }
 
 std::optional<float> HeadlessBackend::VoiceVolume(VoiceId voice) const {

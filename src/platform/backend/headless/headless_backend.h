@@ -37,6 +37,7 @@ class HeadlessBackend : public Backend {
     void StopSound(VoiceId voice) override;
     void SetSoundVolume(VoiceId voice, float volume) override;
     bool IsSoundPlaying(VoiceId voice) const override;
+    void HoldSounds(bool held) override;
     bool QuitRequested() const override { return quit_; }
     bool WantsFrames() const override { return wants_frames_; }
     bool SaveScreenshot(const std::string& path, std::string* error) override;
@@ -68,6 +69,8 @@ class HeadlessBackend : public Backend {
     // Stop requests received, by voice.
     const std::vector<VoiceId>& StoppedVoices() const { return stopped_; }
     std::optional<float> VoiceVolume(VoiceId voice) const;
+    // The sounds are held: a held clip keeps what it has left to play for when it goes on.
+    bool SoundsHeld() const { return held_; }
 
     const DrawList& LastDrawList() const { return last_draw_; }
     uint64_t FramesDrawn() const { return frames_drawn_; }
@@ -98,6 +101,8 @@ class HeadlessBackend : public Backend {
     std::vector<PlayedSound> played_;
     std::vector<VoiceId> stopped_;
     VoiceId next_voice_ = 1;
+    bool held_ = false;
+    double held_at_ = 0.0;
     DrawList last_draw_;
     uint64_t frames_drawn_ = 0;
     std::function<void(const DrawList&)> draw_sink_;

@@ -124,6 +124,9 @@ std::uint64_t SdlAudio::Play(const std::string& name, float volume, float pitch,
         return 0;
     }
     Mix_Volume(channel, MixVolume(volume));
+    if (held_) {
+        Mix_Pause(channel);
+    }
     const std::uint64_t voice = next_voice_++;
     channel_voice_[channel] = voice;
     return voice;
@@ -159,6 +162,13 @@ void SdlAudio::StopAll() {
     if (open_) {
         Mix_HaltChannel(-1);
         std::fill(channel_voice_.begin(), channel_voice_.end(), 0);
+    }
+}
+
+void SdlAudio::Hold(bool held) {
+    held_ = held;
+    if (open_) {
+        held ? Mix_Pause(-1) : Mix_Resume(-1);
     }
 }
 

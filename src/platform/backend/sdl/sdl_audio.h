@@ -39,6 +39,9 @@ class SdlAudio {
     void SetVolume(std::uint64_t voice, float volume);
     bool IsPlaying(std::uint64_t voice) const;
     void StopAll();
+    // Holds every channel where it is (a held channel still counts as playing), or lets them go on.
+    // A clip started while held starts held.
+    void Hold(bool held);
 
     // How long the clip lasts at pitch 1, in seconds; nothing when it cannot be loaded.
     std::optional<double> LengthOf(const std::string& clip);
@@ -62,6 +65,7 @@ class SdlAudio {
     // Which voice each mixer channel is playing, so a stale id never stops a newer sound.
     std::vector<std::uint64_t> channel_voice_;
     std::uint64_t next_voice_ = 1;
+    bool held_ = false;
 };
 
 } // namespace teatime::sdl

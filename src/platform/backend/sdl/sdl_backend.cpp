@@ -297,24 +297,32 @@ Vec2 SdlBackend::ToPixels(float x, float y) const {
     return {x * sx, y * sy};
 }
 
-bool SdlBackend::HandleWindowEvent(const SDL_Event& event) {
+void SdlBackend::HandleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE:
         quit_ = true;
-        return true;
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
         // The still picture may have been drawn before the renderer knew the new size.
         still_lost_ = true;
         exposed_ = true;
-        return true;
+        break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
         // The window system may have lost what was on screen: the next frame is drawn whole.
         exposed_ = true;
-        return true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+        window_focused_ = false;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // A restored window is back once it has the focus again.
+        window_focused_ = true;
+        break;
     default:
-        return false;
+        break;
     }
 }
 
@@ -335,12 +343,7 @@ void SdlBackend::PollInput(Input& input) {
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && players_input) {
-                // Keys and buttons released in another window never reach us.
-                input.ReleaseAll();
-            } else {
-                HandleWindowEvent(event);
-            }
+            HandleWindowEvent(event);
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -422,6 +425,15 @@ void SdlBackend::PollInput(Input& input) {
         }
         default:
             break;
+        }
+    }
+    if (players_input && window_focused_ != reported_focus_) {
+        reported_focus_ = window_focused_;
+        if (options_.follow_focus) {
+            input.FeedFocus(window_focused_);
+        } else if (!window_focused_) {
+            // Keys and buttons released in another window never reach us.
+            input.ReleaseAll();
         }
     }
     if (input_source_) {
@@ -755,6 +767,10 @@ void SdlBackend::SetSoundVolume(VoiceId voice, float volume) {
 
 bool SdlBackend::IsSoundPlaying(VoiceId voice) const {
     return audio_->IsPlaying(voice);
+}
+
+void SdlBackend::HoldSounds(bool held) {
+    audio_->Hold(held);
 }
 
 } // namespace teatime::sdl

@@ -37,6 +37,9 @@ struct SdlBackendOptions {
     // Every frame advances the game by exactly one frame at the target rate, whatever the wall clock
     // says, as the headless backend does; frames are still paced to that rate.
     bool fixed_step = false;
+    // The game hears when its window goes to the background or is minimised, and pauses. A recorded or
+    // replayed game does not: the recording would not carry it, and the replay would go another way.
+    bool follow_focus = true;
 };
 
 // The game in a real window on SDL2: a resizable, high-DPI aware window, the draw list drawn with
@@ -58,6 +61,7 @@ class SdlBackend : public Backend {
     void StopSound(VoiceId voice) override;
     void SetSoundVolume(VoiceId voice, float volume) override;
     bool IsSoundPlaying(VoiceId voice) const override;
+    void HoldSounds(bool held) override;
 
     bool QuitRequested() const override { return quit_; }
     // Draws the last frame again off screen and writes it as a PNG (replacing `path` whole).
@@ -93,7 +97,7 @@ class SdlBackend : public Backend {
     void DrawLine(const DrawItem& item);
     // Window points (mouse events) to drawing pixels (draw list, input model).
     Vec2 ToPixels(float x, float y) const;
-    bool HandleWindowEvent(const SDL_Event& event);
+    void HandleWindowEvent(const SDL_Event& event);
     void WaitWhileMinimised();
     void Log(const std::string& line) const;
 
@@ -126,6 +130,9 @@ class SdlBackend : public Backend {
     // The renderer lost its textures: the still picture is blank until drawn again.
     bool still_lost_ = false;
     bool exposed_ = false;
+    // The window has the keyboard focus and is not minimised; what the input model was last told.
+    bool window_focused_ = true;
+    bool reported_focus_ = true;
     // The drawable size the last frame was drawn at.
     int output_width_ = 0;
     int output_height_ = 0;

@@ -1,0 +1,5 @@
+#include "top/top.h"
+
+int Base() {
+    return Top() + 1;
+}

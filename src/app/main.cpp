@@ -64,7 +64,7 @@ constexpr const char* kHelp =
     "usage: teatime [options]\n"
     "  --seed N                 the run's random seed\n"
     "  --data-dir DIR           the player's data folder (TEATIME_DATA_DIR, else the usual one)\n"
-    "  --lang CODE              the language instead of the system's (ru, pt_BR)\n"
+    "  --lang CODE              the language instead of the system's (en, ru, de, fr, es)\n"
     "  --dev                    run as inside the development environment\n"
     "  --window WxH             the window's size (540x960)\n"
     "  --fullscreen             start in full screen (F11 or Alt+Enter switches)\n"

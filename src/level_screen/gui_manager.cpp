@@ -240,6 +240,9 @@ ResumableTask gui_manager::StartLevel() {
     FitBackground();
     // A level from outside the collection has no place in the player's progress.
     level_map_data = lm != nullptr && !given_level_ ? &lm->GetLevelMapData(cur_level) : &own_map_data_;
+    if (lm != nullptr && in_collection) {
+        lm->SetLevelInProgress(true);
+    }
     if (board != nullptr && (given_level_ || in_collection)) {
         if (board_has_own_level) {
             board->RemoveLevel();
@@ -609,6 +612,7 @@ void gui_manager::OpenWinWindow() {
         level_map_data->stars_count = std::max(level_map_data->stars_count, stars);
         level_map_data->score_count = std::max(level_map_data->score_count, score);
     }
+    RecordWin();
     StartTask(StarsAnimation(stars));
     analitics::SendEvent(GetEngine(), analytics_event::LevelWon(cur_level));
 }
@@ -633,14 +637,23 @@ ResumableTask gui_manager::StarsAnimation(int32_t sc) {
     SetActive(win_three_star, true);
 }
 
+void gui_manager::RecordWin() {
+    loading_manager* lm = load_man.get();
+    if (lm == nullptr || level_map_data == nullptr || given_level_) {
+        return;
+    }
+    // Stored (and the next level opened) as the window opens, so that a game closed over the window
+    // keeps the win. A copy: opening the next level may move the stored records, so the pointer is
+    // taken again afterwards.
+    const MapData record = *level_map_data;
+    lm->SetMapData(record, cur_level);
+    level_map_data = &lm->GetLevelMapData(cur_level);
+    lm->SetLevelInProgress(false);
+}
+
 void gui_manager::NextLevelButton() {
     if (state != kWinState) {
         return;
-    }
-    if (loading_manager* lm = load_man.get(); lm != nullptr && level_map_data != nullptr && !given_level_) {
-        // A copy: the stored record may move when the next level is opened.
-        const MapData record = *level_map_data;
-        lm->SetMapData(record, cur_level);
     }
     // The first two levels are left without an advert.
     GoToMap(cur_level > 1);
@@ -743,6 +756,7 @@ void gui_manager::LeaveLevelButton() {
         return;
     }
     if (loading_manager* lm = load_man.get()) {
+        lm->SetLevelInProgress(false);
         lm->SetLife(-kLivesForLeaving, true);
     }
     if (coin_panel* coins = Coins()) {
@@ -835,6 +849,7 @@ void gui_manager::LoseLifeGoHome() {
         return;
     }
     if (loading_manager* lm = load_man.get()) {
+        lm->SetLevelInProgress(false);
         lm->SetLife(-kLivesForLeaving, true);
     }
     GoToMap(true);

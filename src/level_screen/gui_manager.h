@@ -49,7 +49,7 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     static constexpr const char* kStepsVideoState = "steps";
     static constexpr float kFirstStarWait = 1.5f;
     static constexpr float kNextStarWait = 0.5f;
-    static constexpr int32_t kLivesForLeaving = 1;
+    static constexpr int32_t kLivesForLeaving = teatime::kLivesForLeaving;
     static constexpr int32_t kLevelCompleteAward = 100;
 
     // One goal kind on the panel: its panel, its count text, its checkmark and the picture icons fly to.
@@ -167,6 +167,8 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     void WinAnimationEnded() override;
     ResumableTask OpenWinWindowWhenIconsLand();
     void OpenWinWindow();
+    // Stores the won level's record in the map progress and saves it.
+    void RecordWin();
     // The star count of a won level with `score`.
     int32_t StarsFor(int32_t level_score) const;
     ResumableTask StarsAnimation(int32_t sc);

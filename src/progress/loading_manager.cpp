@@ -98,6 +98,26 @@ void loading_manager::Awake() {
 // After every object of the lobby is awake, so the notice's label finds its word.
 void loading_manager::Start() {
     ShowStoredFilesNotice();
+    ChargeLevelLeftByClosing();
+}
+
+void loading_manager::SetLevelInProgress(bool in_progress) {
+    if (in_progress) {
+        Prefs().Set(kLevelInProgressKey, 1);
+    } else {
+        Prefs().Delete(kLevelInProgressKey);
+    }
+}
+
+// After every object of the lobby is awake: the lives timer has loaded and credited the time the game
+// was closed, so the life is taken as leaving the level would have taken it.
+void loading_manager::ChargeLevelLeftByClosing() {
+    if (!Prefs().Has(kLevelInProgressKey)) {
+        return;
+    }
+    Log("Lives: the game was closed during a level; leaving it costs a life");
+    SetLevelInProgress(false);
+    SetLife(-kLivesForLeaving, true);
 }
 
 std::optional<std::string> loading_manager::StoredFilesNotice() const {

@@ -33,6 +33,9 @@ class loading_manager : public Component {
     // Seconds between asking for a scene and loading it; the curtain closes meanwhile.
     static constexpr float kLoadWaitSeconds = 2.0f;
     static constexpr const char* kSaveFileName = "save.sav";
+    // In the preferences while a level of the collection is being played: set when it starts, gone
+    // once it is won or left.
+    static constexpr const char* kLevelInProgressKey = "LevelInProgress";
 
     Handle<Animation> anim;
     AllLevels all_levels;
@@ -63,6 +66,9 @@ class loading_manager : public Component {
     void SavePlayerData();
     bool SetMoney(int c);
     void SetLife(int i, bool snt);
+    // A level starts or ends (won, or left for the map, which costs its own life). A game closed
+    // while a level is in progress pays the life of leaving it at its next start.
+    void SetLevelInProgress(bool in_progress);
     bool ChangeHummers(int c);
     bool ChangeUnstep(int c);
     bool ChangeCookie(int c);
@@ -127,6 +133,7 @@ class loading_manager : public Component {
     void ApplyAudioSwitch(bool music, bool on);
     void PlayOut(const ObjectRef& object);
     void ShowStoredFilesNotice();
+    void ChargeLevelLeftByClosing();
     void HideNotice();
 
     // Stands in for the engine's store when none was handed in (tools, some tests), so the

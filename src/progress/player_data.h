@@ -40,5 +40,7 @@ struct PlayerData {
 };
 
 inline constexpr int32_t kMaxLifes = 5;
+// What leaving a level before it is won costs.
+inline constexpr int32_t kLivesForLeaving = 1;
 
 } // namespace teatime

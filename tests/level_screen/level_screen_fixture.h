@@ -17,6 +17,7 @@
 #include "level_screen/gui_manager.h"
 #include "level_screen/level_screen_links.h"
 #include "localisation/localizator.h"
+#include "platform/files/data_directories.h"
 #include "platform/files/resource_loader.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/random/random.h"
@@ -28,6 +29,7 @@
 #include "services/billing.h"
 #include "services/local_ad_sdks.h"
 #include "support/headless_world.h"
+#include "support/temp_folder.h"
 
 namespace teatime::testing {
 
@@ -119,6 +121,10 @@ class LevelScreenTest : public ::testing::Test {
     FakeVideos videos;
     FakeInterstitials interstitials;
     std::optional<local_rewarded_video_sdk> local_videos;
+    // A data folder for the tests that look at the saved progress: provide `data_dirs` to the engine
+    // before the first start.
+    TempFolder data_folder;
+    files::DataDirectories data_dirs{data_folder.path(), data_folder.path()};
     HeadlessWorld world;
     FakeCoins* coins = nullptr;
     audio_manager* sounds = nullptr;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "level_screen/level_screen_fixture.h"
+#include "progress/map_progress_file.h"
 #include "services/local_ad_sdks.h"
 
 namespace teatime::testing {
@@ -106,7 +108,7 @@ TEST_F(Windows, PointsStillFlyingToTheScorePanelCountForTheWinWindow) {
     EXPECT_EQ(Gui().level_map_data->stars_count, 3);
 }
 
-TEST_F(Windows, AReplayWithALowerScoreKeepsTheBestResultAndTheNextButtonSavesIt) {
+TEST_F(Windows, AReplayWithALowerScoreKeepsTheBestResult) {
     StartLevel(StarLevel(), 2, 3);
     Progress().map_data.datas[2].stars_count = 3;
     Progress().map_data.datas[2].score_count = 5000;
@@ -114,15 +116,34 @@ TEST_F(Windows, AReplayWithALowerScoreKeepsTheBestResultAndTheNextButtonSavesIt)
     Gui().WinAnimationEnded();
     EXPECT_EQ(Gui().level_map_data->stars_count, 3);
     EXPECT_EQ(Gui().level_map_data->score_count, 5000);
-
-    Click("game/win/window/next");
-    // Winning the newest open level opens the next one.
+    // Winning the newest open level opens the next one as the window opens.
     ASSERT_EQ(Progress().map_data.datas.size(), 4u);
     EXPECT_EQ(Progress().map_data.datas[2].score_count, 5000);
+
+    Click("game/win/window/next");
+    EXPECT_EQ(Progress().map_data.datas.size(), 4u);
     EXPECT_EQ(Played(AudioType::button), 1);
     // A second tap while the map loads does nothing more.
     Gui().NextLevelButton();
     EXPECT_EQ(Progress().map_data.datas.size(), 4u);
+}
+
+// The player closes the game while the win window is still showing its stars: the next start finds
+// the level won, with its stars and score, and the next level open.
+TEST_F(Windows, QuittingOverTheWinWindowKeepsTheWin) {
+    world.engine.Provide(&data_dirs);
+    StartLevel(StarLevel(), 2, 3);
+    Gui().AddLevelScore(2500);
+    Gui().WinAnimationEnded();
+    world.RunSeconds(0.5);
+    ASSERT_TRUE(Shown("game/win"));
+    // Quitting runs nothing more of the level: what the game loads next is what is on disk now.
+    const Map saved = LoadMapProgress(data_folder / loading_manager::kSaveFileName);
+    ASSERT_EQ(saved.datas.size(), 4u);
+    EXPECT_EQ(saved.datas[2].stars_count, 3);
+    EXPECT_EQ(saved.datas[2].score_count, 2500);
+    EXPECT_EQ(saved.datas[3].level_num, 3);
+    EXPECT_EQ(saved.datas[3].stars_count, 0);
 }
 
 TEST_F(Windows, NoAdvertFollowsTheFirstTwoLevels) {
@@ -264,6 +285,63 @@ TEST_F(Windows, LeavingFromThePauseMenuAtOneLifeLeavesNoneAndStartsTheLivesTimer
     EXPECT_TRUE(analytics.Sent("E0G_PEX"));
     EXPECT_EQ(interstitials.shows, 1);
     EXPECT_TRUE(Board().pause);
+}
+
+// A level of the collection is marked in progress in the preferences while it is played, so that
+// closing the game over it can be charged at the next start; every way out of the level clears it.
+TEST_F(Windows, ALevelIsMarkedInProgressUntilItIsWonOrLeft) {
+    struct Case {
+        const char* end;
+        std::function<void()> finish;
+        int32_t lives_after;
+    };
+    const Case cases[] = {
+        {"won",
+         [&] {
+             Gui().AddLevelScore(2500);
+             Gui().WinAnimationEnded();
+         },
+         3},
+        {"left from the pause menu",
+         [&] {
+             Click("game/top/pause_button");
+             Click("game/pause/window/home");
+             Click("game/lose_life/window/leave");
+         },
+         2},
+        {"given up on the lose window",
+         [&] {
+             while (Gui().steps > 0) {
+                 Gui().SetStep();
+             }
+             Gui().LevelLoseEnd();
+             Click("game/lose/window/leave");
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        StartLevel(StarLevel());
+        Progress().p_data.lifes = 3;
+        EXPECT_EQ(prefs.Get(loading_manager::kLevelInProgressKey, 0), 1);
+        // Buying steps on the lose window plays the same level on.
+        if (std::string(c.end) == "given up on the lose window") {
+            Progress().p_data.money = 20;
+            while (Gui().steps > 0) {
+                Gui().SetStep();
+            }
+            Gui().LevelLoseEnd();
+            Click("game/lose/window/steps_for_money");
+            EXPECT_TRUE(prefs.Has(loading_manager::kLevelInProgressKey));
+        }
+        c.finish();
+        EXPECT_FALSE(prefs.Has(loading_manager::kLevelInProgressKey));
+        EXPECT_EQ(Progress().p_data.lifes, c.lives_after);
+        if (Gui().LevelLeft()) {
+            // The map opens before the next level starts, as it does for the player.
+            ASSERT_TRUE(world.RunUntil([&] { return world.engine.SceneName() == "map"; }, 300));
+        }
+    }
 }
 
 TEST_F(Windows, StayingOrResumingGoesBackToTheBoard) {

@@ -324,6 +324,9 @@ std::vector<BadStream> BadStreams() {
     cases.push_back({"null run beyond the limit",
                      StreamBytes().Header(1).U8(16).I32(1).I32(2).U8(14).I32(1 << 30), "null run length",
                      27});
+    cases.push_back({"more nulls than the stream's length allows",
+                     StreamBytes().Header(1).U8(16).I32(1).I32(1 << 20).U8(14).I32(1 << 20).End(),
+                     "the stream holds more than 4224 values", 17});
     cases.push_back({"null run longer than its array",
                      StreamBytes().Header(1).U8(16).I32(1).I32(2).U8(13).U8(3).End(), "does not fit", 26});
     cases.push_back({"rank 2 single array", StreamBytes().Header(1).U8(7).I32(1).U8(0).I32(2),
@@ -366,12 +369,17 @@ TEST(NrbfReader, BadStreamsGiveAnErrorAtTheirOffset) {
     }
 }
 
-TEST(NrbfReader, BytesAfterTheEndRecordAreIgnored) {
+TEST(NrbfReader, BytesAfterTheEndRecordAreIgnoredUnlessRefused) {
     StreamBytes stream = ScrambledMapStream();
+    const size_t end = stream.span().size();
     stream.U8(0xde).U8(0xad);
     auto decoded = DecodeMap(stream.span());
     ASSERT_TRUE(decoded) << decoded.error().Describe();
     EXPECT_EQ(*decoded, ScrambledMap());
+    auto strict = DecodeMap(stream.span(), nrbf::ReadOptions{.trailing_bytes = false});
+    ASSERT_FALSE(strict);
+    EXPECT_EQ(strict.error().message, "2 bytes follow the end of the stream");
+    EXPECT_EQ(strict.error().offset, end);
 }
 
 struct BadGraph {

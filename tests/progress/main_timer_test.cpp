@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "platform/log/debug_log.h"
 #include "progress_world.h"
 
@@ -159,6 +162,65 @@ TEST_F(LivesTimer, FullLivesLeaveTheTimerIdleAcrossRuns) {
     // Idle is stored as a full period without an "_unlock" key; at the next start the credit
     // finds lives full and sends the timer back to idle.
     EXPECT_TRUE(lives().unlocked);
+}
+
+// A game closed during a level pays, at its next start, what leaving the level would have cost: the
+// same lives and the same lives timer as a player who left through the menu. A game closed anywhere
+// else pays nothing.
+TEST(LevelLeftByClosing, TheNextStartChargesTheLifeOfLeavingOnce) {
+    struct Case {
+        const char* what;
+        int32_t lives;
+        minutes left;
+        bool in_progress;
+        int32_t lives_after;
+    };
+    const Case cases[] = {
+        {"full lives, the timer idle", 5, minutes(30), true, 4},
+        {"three lives, ten minutes to the next", 3, minutes(10), true, 2},
+        {"one life", 1, minutes(25), true, 0},
+        {"no level in progress", 3, minutes(10), false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto seed = [&](ProgressGame& game, bool in_progress) {
+            std::map<std::string, int32_t> values = {{"Lifes", c.lives},
+                                                     {"lifes", static_cast<int32_t>(c.left.count() * kMinute)},
+                                                     {"ElapsedTime", static_cast<int32_t>(game.uptime_ms)}};
+            if (in_progress) {
+                values[loading_manager::kLevelInProgressKey] = 1;
+            }
+            game.Seed(values);
+            game.Run();
+            game.world->RunFrames(1);
+        };
+        ProgressGame closed;
+        seed(closed, c.in_progress);
+        EXPECT_EQ(closed.manager().p_data.lifes, c.lives_after);
+        EXPECT_FALSE(closed.store().Has(loading_manager::kLevelInProgressKey));
+
+        // The player who left the level through its menu instead.
+        ProgressGame left;
+        seed(left, false);
+        if (c.in_progress) {
+            left.manager().SetLife(-kLivesForLeaving, true);
+        }
+        const Timer closed_timer = closed.timers().GetLifesTimer();
+        const Timer left_timer = left.timers().GetLifesTimer();
+        EXPECT_EQ(closed.manager().p_data.lifes, left.manager().p_data.lifes);
+        EXPECT_EQ(closed_timer.unlocked, left_timer.unlocked);
+        EXPECT_EQ(closed_timer.cur_time, left_timer.cur_time);
+        EXPECT_EQ(closed.store().Has("lifes_unlock"), left.store().Has("lifes_unlock"));
+        if (c.in_progress) {
+            // Spending a life sets the countdown going.
+            EXPECT_FALSE(closed_timer.unlocked);
+        }
+
+        // The charge is taken once: the start after it finds no level in progress.
+        closed.Run();
+        closed.world->RunFrames(1);
+        EXPECT_EQ(closed.manager().p_data.lifes, c.lives_after);
+    }
 }
 
 TEST(RewardTimers, AWoodBoxRunsOutWaitsForItsRewardThenCountsTheNextPeriod) {

@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -89,6 +90,32 @@ TEST(CommandLines, HelpPrintsTheUsageAndSucceeds) {
         EXPECT_TRUE(run.out.starts_with("usage: ")) << run.out;
         EXPECT_TRUE(run.err.empty()) << run.err;
     }
+}
+
+// The languages --help gives as examples are ones the game has texts for: an example that falls back
+// to English misleads.
+TEST(CommandLines, HelpNamesOnlyLanguagesTheGameHas) {
+    testing::TempFolder dir;
+    const ToolRun run = RunTool(dir, "teatime", "--help");
+    const auto line_at = run.out.find("--lang CODE");
+    ASSERT_NE(line_at, std::string::npos) << run.out;
+    const std::string line = run.out.substr(line_at, run.out.find('\n', line_at) - line_at);
+    const auto open = line.find('(');
+    const auto close = line.find(')', open);
+    ASSERT_TRUE(open != std::string::npos && close != std::string::npos) << line;
+    const std::string list = line.substr(open + 1, close - open - 1);
+    int examples = 0;
+    for (size_t at = 0; at < list.size();) {
+        const size_t comma = std::min(list.find(',', at), list.size());
+        std::string code = list.substr(at, comma - at);
+        code.erase(0, code.find_first_not_of(' '));
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(TEATIME_ASSETS_DIR) / "localisation" /
+                                                     (code + ".json")));
+        ++examples;
+        at = comma + 1;
+    }
+    EXPECT_GE(examples, 2) << line;
 }
 
 TEST(CommandLines, OutputThatCannotBeWrittenFails) {

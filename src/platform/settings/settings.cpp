@@ -62,7 +62,7 @@ bool Apply(Settings& settings, const std::string& key, const std::optional<std::
     } else if (key == "lang") {
         if (!LanguageOfLocale(*value)) {
             return Refuse(error,
-                          "--lang needs a language code such as \"en\" or \"pt_BR\", not " + Quoted(*value));
+                          "--lang needs a language code such as \"en\", \"ru\", \"de\", \"fr\" or \"es\", not " + Quoted(*value));
         }
         settings.lang = *value;
     } else {

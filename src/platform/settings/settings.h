@@ -15,7 +15,7 @@ namespace teatime {
 //   --dev           run inside the development environment
 //   --seed N        the random seed (0 .. 2^64-1)
 //   --data-dir P    the persistent data directory instead of the usual one
-//   --lang CODE     the system language instead of the locale's ("ru", "pt_BR")
+//   --lang CODE     the system language instead of the locale's ("en", "ru", "de", "fr", "es")
 // Any other "--key value" or "--key=value" is kept for the program that wants it; a "--key" not
 // followed by a value (the next word starts with "--", or there is none) is a switch. Words that
 // are not options, and everything after "--", are positional. A program that declares its options

@@ -127,7 +127,7 @@ TaskHandle game_logic::StartBoardTask(ResumableTask task) {
 
 ResumableTask game_logic::BoardWait(float seconds) {
     co_await Wait(seconds);
-    co_await WaitUntil([this] { return !pause; });
+    co_await WaitUntil([this] { return !pause_; });
 }
 
 Random& game_logic::Rng() {
@@ -473,7 +473,7 @@ void game_logic::DisposeElement(FieldCell& cell) {
 
 void game_logic::Update() {
     model_.BeginFrame();
-    if (!pause) {
+    if (!pause_) {
         // The booster target input comes with the in-level boosters; these states wait for it.
         if (model_.State() == TurnState::wait_turn) {
             HintTimer();
@@ -489,7 +489,7 @@ void game_logic::Update() {
         }
     }
     // A pause holds every move where it is.
-    if (!pause) {
+    if (!pause_) {
         model_.StepMoves(GetEngine().DeltaTime());
     }
 }

@@ -43,7 +43,6 @@ class game_logic : public Component, private clear_events, private board_model_e
     float cells_offcet = 5.0f;
 
     // Board state and turn.
-    bool pause = false;
     bool use_step = true;
     bool is_tutorial = false;
     float hint_time = 10.0f;
@@ -132,7 +131,9 @@ class game_logic : public Component, private clear_events, private board_model_e
     bool EditCell(GridPos at, CellType type, int32_t element);
 
     // Turn and input.
-    void SetPause(bool p) { pause = p; }
+    // A paused board holds every move and every timed sequence until the pause ends.
+    void SetPause(bool p) { pause_ = p; }
+    bool Paused() const { return pause_; }
     bool IsTutorial() const { return is_tutorial; }
     bool GetUseStep() const { return use_step; }
     void PCInput();
@@ -254,6 +255,7 @@ class game_logic : public Component, private clear_events, private board_model_e
     bool StillHolds(const BonusTarget& target) const;
     ResumableTask RenewTask();
 
+    bool pause_ = false;
     LevelSave own_level_; // the record of a level read from `level_resource`
     board_model model_{*this, [this](std::string_view line) { Log(line); }};
     // The element objects of this board, by element id from `first_view_id_` on.

@@ -8,7 +8,6 @@
 // their buttons and speaks to the profile, the level screen, the map, the video bridge and the store.
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 

@@ -34,7 +34,7 @@ TEST_F(Goals, TheLevelStartsFromTheChosenIndexWithItsBudgetAndTheCameraFittedToT
     EXPECT_FLOAT_EQ(world.engine.MainCamera()->orthographic_size, 40.0f);
     EXPECT_EQ(Gui().level_map_data, &Progress().map_data.datas[3]);
     EXPECT_TRUE(analytics.Sent("E3_G_LE"));
-    EXPECT_FALSE(Board().pause);
+    EXPECT_FALSE(Board().Paused());
 }
 
 struct GoalKindCase {

@@ -272,7 +272,7 @@ TEST_F(Windows, LeavingFromThePauseMenuAtOneLifeLeavesNoneAndStartsTheLivesTimer
     world.log.Clear();
     Click("game/top/pause_button");
     EXPECT_TRUE(Shown("game/pause"));
-    EXPECT_TRUE(Board().pause);
+    EXPECT_TRUE(Board().Paused());
     Click("game/pause/window/home");
     EXPECT_FALSE(Shown("game/pause"));
     EXPECT_TRUE(Shown("game/lose_life"));
@@ -284,7 +284,7 @@ TEST_F(Windows, LeavingFromThePauseMenuAtOneLifeLeavesNoneAndStartsTheLivesTimer
     EXPECT_TRUE(world.log.Contains("Start New Life Timer"));
     EXPECT_TRUE(analytics.Sent("E0G_PEX"));
     EXPECT_EQ(interstitials.shows, 1);
-    EXPECT_TRUE(Board().pause);
+    EXPECT_TRUE(Board().Paused());
 }
 
 // A level of the collection is marked in progress in the preferences while it is played, so that
@@ -349,7 +349,7 @@ TEST_F(Windows, StayingOrResumingGoesBackToTheBoard) {
     Progress().p_data.lifes = 4;
     Click("game/top/pause_button");
     Click("game/pause/window/resume");
-    EXPECT_FALSE(Board().pause);
+    EXPECT_FALSE(Board().Paused());
     world.RunSeconds(0.5);
     EXPECT_FALSE(Shown("game/pause"));
 
@@ -358,7 +358,7 @@ TEST_F(Windows, StayingOrResumingGoesBackToTheBoard) {
     Click("game/lose_life/window/stay");
     world.RunSeconds(0.5);
     EXPECT_FALSE(Shown("game/lose_life"));
-    EXPECT_FALSE(Board().pause);
+    EXPECT_FALSE(Board().Paused());
     EXPECT_EQ(Progress().p_data.lifes, 4);
     EXPECT_EQ(Gui().state, "game");
 
@@ -380,7 +380,7 @@ TEST_F(Windows, TheLevelAndItsMusicWaitWhileTheWindowIsAwayAndGoOnWhenItIsBack) 
     world.backend.ClearPlayedSounds();
     Focus(world, false);
     EXPECT_TRUE(Shown("game/pause"));
-    EXPECT_TRUE(Board().pause);
+    EXPECT_TRUE(Board().Paused());
     EXPECT_TRUE(world.backend.SoundsHeld());
     // The pause window opens without its sound: nobody is there to hear it.
     EXPECT_TRUE(world.backend.PlayedSounds().empty());
@@ -389,7 +389,7 @@ TEST_F(Windows, TheLevelAndItsMusicWaitWhileTheWindowIsAwayAndGoOnWhenItIsBack) 
 
     Focus(world, true);
     EXPECT_FALSE(world.backend.SoundsHeld());
-    EXPECT_FALSE(Board().pause);
+    EXPECT_FALSE(Board().Paused());
     EXPECT_EQ(Gui().state, "game");
     // The music was held, not stopped: it goes on from where it was.
     EXPECT_TRUE(MusicPlaying());
@@ -421,7 +421,7 @@ TEST_F(Windows, APauseThePlayerOpenedStaysOpenWhenTheWindowIsBack) {
     Focus(world, false);
     Focus(world, true);
     EXPECT_TRUE(Shown("game/pause"));
-    EXPECT_TRUE(Board().pause);
+    EXPECT_TRUE(Board().Paused());
     EXPECT_EQ(Gui().state, "pause");
 
     // Nor does the window going away pause over a result window, or close it when it is back.

@@ -228,6 +228,23 @@ TEST(DurableFile, PlantedTemporaryAndBackupLinksAreNeverWrittenThrough) {
     EXPECT_EQ(ReadText(outside / "victim"), "precious");
 }
 
+// Where the file system refuses hard links, the damaged copy and the backup are copies instead.
+TEST(DurableFile, WithoutHardLinksCopiesAreKept) {
+    TempFolder dir;
+    WriteText(dir / "data", "junk");
+    WriteText(dir / "data.bak", "good 1");
+    Harness h(dir / "data", [](std::string_view call) { return call != "link"; });
+    DurableLoad loaded = h.file->Load();
+    EXPECT_EQ(loaded.origin, DurableOrigin::backup);
+    ASSERT_EQ(loaded.kept.size(), 1u);
+    EXPECT_EQ(ReadText(loaded.kept[0]), "junk");
+    EXPECT_EQ(ReadText(dir / "data"), "good 1");
+    ASSERT_TRUE(h.file->Save(Bytes("good 2")));
+    EXPECT_EQ(ReadText(dir / "data"), "good 2");
+    EXPECT_EQ(ReadText(dir / "data.bak"), "good 1");
+    EXPECT_TRUE(dir.Matching("data.tmp-").empty());
+}
+
 // A save that fails at any one of its steps reports it and leaves the old file and backup whole.
 TEST(DurableFile, AFailureAtAnyStepOfASaveLeavesTheOldCopies) {
     for (int fail_at = 1;; ++fail_at) {

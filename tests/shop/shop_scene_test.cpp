@@ -296,21 +296,21 @@ TEST_F(ShopOverALevel, TheLevelPausedForThePurchaseWindowGoesOnWhicheverWayTheSh
     };
     out_of_stock(50);
     Tap("shop/busters_root/buy_booster/close");
-    EXPECT_FALSE(board->pause);
+    EXPECT_FALSE(board->Paused());
 
     out_of_stock(50);
     Tap("shop/busters_root/buy_booster/cost");
-    EXPECT_TRUE(board->pause); // until the reward is collected
+    EXPECT_TRUE(board->Paused()); // until the reward is collected
     Tap("shop/get_reward/window/collect");
-    EXPECT_FALSE(board->pause);
+    EXPECT_FALSE(board->Paused());
 
     out_of_stock(0);
     Tap("shop/busters_root/buy_booster/cost");
     Tap("shop/fast_buy_root/window/get");
     Tap("shop/shop_root/window/close");
-    EXPECT_TRUE(board->pause); // the purchase window is still up
+    EXPECT_TRUE(board->Paused()); // the purchase window is still up
     Tap("shop/busters_root/buy_booster/close");
-    EXPECT_FALSE(board->pause);
+    EXPECT_FALSE(board->Paused());
     game.world->RunSeconds(0.5);
     EXPECT_FALSE(Shown("shop/shade"));
 }

@@ -2,7 +2,7 @@
 // window and the engine, registers the game's components, shows the "lobby" scene and runs the
 // frame loop until the player closes the window.
 //
-//   teatime [--dev] [--seed N] [--data-dir DIR] [--lang CODE] [--fullscreen] [--window WxH]
+//   teatime [--dev] [--seed N] [--data-dir DIR] [--lang CODE] [--verbose] [--fullscreen] [--window WxH]
 //           [--font PATTERN] [--assets DIR] [--scene NAME] [--frames N]
 //           [--screenshot FILE [--screenshot-frame N]] [--screenshot-on-signal FILE] [--timings]
 //           [--record FILE [--trace] | --replay FILE] [--help] [--version]
@@ -16,6 +16,9 @@
 // shortly after. A replay touches none of the player's data: its preferences live in memory. While
 // recording or replaying the game sees the headless 1080 x 1920 screen, letterboxed into the window,
 // and every frame advances exactly 1/30 s, so teatime-sim --replay FILE ends in the same state.
+//
+// The whole log goes to teatime.log in the data folder; standard error shows its warnings and errors,
+// or every line with --verbose.
 //
 // Exit codes: 0 done, 1 no window or a scene or screenshot that failed, 2 bad options or a recording
 // that cannot be played.
@@ -66,6 +69,7 @@ constexpr const char* kHelp =
     "  --data-dir DIR           the player's data folder (TEATIME_DATA_DIR, else the usual one)\n"
     "  --lang CODE              the language instead of the system's (en, ru, de, fr, es)\n"
     "  --dev                    run as inside the development environment\n"
+    "  --verbose                the whole log on standard error, not only warnings and errors\n"
     "  --window WxH             the window's size (540x960)\n"
     "  --fullscreen             start in full screen (F11 or Alt+Enter switches)\n"
     "  --font PATTERN           a fontconfig pattern for the texts\n"
@@ -107,7 +111,7 @@ int main(int argc, char** argv) {
     using namespace teatime;
     std::string error;
     SettingsParseOptions parse;
-    parse.switches = {"dev", "fullscreen", "timings", "trace", "help", "version"};
+    parse.switches = {"dev", "fullscreen", "timings", "trace", "verbose", "help", "version"};
     // The services' own options: the advert stand-ins' fill and the identifiers of the two units, the
     // store stand-in's answer; and the shop's steps for pictures of its windows.
     parse.values = std::vector<std::string>{"window",
@@ -206,10 +210,11 @@ int main(int argc, char** argv) {
     if (!data_dir) {
         return Refuse("no data folder: " + error);
     }
-    // The game's log: standard error and the log file. Every line of the engine and its components, the
-    // window's and the stored files' lines go here.
+    // The game's log: every line of the engine and its components, the window's and the stored files'
+    // lines go to the log file; standard error takes the warnings and errors (all lines with --verbose).
     DebugLog log;
-    log.AddSink(std::make_shared<StderrSink>());
+    log.AddSink(std::make_shared<StderrSink>(),
+                settings->Has("verbose") ? LogSeverity::debug : LogSeverity::warning);
     log.AddSink(std::make_shared<FileSink>(*data_dir / "teatime.log"));
 
     // The game's own files: a folder given on the command line, else those of the installation this
@@ -227,12 +232,13 @@ int main(int argc, char** argv) {
         return resources.Load("sprites/" + name + ".svg");
     };
     window.sounds = [&resources](const std::string& clip) { return resources.Load(clip + ".wav"); };
-    window.log = [&log](const std::string& line) { log.Write(line); };
+    // The window logs only what it cannot do: a sprite, a sound or a font it cannot find or read.
+    window.log = [&log](const std::string& line) { log.Write(line, LogSeverity::warning); };
     const std::int64_t window_asked_ns = UnixNanoseconds();
     std::unique_ptr<sdl::SdlBackend> backend = sdl::SdlBackend::Create(window, &error);
     const std::int64_t window_open_ns = UnixNanoseconds();
     if (!backend) {
-        log.Write("teatime cannot open its window: " + error);
+        log.Write("teatime cannot open its window: " + error, LogSeverity::error);
         return 1;
     }
 
@@ -285,7 +291,8 @@ int main(int argc, char** argv) {
     const bool loaded = engine.LoadSceneNow(first_scene, &scene_error);
     const std::int64_t scene_loaded_ns = UnixNanoseconds();
     if (!loaded) {
-        log.Write("teatime cannot load the scene \"" + first_scene + "\": " + scene_error.What());
+        log.Write("teatime cannot load the scene \"" + first_scene + "\": " + scene_error.What(),
+                  LogSeverity::error);
         return 1;
     }
     scene = engine.SceneName();
@@ -297,7 +304,7 @@ int main(int argc, char** argv) {
     auto save_screenshot = [&](const std::string& path) {
         std::string why;
         if (!backend->SaveScreenshot(path, &why)) {
-            log.Write("screenshot " + path + " failed: " + why);
+            log.Write("screenshot " + path + " failed: " + why, LogSeverity::error);
             return false;
         }
         return true;

@@ -86,7 +86,7 @@ void game_logic::ReadLevelResource() {
     const std::optional<std::string> text =
         loader != nullptr ? loader->LoadText(level_resource) : std::nullopt;
     if (!text) {
-        Log("game_logic: level " + level_resource + " not found");
+        Log("game_logic: level " + level_resource + " not found", LogSeverity::warning);
         return;
     }
     const nlohmann::ordered_json json = nlohmann::ordered_json::parse(*text, nullptr, false);
@@ -195,7 +195,7 @@ LevelSave& game_logic::ReadLevel(LevelSave& l) {
         for (int32_t x = 0; x < max_x; ++x) {
             SceneObject* view = engine.Instantiate(grid_elem, CellPosition(x, y), grid_root.get());
             if (view == nullptr) {
-                Log("game_logic: the cell template could not be made");
+                Log("game_logic: the cell template could not be made", LogSeverity::error);
                 continue;
             }
             grid_element* ge = view->GetComponent<grid_element>();
@@ -303,7 +303,7 @@ void game_logic::ElementAdded(const FieldElement& element, GridPos at, bool drop
     SceneObject* o = GetEngine().Instantiate(element_template, position, grid_root.get());
     element_visual* visual = nullptr;
     if (o == nullptr) {
-        Log("game_logic: the element template could not be made");
+        Log("game_logic: the element template could not be made", LogSeverity::error);
     } else {
         visual = o->GetComponent<element_visual>();
         if (visual == nullptr) {

@@ -222,7 +222,7 @@ ResumableTask gui_manager::StartLevel() {
                 " is not in the collection; playing the board's own");
             level_ = board->level;
         } else {
-            Log("gui_manager: level " + std::to_string(cur_level) + " cannot be found");
+            Log("gui_manager: level " + std::to_string(cur_level) + " cannot be found", LogSeverity::warning);
         }
     }
     if (Camera* camera = cam.get(); camera != nullptr && board != nullptr) {

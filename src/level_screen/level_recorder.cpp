@@ -54,7 +54,7 @@ void level_recorder::EndOfFrame() {
             end_lines_ = teatime::EndLines(engine_.FrameCount() - first_frame_, *board, *gui);
         }
         if (!Finish(error_)) {
-            engine_.Log("the recording cannot be written: " + error_);
+            engine_.Log("the recording cannot be written: " + error_, LogSeverity::error);
         }
     }
 }

@@ -23,7 +23,7 @@ void localizator::Awake() {
         for (const auto& name : table_names_) {
             const auto text = resources->LoadText(name);
             if (!text) {
-                Log("Localisation: no table \"" + name + "\"");
+                Log("Localisation: no table \"" + name + "\"", LogSeverity::warning);
                 continue;
             }
             std::string error;
@@ -34,13 +34,14 @@ void localizator::Awake() {
             }
         }
     } else if (!table_names_.empty()) {
-        Log("Localisation: no resource loader; no texts can be shown");
+        Log("Localisation: no resource loader; no texts can be shown", LogSeverity::error);
     }
     const Device* device = engine.Get<Device>();
     const int32_t system_lang = static_cast<int32_t>(device ? device->SystemLanguage() : Language::english);
     cur_lang = ChooseLocalisation(localisations, auto_, forse_lang, default_lang, system_lang);
     if (cur_lang.worlds.empty()) {
-        Log("Localisation: no table for the default language " + std::to_string(default_lang));
+        Log("Localisation: no table for the default language " + std::to_string(default_lang),
+            LogSeverity::error);
     }
 }
 
@@ -48,7 +49,8 @@ const std::string& localizator::Word(int32_t id) const {
     if (id >= 0 && static_cast<size_t>(id) < cur_lang.worlds.size()) {
         return cur_lang.worlds[static_cast<size_t>(id)];
     }
-    Log("Localisation: no word " + std::to_string(id) + " in language " + std::to_string(cur_lang.lang));
+    Log("Localisation: no word " + std::to_string(id) + " in language " + std::to_string(cur_lang.lang),
+        LogSeverity::warning);
     static const std::string kNone;
     return kNone;
 }

@@ -69,7 +69,7 @@ Engine::Engine(Backend& backend) : backend_(&backend), scene_(std::make_unique<S
     RegisterComponent<Animation>("animation");
     RegisterComponent<Animator>("animator");
     RegisterComponent<AudioSource>("audio_source");
-    tasks_.SetErrorSink([this](const std::string& message) { Log(message); });
+    tasks_.SetErrorSink([this](const std::string& message) { Log(message, LogSeverity::error); });
 }
 
 Engine::~Engine() {
@@ -88,8 +88,8 @@ Engine::~Engine() {
     tasks_.StopAll();
 }
 
-void Engine::Log(std::string_view line) const {
-    WriteLine(log_sink_, line);
+void Engine::Log(std::string_view line, LogSeverity severity) const {
+    WriteLine(log_sink_, line, severity);
 }
 
 int Engine::AddEndOfFrameHook(std::function<void()> hook) {
@@ -192,7 +192,7 @@ bool Engine::LoadSceneData(std::shared_ptr<const SceneData> data, SceneError* er
     if (in_frame_) {
         SceneError refused{data->file, "", "", "",
                            "a scene cannot be replaced during a frame; LoadScene does it at the frame's end"};
-        Log(refused.What());
+        Log(refused.What(), LogSeverity::error);
         if (error != nullptr) {
             *error = refused;
         }
@@ -354,14 +354,14 @@ std::unique_ptr<SceneObject> Engine::CopyTree(const SceneObject& prototype, std:
 SceneObject* Engine::MakeFromTemplate(const TemplateRef& tmpl, SceneObject* parent,
                                       const Vec2* world_position) {
     if (!tmpl) {
-        Log("Instantiate: no template");
+        Log("Instantiate: no template", LogSeverity::warning);
         return nullptr;
     }
     const Prototype* prototype = nullptr;
     try {
         prototype = &PrototypeOf(tmpl);
     } catch (const SceneDataError& e) {
-        Log("Instantiate \"" + tmpl.Name() + "\": " + e.Error().What());
+        Log("Instantiate \"" + tmpl.Name() + "\": " + e.Error().What(), LogSeverity::error);
         return nullptr;
     }
     std::unique_ptr<SceneObject> object;
@@ -376,7 +376,7 @@ SceneObject* Engine::MakeFromTemplate(const TemplateRef& tmpl, SceneObject* pare
             object = builder->BuildTree(*tmpl.Object(), "templates", true);
             builder->ReadSettings(nullptr);
         } catch (const SceneDataError& e) {
-            Log("Instantiate \"" + tmpl.Name() + "\": " + e.Error().What());
+            Log("Instantiate \"" + tmpl.Name() + "\": " + e.Error().What(), LogSeverity::error);
             return nullptr;
         }
     }
@@ -757,7 +757,8 @@ void Engine::DisposeDestroyed() {
     }
     if (destroy_pending_) {
         Log("disposal: objects were still being destroyed after " + std::to_string(kDisposalRounds) +
-            " rounds; the rest go at the end of the next frame");
+                " rounds; the rest go at the end of the next frame",
+            LogSeverity::warning);
     }
 }
 
@@ -769,7 +770,7 @@ void Engine::SwitchScene() {
     pending_scene_.reset();
     SceneError error;
     if (!LoadSceneNow(name, &error)) {
-        Log("LoadScene \"" + name + "\" failed: " + error.What());
+        Log("LoadScene \"" + name + "\" failed: " + error.What(), LogSeverity::error);
     }
 }
 

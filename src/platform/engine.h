@@ -75,10 +75,11 @@ class Engine {
     // and every line its components log; standard error until a sink is set. Two engines in one process
     // log to their own sinks.
     void SetLogSink(LogWriter sink) { log_sink_ = std::move(sink); }
-    void Log(std::string_view line) const;
+    void Log(std::string_view line, LogSeverity severity = LogSeverity::debug) const;
     // A writer that logs through this engine, for code that logs without a component (the file readers).
     LogWriter Logger() const {
-        return [this](std::string_view line) { Log(line); };
+        return LogWriter::Function(
+            [this](LogSeverity severity, std::string_view line) { Log(line, severity); });
     }
 
     // Component types that scene data can name. The engine's own are registered already: "camera",

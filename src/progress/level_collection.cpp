@@ -24,7 +24,7 @@ AllLevels PlayableLevels(AllLevels levels, const LogWriter& log) {
             line += " " + problem + ";";
         }
         line.pop_back();
-        WriteLine(log, line);
+        WriteLine(log, line, LogSeverity::warning);
     }
     return playable;
 }
@@ -32,18 +32,20 @@ AllLevels PlayableLevels(AllLevels levels, const LogWriter& log) {
 AllLevels LoadLevelCollection(const files::ResourceLoader& resources, const LogWriter& log) {
     const auto path = resources.Locate("Levels");
     if (!path) {
-        WriteLine(log, "Levels: the level collection resource is missing; no level can be started");
+        WriteLine(log, "Levels: the level collection resource is missing; no level can be started",
+                  LogSeverity::error);
         return {};
     }
     std::string error;
     const auto bytes = files::ReadAll(*path, nrbf::kMaxStreamBytes, &error);
     if (!bytes) {
-        WriteLine(log, "Levels: the level collection cannot be read: " + error);
+        WriteLine(log, "Levels: the level collection cannot be read: " + error, LogSeverity::error);
         return {};
     }
     auto levels = DecodeLevels(*bytes);
     if (!levels) {
-        WriteLine(log, "Levels: the level collection cannot be decoded: " + levels.error().Describe());
+        WriteLine(log, "Levels: the level collection cannot be decoded: " + levels.error().Describe(),
+                  LogSeverity::error);
         return {};
     }
     return PlayableLevels(std::move(levels).value(), log);

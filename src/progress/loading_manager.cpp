@@ -78,7 +78,7 @@ void loading_manager::Awake() {
     if (const auto* resources = engine.Get<files::ResourceLoader>()) {
         all_levels = LoadLevelCollection(*resources, GetEngine().Logger());
     } else {
-        Log("Levels: no resource loader; the level collection is empty");
+        Log("Levels: no resource loader; the level collection is empty", LogSeverity::error);
     }
 
     anim = GetComponent<Animation>();
@@ -141,7 +141,7 @@ void loading_manager::ShowStoredFilesNotice() {
         text->SetActive(true);
     }
     notice->SetActive(true);
-    Log("Lobby: the player is told that a damaged file was set aside (" + *which + ")");
+    Log("Lobby: the player is told that a damaged file was set aside (" + *which + ")", LogSeverity::warning);
 }
 
 void loading_manager::HideNotice() {
@@ -384,7 +384,7 @@ void loading_manager::SaveMapData() {
     std::string error;
     if (!map_file_->Save(map_data, &error)) {
         // The previous good file is still in place; the next save tries again.
-        Log("Map progress: cannot save: " + error);
+        Log("Map progress: cannot save: " + error, LogSeverity::warning);
     }
 }
 
@@ -398,7 +398,8 @@ MapData& loading_manager::GetLevelMapData(int i) {
 
 void loading_manager::SetMapData(const MapData& d, int index) {
     if (index < 0 || static_cast<size_t>(index) >= map_data.datas.size()) {
-        Log("Map progress: level " + std::to_string(index) + " is not open; its result is not stored");
+        Log("Map progress: level " + std::to_string(index) + " is not open; its result is not stored",
+            LogSeverity::warning);
         return;
     }
     map_data.datas[static_cast<size_t>(index)] = d;
@@ -491,7 +492,7 @@ const LevelSave& loading_manager::GetLevel(int i) const {
         return all_levels.levels[static_cast<size_t>(i)];
     }
     // Only levels of the collection are ever offered; an empty board beats reading past its end.
-    Log("Levels: level " + std::to_string(i) + " is not in the collection");
+    Log("Levels: level " + std::to_string(i) + " is not in the collection", LogSeverity::warning);
     static const LevelSave kNoLevel{};
     return kNoLevel;
 }

@@ -80,7 +80,7 @@ Map MapProgressFile::Load() {
     case files::DurableOrigin::fresh:
         return FirstRunMap();
     case files::DurableOrigin::lost:
-        WriteLine(log_, "Map progress: starting again from the first level");
+        WriteLine(log_, "Map progress: starting again from the first level", LogSeverity::warning);
         return FirstRunMap();
     case files::DurableOrigin::file:
     case files::DurableOrigin::backup:

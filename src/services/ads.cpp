@@ -55,7 +55,7 @@ void ads::RequestInterstitial() {
     // attempts by the time each load takes.
     interstitial_->on_closed = [this] { RequestInterstitial(); };
     interstitial_->on_failed_to_load = [this](const std::string& message) {
-        Log("Load failed " + message);
+        Log("Load failed " + message, LogSeverity::warning);
         RequestInterstitial();
     };
     interstitial_->Load();

@@ -58,7 +58,8 @@ void analitics::CheckServices() {
     analytics_->CheckAndFixDependenciesAsync([self = Handle<analitics>(this)](AnalyticsStatus status) {
         if (self && status != AnalyticsStatus::available) {
             self->Log("Could not resolve all analytics dependencies: " +
-                      std::string(AnalyticsStatusName(status)));
+                          std::string(AnalyticsStatusName(status)),
+                      LogSeverity::warning);
         }
     });
 }

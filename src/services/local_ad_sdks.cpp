@@ -55,7 +55,7 @@ AdWindows LoadAdWindows(Engine& engine) {
     const auto* resources = engine.Get<files::ResourceLoader>();
     std::optional<std::string> text = resources ? resources->LoadText(kWindowsResource) : std::nullopt;
     if (!text) {
-        engine.Log("The advert windows are missing; adverts run unseen");
+        engine.Log("The advert windows are missing; adverts run unseen", LogSeverity::warning);
         return {};
     }
     try {
@@ -306,7 +306,8 @@ AdFill ChosenAdFill(const Engine& engine, const std::string& scene_fill) {
             if (auto fill = ParseAdFill(*option)) {
                 return *fill;
             }
-            engine.Log("--ads takes fill, no-fill or fail, not \"" + *option + "\"; adverts fill");
+            engine.Log("--ads takes fill, no-fill or fail, not \"" + *option + "\"; adverts fill",
+                       LogSeverity::warning);
         }
     }
     return ParseAdFill(scene_fill).value_or(AdFill::fill);

@@ -44,7 +44,8 @@ StoreMode ChosenStoreMode(const Engine& engine, const std::string& scene_mode) {
             if (auto mode = ParseStoreMode(*option)) {
                 return *mode;
             }
-            engine.Log("--store takes ask, fail, buy or cancel, not \"" + *option + "\"; the store asks");
+            engine.Log("--store takes ask, fail, buy or cancel, not \"" + *option + "\"; the store asks",
+                       LogSeverity::warning);
         }
     }
     return ParseStoreMode(scene_mode).value_or(StoreMode::ask);
@@ -54,7 +55,7 @@ TemplateRef LoadStoreCard(Engine& engine) {
     const auto* resources = engine.Get<files::ResourceLoader>();
     std::optional<std::string> text = resources ? resources->LoadText(kWindowsResource) : std::nullopt;
     if (!text) {
-        engine.Log("The store card is missing; the store answers unseen");
+        engine.Log("The store card is missing; the store answers unseen", LogSeverity::warning);
         return {};
     }
     try {
@@ -62,7 +63,7 @@ TemplateRef LoadStoreCard(Engine& engine) {
         if (auto it = data->templates.find(kCardTemplate); it != data->templates.end()) {
             return TemplateRef(data, it->first, it->second);
         }
-        engine.Log("The service windows have no store card; the store answers unseen");
+        engine.Log("The service windows have no store card; the store answers unseen", LogSeverity::warning);
     } catch (const SceneDataError& e) {
         engine.Log(std::string("The store card cannot be read: ") + e.what());
     }

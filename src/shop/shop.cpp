@@ -291,7 +291,7 @@ void shop::RunDevSteps(const std::string& steps) {
         } else if (verb == "collect") {
             GetReward();
         } else if (!verb.empty()) {
-            GetEngine().Log("--shop-steps: no step \"" + verb + "\"");
+            GetEngine().Log("--shop-steps: no step \"" + verb + "\"", LogSeverity::warning);
         }
     }
 }

@@ -1,10 +1,12 @@
 #include "platform/log/debug_log.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/scene/component.h"
 #include "support/headless_world.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -57,6 +59,50 @@ TEST(DebugLogTest, EachEngineLogsToItsOwnSinks) {
     EXPECT_TRUE(written.starts_with("state wait\nLoadScene \"nowhere\" failed")) << written;
     EXPECT_EQ(written.find("Escape Cherry"), std::string::npos);
     EXPECT_EQ(second_lines->lines(), (std::vector<std::string>{"Escape Cherry"}));
+}
+
+// The game's console takes warnings and errors only, its log file every line, each with the same
+// text: the bare numbers of the lives timer stay in the file, a damaged preferences file and a scene
+// that cannot load reach the console too.
+TEST(DebugLogTest, AConsoleForWarningsTakesProblemsAndTheFileEveryLine) {
+    TempFolder tmp;
+    teatime::DebugLog log;
+    auto console = std::make_shared<teatime::CaptureSink>();
+    auto file = std::make_shared<teatime::CaptureSink>();
+    log.AddSink(console, teatime::LogSeverity::warning);
+    log.AddSink(file);
+    HeadlessWorld world;
+    world.engine.SetLogSink(log.Writer());
+    world.engine.CreateObject("timers").AddComponent<Speaker>().line = "707317";
+    world.engine.LoadScene("nowhere");
+    world.RunFrames(1);
+    teatime::testing::WriteText(tmp / "prefs.txt", "damaged");
+    teatime::PrefsStore prefs(tmp / "prefs.txt", world.engine.Logger());
+
+    const std::vector<std::string> everything = file->lines();
+    const std::vector<std::string> problems = console->lines();
+    EXPECT_TRUE(file->Contains("707317"));
+    EXPECT_FALSE(console->Contains("707317"));
+    EXPECT_TRUE(console->Contains("LoadScene \"nowhere\" failed"));
+    EXPECT_TRUE(console->Contains("prefs.txt"));
+    EXPECT_TRUE(console->Contains("no valid file or backup"));
+    // Every console line is a line of the file, word for word.
+    for (const std::string& line : problems) {
+        EXPECT_NE(std::find(everything.begin(), everything.end(), line), everything.end()) << line;
+    }
+    EXPECT_LT(problems.size(), everything.size());
+}
+
+// A writer made from a function of the line alone takes every line, whatever its severity; an empty one
+// is false, and WriteLine sends its lines to standard error instead.
+TEST(DebugLogTest, AWriterOfLinesAloneTakesEverySeverity) {
+    std::vector<std::string> lines;
+    const teatime::LogWriter writer = [&lines](std::string_view line) { lines.emplace_back(line); };
+    teatime::WriteLine(writer, "RenewField");
+    teatime::WriteLine(writer, "cannot save", teatime::LogSeverity::warning);
+    teatime::WriteLine(writer, "no window", teatime::LogSeverity::error);
+    EXPECT_EQ(lines, (std::vector<std::string>{"RenewField", "cannot save", "no window"}));
+    EXPECT_FALSE(teatime::LogWriter());
 }
 
 TEST(DebugLogTest, FileAppendsAcrossRunsAndRollsOverPastItsLimit) {

@@ -118,6 +118,44 @@ TEST(CommandLines, HelpNamesOnlyLanguagesTheGameHas) {
     EXPECT_GE(examples, 2) << line;
 }
 
+// The game's console shows its warnings and errors, word for word as in the log file; the debug lines
+// (the uptime reading, "ADS Loaded") go to teatime.log only, unless --verbose asks for every line.
+TEST(CommandLines, TheGameConsoleShowsProblemsOnlyUnlessVerbose) {
+    struct Case {
+        const char* what;
+        const char* options;
+        bool debug_on_console;
+    };
+    const Case cases[] = {{"plain", "", false}, {"verbose", "--verbose", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempFolder dir;
+        std::filesystem::create_directory(dir / "data");
+        // A damaged preferences file: a problem the player should see.
+        testing::WriteText(dir / "data" / "prefs.txt", "damaged");
+        const ToolRun run =
+            testing::RunTool("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + (kBin / "teatime").string() +
+                                 " --frames 90 --data-dir " + (dir / "data").string() + " " + c.options,
+                             dir / "stderr");
+        ASSERT_EQ(run.code, 0) << run.err;
+        const std::string log = testing::ReadText(dir / "data" / "teatime.log");
+        EXPECT_NE(log.find("ADS Loaded\n"), std::string::npos) << log;
+        EXPECT_EQ(run.err.find("ADS Loaded\n") != std::string::npos, c.debug_on_console) << run.err;
+        // The lives timer's bare uptime reading: a line of digits.
+        bool bare_number = false;
+        for (size_t at = 0; at < run.err.size();) {
+            const size_t end = std::min(run.err.find('\n', at), run.err.size());
+            const std::string line = run.err.substr(at, end - at);
+            bare_number |= !line.empty() && line.find_first_not_of("-0123456789") == std::string::npos;
+            at = end + 1;
+        }
+        EXPECT_EQ(bare_number, c.debug_on_console) << run.err;
+        const std::string damage = "Preferences: no valid file or backup; starting with empty preferences\n";
+        EXPECT_NE(run.err.find(damage), std::string::npos) << run.err;
+        EXPECT_NE(log.find(damage), std::string::npos) << log;
+    }
+}
+
 TEST(CommandLines, OutputThatCannotBeWrittenFails) {
     testing::TempFolder dir;
     const std::string levels = std::string(TEATIME_ASSETS_DIR) + "/Levels.bytes";

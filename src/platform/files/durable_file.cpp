@@ -90,7 +90,7 @@ fs::path DurableFile::BackupPath() const {
 }
 
 void DurableFile::Log(const std::string& line) const {
-    WriteLine(options_.log, options_.what + ": " + line);
+    WriteLine(options_.log, options_.what + ": " + line, LogSeverity::warning);
 }
 
 // Settles which name is written. A link whose target stays inside the data folder is followed (the

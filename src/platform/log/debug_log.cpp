@@ -6,29 +6,31 @@
 
 namespace teatime {
 
-void DebugLog::Write(std::string_view line) {
+void DebugLog::Write(std::string_view line, LogSeverity severity) {
     std::lock_guard lock(mutex_);
-    for (const auto& sink : sinks_) {
-        sink->Write(line);
+    for (const auto& destination : sinks_) {
+        if (severity >= destination.least) {
+            destination.sink->Write(line);
+        }
     }
 }
 
-void DebugLog::AddSink(std::shared_ptr<LogSink> sink) {
+void DebugLog::AddSink(std::shared_ptr<LogSink> sink, LogSeverity least) {
     if (!sink) {
         return;
     }
     std::lock_guard lock(mutex_);
-    sinks_.push_back(std::move(sink));
+    sinks_.push_back({std::move(sink), least});
 }
 
 void DebugLog::RemoveSink(const LogSink* sink) {
     std::lock_guard lock(mutex_);
-    std::erase_if(sinks_, [sink](const auto& s) { return s.get() == sink; });
+    std::erase_if(sinks_, [sink](const Destination& d) { return d.sink.get() == sink; });
 }
 
-void WriteLine(const LogWriter& log, std::string_view line) {
+void WriteLine(const LogWriter& log, std::string_view line, LogSeverity severity) {
     if (log) {
-        log(line);
+        log(line, severity);
     } else {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
@@ -36,7 +38,8 @@ void WriteLine(const LogWriter& log, std::string_view line) {
 }
 
 LogWriter DebugLog::Writer() {
-    return [this](std::string_view line) { Write(line); };
+    return LogWriter::Function(
+        [this](LogSeverity severity, std::string_view line) { Write(line, severity); });
 }
 
 void StderrSink::Write(std::string_view line) {

@@ -8,16 +8,44 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace teatime {
 
+// How much a line matters. Most lines are the game's own account of what it does (debug); a warning
+// reports a problem the game works around (a damaged file replaced by its backup, a refused option, a
+// missing sprite), an error one it cannot (no window, a scene that does not load). The text of a line
+// never changes with its severity: the severity only decides which sinks take it.
+enum class LogSeverity { debug, warning, error };
+
 // Where one line of the log is written: the engine's sink for game code (Engine::Log, Component::Log),
-// a function handed to what logs without an engine (the stored-file readers).
-using LogWriter = std::function<void(std::string_view line)>;
+// a function handed to what logs without an engine (the stored-file readers). Made from a function of
+// (severity, line), or of the line alone, which then takes every line whatever its severity.
+class LogWriter {
+  public:
+    using Function = std::function<void(LogSeverity severity, std::string_view line)>;
+
+    LogWriter() = default;
+    LogWriter(Function write) : write_(std::move(write)) {}
+    template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, LogWriter> &&
+             !std::is_same_v<std::remove_cvref_t<F>, Function> && std::is_invocable_v<F&, std::string_view> &&
+             !std::is_invocable_v<F&, LogSeverity, std::string_view>) LogWriter(F write)
+        : write_([write = std::move(write)](LogSeverity, std::string_view line) mutable { write(line); }) {}
+
+    void operator()(std::string_view line, LogSeverity severity = LogSeverity::debug) const {
+        write_(severity, line);
+    }
+    explicit operator bool() const { return static_cast<bool>(write_); }
+
+  private:
+    Function write_;
+};
 
 // Writes `line` with `log`, or to standard error when `log` is empty.
-void WriteLine(const LogWriter& log, std::string_view line);
+void WriteLine(const LogWriter& log, std::string_view line, LogSeverity severity = LogSeverity::debug);
 
 // One destination of debug log lines.
 class LogSink {
@@ -32,18 +60,19 @@ class LogSink {
 };
 
 // A log with several destinations: plain lines of text ("Start New Life Timer", "RenewField") handed
-// to every sink. Lines carry no levels or formats beyond their text. Writing is serialised, so one log
-// may be written from several threads. The game's own log is the one its application gives the engine;
-// there is no process-wide log.
+// to every sink that takes their severity (a sink added with `least` = warning takes warnings and
+// errors only). Lines carry no levels or formats in their text. Writing is serialised, so one log may be
+// written from several threads. The game's own log is the one its application gives the engine; there
+// is no process-wide log.
 class DebugLog {
   public:
     DebugLog() = default;
     DebugLog(const DebugLog&) = delete;
     DebugLog& operator=(const DebugLog&) = delete;
 
-    void Write(std::string_view line);
+    void Write(std::string_view line, LogSeverity severity = LogSeverity::debug);
 
-    void AddSink(std::shared_ptr<LogSink> sink);
+    void AddSink(std::shared_ptr<LogSink> sink, LogSeverity least = LogSeverity::debug);
     void RemoveSink(const LogSink* sink);
 
     // A writer for this log, for Engine::SetLogSink and the stored-file readers; the log must outlive it.
@@ -51,7 +80,11 @@ class DebugLog {
 
   private:
     std::mutex mutex_;
-    std::vector<std::shared_ptr<LogSink>> sinks_;
+    struct Destination {
+        std::shared_ptr<LogSink> sink;
+        LogSeverity least;
+    };
+    std::vector<Destination> sinks_;
 };
 
 // Lines to standard error.

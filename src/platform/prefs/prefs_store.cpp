@@ -141,7 +141,7 @@ void PrefsStore::Load(files::CallHook hook) {
         return;
     case files::DurableOrigin::lost:
         origin_ = PrefsOrigin::recovered;
-        Log("Preferences: no valid file or backup; starting with empty preferences");
+        Log("Preferences: no valid file or backup; starting with empty preferences", LogSeverity::warning);
         return;
     case files::DurableOrigin::file:
     case files::DurableOrigin::backup:
@@ -206,7 +206,8 @@ bool PrefsStore::Flush() {
                    file_->Save(std::as_bytes(std::span(text.data(), text.size())), &error);
     if (!written) {
         if (!write_failed_) {
-            Log("Preferences: cannot save " + path_.string() + " (" + error + "); will try again");
+            Log("Preferences: cannot save " + path_.string() + " (" + error + "); will try again",
+                LogSeverity::warning);
         }
         write_failed_ = true;
         return false;

@@ -81,7 +81,9 @@ class PrefsStore {
 
   private:
     void Load(files::CallHook hook);
-    void Log(std::string_view line) const { WriteLine(log_, line); }
+    void Log(std::string_view line, LogSeverity severity = LogSeverity::debug) const {
+        WriteLine(log_, line, severity);
+    }
 
     std::filesystem::path path_;
     LogWriter log_;

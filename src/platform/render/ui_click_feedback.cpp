@@ -21,13 +21,15 @@ void UiClickFeedback::Awake() {
     if (auto* button = Object().GetComponent<UiButton>()) {
         click_id_ = button->AddOnClick([this] { Play(); });
     } else {
-        GetEngine().Log("ui_click_feedback on \"" + Object().Path() + "\" has no ui_button to follow");
+        GetEngine().Log("ui_click_feedback on \"" + Object().Path() + "\" has no ui_button to follow",
+                        LogSeverity::warning);
     }
     if (!animation.empty()) {
         auto* clips = Object().GetComponent<Animation>();
         if (clips == nullptr || !clips->HasClip(animation)) {
             GetEngine().Log("ui_click_feedback on \"" + Object().Path() + "\": no animation clip \"" +
-                            animation + "\" on the object");
+                                animation + "\" on the object",
+                            LogSeverity::warning);
         }
     }
 }

@@ -18,8 +18,8 @@ Engine& Component::GetEngine() const {
     return object_->GetEngine();
 }
 
-void Component::Log(std::string_view line) const {
-    GetEngine().Log(line);
+void Component::Log(std::string_view line, LogSeverity severity) const {
+    GetEngine().Log(line, severity);
 }
 
 void Component::SetEnabled(bool enabled) {

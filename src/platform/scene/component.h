@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/log/debug_log.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/operation.h"
 #include "platform/tasks/task_runner.h"
@@ -96,7 +97,7 @@ class Component : public Lifetime {
 
   protected:
     // One line to the log of this component's engine.
-    void Log(std::string_view line) const;
+    void Log(std::string_view line, LogSeverity severity = LogSeverity::debug) const;
 
     explicit Component(EngineKind kind) : engine_kind_(kind) {}
     // A copy of a template's component whose settings have been read and which has not woken: the copy

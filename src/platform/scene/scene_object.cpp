@@ -128,7 +128,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keep_world_position) {
     }
     for (const SceneObject* p = parent; p != nullptr; p = p->parent_) {
         if (p == this) {
-            engine_->Log("SetParent refused: \"" + Path() + "\" cannot go under its own descendant");
+            engine_->Log("SetParent refused: \"" + Path() + "\" cannot go under its own descendant",
+                         LogSeverity::warning);
             return;
         }
     }

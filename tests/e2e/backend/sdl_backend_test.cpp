@@ -1,3 +1,4 @@
+#include "platform/backend/sdl/renderer_choice.h"
 #include "platform/backend/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -206,6 +207,50 @@ TEST_F(SdlBackendTest, ClosingTheWindowAsksToQuit) {
     Push(e);
     Poll();
     EXPECT_TRUE(backend_->QuitRequested());
+}
+
+TEST_F(SdlBackendTest, TheWindowGoingAwayAndComingBackReachTheGame) {
+    Input input;
+    auto poll = [&](Uint8 window_event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = window_event;
+        Push(e);
+        input.BeginFrame();
+        backend_->PollInput(input);
+    };
+    PushKey(SDLK_SPACE, true);
+    poll(SDL_WINDOWEVENT_SHOWN);
+    EXPECT_TRUE(input.Focused());
+    EXPECT_TRUE(input.GetKey(Key::space));
+    poll(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_FALSE(input.Focused());
+    EXPECT_TRUE(input.GetKeyUp(Key::space)); // its release happens in another window
+    poll(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(input.Focused());
+    // Minimised is away too; restored, the window is back once it has the focus again.
+    poll(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_FALSE(input.Focused());
+    poll(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_FALSE(input.Focused());
+    poll(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(input.Focused());
+}
+
+TEST(RendererChoice, OnlyProcessorRasterisersCountAsSoftware) {
+    const std::pair<const char*, bool> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa DRI swrast", true},
+        {"Software Rasterizer", true},
+        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& [name, software] : cases) {
+        EXPECT_EQ(IsSoftwareRasteriser(name), software) << name;
+    }
 }
 
 TEST_F(SdlBackendTest, DrawsInListOrderWithTintAndRotation) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/backend/sdl/font_finder.h"
+#include "platform/backend/sdl/renderer_choice.h"
 #include "platform/backend/sdl/still_layer.h"
 
 namespace teatime::sdl {
@@ -122,6 +123,21 @@ std::array<SDL_FPoint, 4> Corners(const Rect& rect, float degrees) {
     return out;
 }
 
+// The OpenGL renderer string of the renderer's context, or "" when it draws with something else.
+std::string OpenGlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0 ||
+        SDL_GL_GetCurrentContext() == nullptr) {
+        return "";
+    }
+    // glGetString(GL_RENDERER), reached through SDL so that the game links no OpenGL library itself.
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
+    return name != nullptr ? reinterpret_cast<const char*>(name) : "";
+}
+
 void FillQuad(SDL_Renderer* renderer, const std::array<SDL_FPoint, 4>& corners, SDL_Color colour) {
     std::array<SDL_Vertex, 4> vertices{};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -174,6 +190,21 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(SdlBackendOptions options, std::s
     backend->windowed_width_ = o.window_width;
     backend->windowed_height_ = o.window_height;
     backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
+    const std::string gl_renderer =
+        backend->renderer_ != nullptr ? OpenGlRendererName(backend->renderer_) : std::string();
+    // No graphics card: OpenGL would be drawn by the processor, several times slower than SDL's own
+    // software renderer. The window's picture then goes to the screen directly, not through an OpenGL
+    // texture either. A recorded or replayed game keeps OpenGL: it draws the whole 1080 x 1920 screen
+    // and scales it into the window every frame, work that OpenGL's rasteriser shares out over the
+    // processor's cores and the software renderer does on the game's own thread, which would slow the
+    // recording's fixed frames on a busy machine.
+    if (IsSoftwareRasteriser(gl_renderer) && !o.fixed_screen &&
+        SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
+        backend->Log("OpenGL draws in software (" + gl_renderer + "): using the software renderer");
+        SDL_DestroyRenderer(backend->renderer_);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (backend->renderer_ == nullptr) {
         backend->Log(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
         backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);

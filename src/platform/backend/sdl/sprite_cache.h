@@ -39,14 +39,15 @@ struct SpriteRequest {
 
 // SVG sprites as textures, rasterised lazily at the size they are drawn (see RasterSizeFor) and
 // cached by name and size. Each sprite keeps at most `max_sizes` sizes (the least recently drawn goes first);
-// the scene's sprites are freed when the scene changes.
+// the scene's sprites are freed when the scene changes. Eight holds every size a pulsing effect passes
+// through (five to seven size steps), so none is rasterised again while it plays.
 class SpriteCache {
   public:
     // Returns the SVG bytes of a sprite name such as "elements/pink", or nothing when missing.
     using Source = std::function<std::optional<std::vector<std::byte>>(const std::string& name)>;
     using Log = std::function<void(const std::string& line)>;
 
-    SpriteCache(SDL_Renderer* renderer, Source source, Log log, int max_sizes = 4);
+    SpriteCache(SDL_Renderer* renderer, Source source, Log log, int max_sizes = 8);
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;

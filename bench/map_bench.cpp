@@ -113,11 +113,8 @@ void BM_MapFrameWhileScrolling(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrameWhileScrolling)->Unit(benchmark::kMicrosecond);
 
-void BM_MapFrameIdle(benchmark::State& state) {
-    MapWorld world;
-    world.OpenMap();
-    CloseWindow(world);
-    world.engine().RunFrames(60);
+// Idle frames of whatever scene the world shows, with their heap allocations.
+void RunIdleFrames(benchmark::State& state, MapWorld& world) {
     const long long before = g_allocations.load();
     for (auto _ : state) {
         world.engine().Step();
@@ -126,6 +123,14 @@ void BM_MapFrameIdle(benchmark::State& state) {
         static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
     state.counters["items_drawn"] = static_cast<double>(world.engine().LastDrawList().items.size());
 }
+
+void BM_MapFrameIdle(benchmark::State& state) {
+    MapWorld world;
+    world.OpenMap();
+    CloseWindow(world);
+    world.engine().RunFrames(60);
+    RunIdleFrames(state, world);
+}
 BENCHMARK(BM_MapFrameIdle)->Unit(benchmark::kMicrosecond);
 
 // The level screen of the shipped first level, waiting for the player's move.
@@ -133,13 +138,7 @@ void BM_LevelScreenFrameIdle(benchmark::State& state) {
     MapWorld world;
     world.engine().LoadSceneNow("game");
     world.engine().RunFrames(300);
-    const long long before = g_allocations.load();
-    for (auto _ : state) {
-        world.engine().Step();
-    }
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
-    state.counters["items_drawn"] = static_cast<double>(world.engine().LastDrawList().items.size());
+    RunIdleFrames(state, world);
 }
 BENCHMARK(BM_LevelScreenFrameIdle)->Unit(benchmark::kMicrosecond);
 

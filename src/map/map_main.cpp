@@ -15,6 +15,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/camera.h"
 #include "platform/render/canvas.h"
+#include "platform/render/rect_transform.h"
 #include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "platform/scene/settings_reader.h"
@@ -22,6 +23,7 @@
 #include "progress/main_timer.h"
 #include "services/analitics.h"
 #include "services/analytics_events.h"
+#include "shop/get_money_effect.h"
 #include "shop/shop.h"
 
 namespace teatime {
@@ -65,6 +67,7 @@ void map_main::ReadSettings(SettingsReader& settings) {
     settings.Get("number_step", number_step);
     settings.Get("lifes_timer_all_loc_index", lifes_timer_all_loc_index);
     settings.Get("map_coin_template", map_coin_template);
+    settings.Get("map_coin_effect", map_coin_effect);
     settings.Require("map_root", map_root);
     settings.Get("map_tile", map_tile);
     settings.Require("map_unit_template", map_unit_template);
@@ -322,6 +325,15 @@ void map_main::GetCoin(SceneObject* col) {
         return;
     }
     lm->GetMapCoin(coin->coin);
+    SceneObject* root = main_window.get();
+    const RectTransform* root_rect = root != nullptr ? root->GetRectTransform() : nullptr;
+    if (map_coin_effect && root_rect != nullptr) {
+        if (SceneObject* flying = GetEngine().Instantiate(map_coin_effect, root)) {
+            if (auto* effect = flying->GetComponent<get_money_effect>()) {
+                effect->Init(col->GetTransform().WorldPosition(), *root_rect);
+            }
+        }
+    }
     GetEngine().Destroy(col);
     Sound(AudioType::coin);
     analitics::SendEvent(GetEngine(), analytics_event::MapCoinPicked(last_level));
@@ -551,6 +563,10 @@ void map_main::LoadLevel() {
     }
     if (lm != nullptr) {
         lm->StartTask(lm->LoadLevel("game", true));
+    }
+    // The level screen shows the balance only in its own windows.
+    if (shop* s = shop_scr.get()) {
+        s->HideMoney();
     }
     state = "load_level";
     Sound(AudioType::button);

@@ -93,6 +93,7 @@ class map_main : public Component, public counters_view, public shop_screen {
     Handle<main_timer> timers;
     Timer lifes_timer;
     TemplateRef map_coin_template;
+    TemplateRef map_coin_effect; // the coin that flies to the balance when one is picked up
     Handle<localizator> loc;
     ObjectRef map_collider; // what was under the pointer when it went down
 

@@ -18,6 +18,7 @@
 #include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "progress/map_progress_file.h"
+#include "shop/get_money_effect.h"
 #include "shop/shop.h"
 #include "progress/progress_world.h"
 
@@ -276,6 +277,10 @@ TEST_F(ShippedMap, ACoinIsPickedUpOnceAndLeavesTheSavedProgress) {
     EXPECT_EQ(engine().FindObjectsOfType<map_coin>().size(), 1u);
     EXPECT_EQ(LoadMapProgress(game.folder / "save.sav").coins, (std::vector<MapCoin>{MapCoin{25, 2.5f, 12.0f}}));
     EXPECT_EQ(Played("sounds/coin"), 1);
+    // A coin flies from where it lay to the balance, and is gone when it arrives.
+    EXPECT_EQ(engine().FindObjectsOfType<get_money_effect>().size(), 1u);
+    game.world->RunSeconds(1.5);
+    EXPECT_TRUE(engine().FindObjectsOfType<get_money_effect>().empty());
     Tap(at);
     EXPECT_EQ(game.manager().p_data.money, money + 7);
 }
@@ -363,6 +368,8 @@ TEST_F(ShippedMap, PlayTakesOnlyTheTickedBoostersAndLoadsTheLevelOnce) {
 
     game.world->ClickUi(*Find("canvas/level_info/window/play"));
     EXPECT_EQ(map().state, "load_level");
+    game.world->RunSeconds(0.5);
+    EXPECT_FALSE(Shop().money_panel->FindChild("panel", true)->ActiveInHierarchy()); // hidden for the level
     map().LoadLevel(); // pressed again
     EXPECT_EQ(game.manager().p_data.level_teapots, before.level_teapots - 1);
     EXPECT_EQ(game.manager().p_data.level_cups, before.level_cups);
@@ -370,7 +377,7 @@ TEST_F(ShippedMap, PlayTakesOnlyTheTickedBoostersAndLoadsTheLevelOnce) {
     EXPECT_FALSE(game.store().Has("GameLevelCup"));
     EXPECT_FALSE(game.store().Has("GameLevelCookie"));
     EXPECT_EQ(game.store().Get("LevelForLoad", -1), 11);
-    game.world->RunSeconds(1.5);
+    game.world->RunSeconds(1.0);
     EXPECT_EQ(engine().SceneName(), "map"); // behind the curtain for two seconds
     game.world->RunSeconds(0.7);
     EXPECT_EQ(engine().SceneName(), "game");

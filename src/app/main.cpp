@@ -288,7 +288,12 @@ int main(int argc, char** argv) {
 
     const std::string first_scene = replay ? "game" : settings->Value("scene").value_or("lobby");
     SceneError scene_error;
-    const bool loaded = engine.LoadSceneNow(first_scene, &scene_error);
+    // The map and a level lean on the lobby's long-lived objects (profile, progress, collection, shop,
+    // timers): a run that starts on one of them makes those first, as a player's run would have. A
+    // replay brings its own level and keeps the engine exactly as it was recorded.
+    const bool after_lobby = !replay && (first_scene == "map" || first_scene == "game");
+    bool loaded = !after_lobby || engine.LoadSceneNow("lobby", &scene_error);
+    loaded = loaded && engine.LoadSceneNow(first_scene, &scene_error);
     const std::int64_t scene_loaded_ns = UnixNanoseconds();
     if (!loaded) {
         log.Write("teatime cannot load the scene \"" + first_scene + "\": " + scene_error.What(),

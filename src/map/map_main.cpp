@@ -175,7 +175,11 @@ std::vector<map_unit*>& map_main::Units() {
 void map_main::LoadMap() {
     loading_manager* lm = Manager();
     SceneObject* root = map_root.get();
-    if (lm == nullptr || root == nullptr) {
+    if (lm == nullptr) {
+        Log("Map: no loading manager, so no levels to lay out", LogSeverity::warning);
+        return;
+    }
+    if (root == nullptr) {
         return;
     }
     const int nodes = NodeCount();

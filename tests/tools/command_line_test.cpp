@@ -146,7 +146,8 @@ TEST(CommandLines, TheGameConsoleShowsProblemsOnlyUnlessVerbose) {
         for (size_t at = 0; at < run.err.size();) {
             const size_t end = std::min(run.err.find('\n', at), run.err.size());
             const std::string line = run.err.substr(at, end - at);
-            bare_number |= !line.empty() && line.find_first_not_of("-0123456789") == std::string::npos;
+            bare_number |= line.find_first_of("0123456789") != std::string::npos &&
+                           line.find_first_not_of("-0123456789") == std::string::npos;
             at = end + 1;
         }
         EXPECT_EQ(bare_number, c.debug_on_console) << run.err;
@@ -154,6 +155,21 @@ TEST(CommandLines, TheGameConsoleShowsProblemsOnlyUnlessVerbose) {
         EXPECT_NE(run.err.find(damage), std::string::npos) << run.err;
         EXPECT_NE(log.find(damage), std::string::npos) << log;
     }
+}
+
+// A run started on the map or a level makes the lobby's long-lived objects first, as a player's run
+// does: without the loading manager the map had no levels to show.
+TEST(CommandLines, TheGameStartedOnTheMapHasItsLevels) {
+    testing::TempFolder dir;
+    std::filesystem::create_directory(dir / "data");
+    const ToolRun run = testing::RunTool("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                             (kBin / "teatime").string() + " --frames 60 --scene map --data-dir " +
+                                             (dir / "data").string(),
+                                         dir / "stderr");
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string log = testing::ReadText(dir / "data" / "teatime.log");
+    EXPECT_NE(log.find("Test Events\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Map: no loading manager"), std::string::npos) << log;
 }
 
 TEST(CommandLines, OutputThatCannotBeWrittenFails) {

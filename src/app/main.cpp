@@ -134,13 +134,9 @@ int main(int argc, char** argv) {
     if (!settings) {
         return Refuse(error);
     }
-    if (settings->Has("help")) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
-    if (settings->Has("version")) {
-        std::printf("teatime %s\n", TEATIME_VERSION);
-        return 0;
+    if (const std::optional<int> answered =
+            teatime::AnswerHelpOrVersion(*settings, "teatime", kHelp, TEATIME_VERSION)) {
+        return *answered;
     }
 
     // A recorded level, read before anything opens so that a bad file costs nothing.

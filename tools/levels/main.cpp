@@ -179,13 +179,9 @@ int Run(int argc, char** argv) {
     if (!settings) {
         return Usage(error);
     }
-    if (settings->Has("help")) {
-        std::cout << kUsage;
-        return kOk;
-    }
-    if (settings->Has("version")) {
-        std::cout << "teatime-levels " << TEATIME_VERSION << "\n";
-        return kOk;
+    if (const std::optional<int> answered =
+            AnswerHelpOrVersion(*settings, "teatime-levels", kUsage, TEATIME_VERSION)) {
+        return *answered;
     }
     const std::vector<std::string>& args = settings->positional;
     const bool save = settings->Has("save");

@@ -187,13 +187,9 @@ int Run(int argc, char** argv) {
     if (!settings) {
         return Usage(error);
     }
-    if (settings->Has("help")) {
-        std::cout << kUsage;
-        return kOk;
-    }
-    if (settings->Has("version")) {
-        std::cout << "teatime-sim " << TEATIME_VERSION << "\n";
-        return kOk;
+    if (const std::optional<int> answered =
+            AnswerHelpOrVersion(*settings, "teatime-sim", kUsage, TEATIME_VERSION)) {
+        return *answered;
     }
     std::optional<int64_t> level, runs, jobs, soak;
     if (!settings->Number("level", 1, std::numeric_limits<int32_t>::max(), level, &error) ||

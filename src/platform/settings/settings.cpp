@@ -84,6 +84,19 @@ int RefuseUsage(std::string_view program, std::string_view message, std::string_
     return 2;
 }
 
+std::optional<int> AnswerHelpOrVersion(const Settings& settings, std::string_view program,
+                                       std::string_view usage, std::string_view version) {
+    if (settings.Has("help")) {
+        std::cout << usage;
+        return 0;
+    }
+    if (settings.Has("version")) {
+        std::cout << program << ' ' << version << '\n';
+        return 0;
+    }
+    return std::nullopt;
+}
+
 int StatusAfterOutput(std::string_view program, int status) {
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {

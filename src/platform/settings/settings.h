@@ -59,6 +59,11 @@ struct SettingsParseOptions {
 // usage on standard error. Returns 2, the exit code of bad usage.
 int RefuseUsage(std::string_view program, std::string_view message, std::string_view usage);
 
+// "--help" prints the usage and "--version" "<program> <version>", both on standard output. Returns
+// the exit code (0) when one of them was asked for, nothing when the program should go on.
+std::optional<int> AnswerHelpOrVersion(const Settings& settings, std::string_view program,
+                                       std::string_view usage, std::string_view version);
+
 // A command-line program's exit status once its standard output is flushed: output that did not reach
 // its reader (a full disk, a closed pipe) turns `status` into 1, with a line on standard error.
 int StatusAfterOutput(std::string_view program, int status);

@@ -10,14 +10,6 @@
 
 namespace teatime {
 
-// An integer grid position or a move in cells; x to the right, y upwards.
-struct GridPos {
-    int32_t x = 0;
-    int32_t y = 0;
-
-    bool operator==(const GridPos&) const = default;
-};
-
 // The start boosters a level begins with: the cup puts a line bonus on the board, the teapot a bomb, the
 // cookie a colour bomb.
 struct LevelBoosters {

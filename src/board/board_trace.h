@@ -28,6 +28,14 @@ class board_trace {
     virtual void Sound(AudioType sound) = 0;
     // The turn sound of the combo wave `combo`.
     virtual void TurnSound(int32_t combo) = 0;
+    // The tutorial shows its forced move `step` (counted from 0): the hand slides from `first` to `second`.
+    virtual void TutorialShown(int32_t step, GridPos first, GridPos second) {
+        (void)step;
+        (void)first;
+        (void)second;
+    }
+    // The tutorial has ended at `step`, the number of forced moves it showed.
+    virtual void TutorialEnded(int32_t step) { (void)step; }
 };
 
 } // namespace teatime

@@ -7,6 +7,7 @@
 #include "board/element_visual.h"
 #include "board/grid_element.h"
 #include "board/level_json.h"
+#include "board/swap_filter.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/device/device.h"
@@ -60,7 +61,6 @@ void game_logic::ReadSettings(SettingsReader& s) {
     s.Get("cartoon_box_effect", cartoon_box_effect);
     s.Get("cake_box_effect", cake_box_effect);
     s.Get("blot_effect", blot_effect);
-    s.Get("tutorial_fog", tutorial_fog);
     s.Get("fireworcks", fireworcks);
     s.Get("level_resource", level_resource);
     if (cells_offcet <= 0.0f) {
@@ -476,7 +476,10 @@ void game_logic::Update() {
     if (!pause_) {
         // The booster target input comes with the in-level boosters; these states wait for it.
         if (model_.State() == TurnState::wait_turn) {
-            HintTimer();
+            // The tutorial's hand shows the move to make; the hint would point elsewhere.
+            if (!swap_filter_) {
+                HintTimer();
+            }
             PCInput();
             MobileInput();
             Cheat();
@@ -509,12 +512,7 @@ void game_logic::PCInput() {
     if (!input.GetMouseButton(MouseButton::left) || !cam) {
         return;
     }
-    SceneObject* hit = GetEngine().OverlapPoint(cam->ScreenToWorld(input.MousePosition()));
-    if (is_tutorial) {
-        TutorialInputSelector(hit);
-    } else {
-        SelectItem(hit);
-    }
+    SelectItem(GetEngine().OverlapPoint(cam->ScreenToWorld(input.MousePosition())));
 }
 
 void game_logic::MobileInput() {
@@ -522,12 +520,7 @@ void game_logic::MobileInput() {
     if (input.TouchCount() == 0 || !cam) {
         return;
     }
-    SceneObject* hit = GetEngine().OverlapPoint(cam->ScreenToWorld(input.GetTouch(0).position));
-    if (is_tutorial) {
-        TutorialInputSelector(hit);
-    } else {
-        SelectItem(hit);
-    }
+    SelectItem(GetEngine().OverlapPoint(cam->ScreenToWorld(input.GetTouch(0).position)));
 }
 
 void game_logic::SelectItem(SceneObject* collider_object) {
@@ -538,6 +531,10 @@ void game_logic::SelectItem(SceneObject* collider_object) {
     grid_element* ge = collider_object->GetComponent<grid_element>();
     if (ge == nullptr || !model_.Contains(GridPos{ge->x, ge->y}) ||
         !CellNotEmptyAndTochable(model_.Cell(GridPos{ge->x, ge->y}))) {
+        return;
+    }
+    // During a tutorial only the cells of the forced move can be picked.
+    if (const swap_filter* filter = swap_filter_.get(); filter != nullptr && !filter->TakesCell({ge->x, ge->y})) {
         return;
     }
     grid_element* first = turn_first_grid_element.get();
@@ -585,8 +582,13 @@ void game_logic::BeginSwap(GridPos a, GridPos b) {
     model_.SetState(TurnState::wait);
 }
 
+void game_logic::SetSwapFilter(swap_filter* filter) { swap_filter_ = Handle<swap_filter>(filter); }
+
 bool game_logic::Swap(GridPos a, GridPos b) {
     if (!CanSwap(a, b)) {
+        return false;
+    }
+    if (const swap_filter* filter = swap_filter_.get(); filter != nullptr && !filter->TakesSwap(a, b)) {
         return false;
     }
     BeginSwap(a, b);
@@ -595,7 +597,7 @@ bool game_logic::Swap(GridPos a, GridPos b) {
 }
 
 bool game_logic::FreeSwap(GridPos a, GridPos b) {
-    if (!CanSwap(a, b)) {
+    if (!CanSwap(a, b) || swap_filter_) {
         return false;
     }
     BeginSwap(a, b);
@@ -610,7 +612,7 @@ bool game_logic::FreeSwap(GridPos a, GridPos b) {
 bool game_logic::RemoveAt(GridPos at) {
     const TurnState state = model_.State();
     if ((state != TurnState::wait_turn && state != TurnState::wait_remove_boster) || !model_.Contains(at) ||
-        !model_.Cell(at).element) {
+        !model_.Cell(at).element || swap_filter_) {
         return false;
     }
     model_.SetState(TurnState::wait);
@@ -622,7 +624,7 @@ bool game_logic::RemoveAt(GridPos at) {
 bool game_logic::ColourBombAt(GridPos at) {
     const TurnState state = model_.State();
     if ((state != TurnState::wait_turn && state != TurnState::wait_black_coockie) || !model_.Contains(at) ||
-        !CellNotEmptyAndTochable(model_.Cell(at))) {
+        !CellNotEmptyAndTochable(model_.Cell(at)) || swap_filter_) {
         return false;
     }
     GenerateBonusElements(Bonuse{at.x, at.y, element_code::colour_bomb, bonus_code::colour_bomb}, false,
@@ -657,6 +659,8 @@ ResumableTask game_logic::ElementChangeAnimation(GridPos a, GridPos b, bool chec
     if (trace_ != nullptr) {
         trace_->Swap(a, b);
     }
+    // A swap that sets off bonuses, or makes a line, stays; one that makes none goes back.
+    bool stays = true;
     if (!CheckBonusTurn(model_.Cell(a), model_.Cell(b))) {
         const GridPos d{b.x - a.x, b.y - a.y};
         const Vec2 slide{static_cast<float>(d.x) * cells_offcet / 5.0f,
@@ -681,17 +685,19 @@ ResumableTask game_logic::ElementChangeAnimation(GridPos a, GridPos b, bool chec
                     main_gui->SetStep();
                 }
             } else {
+                stays = false;
                 StartBoardTask(ElementChangeAnimation(b, a, false));
                 PlaySound(AudioType::empty_turn);
             }
         } else {
+            // The swap back, or a free swap (which no tutorial allows).
+            stays = false;
             blot_removed = true;
             model_.SetState(TurnState::filling);
         }
     }
-    if (is_tutorial) {
-        ClearTutorialFog();
-        TutorialStep();
+    if (swap_filter* filter = swap_filter_.get(); filter != nullptr && stays) {
+        filter->SwapMade();
     }
     turn_first_grid_element.reset();
     turn_second_grid_element.reset();
@@ -1040,14 +1046,5 @@ ResumableTask game_logic::WaitForFilling() {
 
 // ---------------------------------------------------------------------------------------------------
 // The later stages of a turn
-
-// Until a tutorial restricts the cells, every cell may be picked.
-void game_logic::TutorialInputSelector(SceneObject* collider_object) {
-    SelectItem(collider_object);
-}
-
-void game_logic::ClearTutorialFog() {}
-
-void game_logic::TutorialStep() {}
 
 } // namespace teatime

@@ -32,6 +32,7 @@ class board_reports;
 class board_trace;
 class element_visual;
 class grid_element;
+class swap_filter;
 
 class game_logic : public Component, private clear_events, private board_model_events {
   public:
@@ -44,11 +45,9 @@ class game_logic : public Component, private clear_events, private board_model_e
 
     // Board state and turn.
     bool use_step = true;
-    bool is_tutorial = false;
     float hint_time = 10.0f;
     float hint_timer = 0.0f;
     bool blot_removed = true;
-    int32_t tutorial_cur_step = -1;
     int32_t combo_count = 0;
     bool level_end = false;
     bool level_lose = false;
@@ -78,7 +77,7 @@ class game_logic : public Component, private clear_events, private board_model_e
     // A level to play when no level screen hands one over: a level JSON resource ("levels/first").
     std::string level_resource;
     TemplateRef destroy_effect, line_effect, big_line_effect, bomb_effect, lighting_effect, wood_effect,
-        ice_effect, cookie_effect, cartoon_box_effect, cake_box_effect, blot_effect, tutorial_fog, fireworcks;
+        ice_effect, cookie_effect, cartoon_box_effect, cake_box_effect, blot_effect, fireworcks;
 
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
@@ -134,7 +133,10 @@ class game_logic : public Component, private clear_events, private board_model_e
     // A paused board holds every move and every timed sequence until the pause ends.
     void SetPause(bool p) { pause_ = p; }
     bool Paused() const { return pause_; }
-    bool IsTutorial() const { return is_tutorial; }
+    // While a tutorial runs, its filter decides which cells and which swap the player may take, and the
+    // boosters' commands are refused; null ends it.
+    void SetSwapFilter(swap_filter* filter);
+    bool IsTutorial() const { return static_cast<bool>(swap_filter_); }
     bool GetUseStep() const { return use_step; }
     void PCInput();
     void MobileInput();
@@ -182,9 +184,6 @@ class game_logic : public Component, private clear_events, private board_model_e
     void HintTimer();
     void RenewField();
     void MixField() { Mix(); }
-    void TutorialInputSelector(SceneObject* collider_object);
-    void ClearTutorialFog();
-    void TutorialStep();
 
     // The world position of the view of cell (x, y): the board is centred on the world origin.
     Vec2 CellPosition(int32_t x, int32_t y) const;
@@ -256,6 +255,7 @@ class game_logic : public Component, private clear_events, private board_model_e
     ResumableTask RenewTask();
 
     bool pause_ = false;
+    Handle<swap_filter> swap_filter_;
     LevelSave own_level_; // the record of a level read from `level_resource`
     board_model model_{*this, [this](std::string_view line) { Log(line); }};
     // The element objects of this board, by element id from `first_view_id_` on.

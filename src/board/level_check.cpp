@@ -1,4 +1,5 @@
 #include "board/level_check.h"
+#include "board/tutorial_check.h"
 
 #include <array>
 
@@ -317,6 +318,26 @@ std::vector<LevelProblem> CheckLevels(const AllLevels& levels) {
     for (size_t i = 0; i < levels.levels.size(); ++i) {
         for (std::string& message : CheckLevel(levels.levels[i])) {
             problems.push_back({i, levels.levels[i].level_name, std::move(message)});
+        }
+    }
+    for (size_t t = 0; t < levels.tutorials.size(); ++t) {
+        const TutorialData& tutorial = levels.tutorials[t];
+        if (tutorial.level < 0 || static_cast<size_t>(tutorial.level) >= levels.levels.size()) {
+            problems.push_back({static_cast<size_t>(std::max(tutorial.level, 0)), 0,
+                                "tutorial " + std::to_string(t) + " is for level " +
+                                    std::to_string(tutorial.level) + ", which the collection does not have"});
+            continue;
+        }
+        const size_t at = static_cast<size_t>(tutorial.level);
+        const LevelSave& level = levels.levels[at];
+        if (TutorialOf(levels.tutorials, tutorial.level) != &tutorial) {
+            problems.push_back({at, level.level_name,
+                                "tutorial " + std::to_string(t) +
+                                    " is a second tutorial for this level; only the first is played"});
+            continue;
+        }
+        for (std::string& message : TutorialProblems(level, tutorial)) {
+            problems.push_back({at, level.level_name, std::move(message)});
         }
     }
     return problems;

@@ -28,6 +28,8 @@ struct LevelProblem {
 //   stand in a row or a column.
 std::vector<std::string> CheckLevel(const LevelSave& level);
 
+// Every level's problems, then those of the tutorials: a tutorial for a level the collection does not
+// have, a second tutorial for one level, and the forced moves that cannot be played (tutorial_check.h).
 std::vector<LevelProblem> CheckLevels(const AllLevels& levels);
 
 // The goals a level names that the level screen will not count: it counts one goal kind, the first the

@@ -23,6 +23,10 @@ constexpr std::string_view kLevelMembers[] = {
     "goal_violet", "goal_red",       "goal_orange",    "goal_cyan",       "goal_blue",
     "steps",       "one_star_score", "two_star_score", "three_star_score"};
 constexpr std::string_view kCellTypeMembers[] = {"value__"};
+constexpr std::string_view kTutorialsMember = "tutorials";
+constexpr std::string_view kTutorialMembers[] = {"level", "moves"};
+constexpr std::string_view kMoveMembers[] = {"firs_element", "second_element", "addetive_elements"};
+constexpr std::string_view kPosMembers[] = {"x", "y"};
 
 // The Int32 members after `elements`, in file order.
 constexpr size_t kFirstCountMember = 4;
@@ -116,6 +120,55 @@ class GridReader {
     size_t slot_ = 0;
 };
 
+bool ReadPos(GraphReader& graph, const Value& value, const Object& owner, std::string_view what, GridPos& out) {
+    std::vector<const Value*> members;
+    const Object* pos = graph.ClassObject(value, "GridPos", owner, what);
+    return pos != nullptr && graph.Members(*pos, kPosMembers, members) &&
+           graph.Int32(*members[0], *pos, "x of GridPos", out.x) &&
+           graph.Int32(*members[1], *pos, "y of GridPos", out.y);
+}
+
+// The collection's tutorials: a generic list of `TutorialData`, each with its `level` and a generic list
+// of `TutorialMoves`, whose cells are `GridPos` objects.
+bool ReadTutorials(GraphReader& graph, const Value& value, const Object& root, std::vector<TutorialData>& out) {
+    std::vector<const Object*> items;
+    if (!graph.List(value, "TutorialData", root, "tutorials of AllLevels", items)) {
+        return false;
+    }
+    out.resize(items.size());
+    std::vector<const Value*> members;
+    std::vector<const Object*> moves;
+    std::vector<const Object*> cells;
+    for (size_t n = 0; n < items.size(); ++n) {
+        const Object& item = *items[n];
+        if (!graph.Members(item, kTutorialMembers, members) ||
+            !graph.Int32(*members[0], item, "level of TutorialData", out[n].level) ||
+            !graph.List(*members[1], "TutorialMoves", item, "moves of TutorialData", moves)) {
+            return false;
+        }
+        out[n].moves.resize(moves.size());
+        for (size_t m = 0; m < moves.size(); ++m) {
+            const Object& move = *moves[m];
+            TutorialMoves& to = out[n].moves[m];
+            if (!graph.Members(move, kMoveMembers, members) ||
+                !ReadPos(graph, *members[0], move, "firs_element of TutorialMoves", to.firs_element) ||
+                !ReadPos(graph, *members[1], move, "second_element of TutorialMoves", to.second_element) ||
+                !graph.List(*members[2], "GridPos", move, "addetive_elements of TutorialMoves", cells)) {
+                return false;
+            }
+            to.addetive_elements.resize(cells.size());
+            for (size_t c = 0; c < cells.size(); ++c) {
+                if (!graph.Members(*cells[c], kPosMembers, members) ||
+                    !graph.Int32(*members[0], *cells[c], "x of GridPos", to.addetive_elements[c].x) ||
+                    !graph.Int32(*members[1], *cells[c], "y of GridPos", to.addetive_elements[c].y)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 nrbf::Result<AllLevels> LevelsFromDocument(const nrbf::Document& document) {
@@ -146,6 +199,14 @@ nrbf::Result<AllLevels> LevelsFromDocument(const nrbf::Document& document) {
                              level.*counts[i])) {
                 return graph.error();
             }
+        }
+    }
+    // A collection without tutorials has no such member.
+    const nrbf::ClassInfo& root_class = document.ClassOf(*root);
+    if (const int at = root_class.MemberIndex(kTutorialsMember); at >= 0) {
+        const Value& tutorials = document.ValuesOf(*root)[static_cast<size_t>(at)];
+        if (!ReadTutorials(graph, tutorials, *root, levels.tutorials)) {
+            return graph.error();
         }
     }
     return levels;
@@ -224,12 +285,71 @@ struct LevelIds {
     int32_t elements(size_t n) const { return 6 + count + 2 * static_cast<int32_t>(n); }
 };
 
+// The tutorials after the levels: their list `list_id`, each `TutorialData` with its list of moves, each
+// move's cells as `GridPos` objects.
+void AddTutorials(nrbf::GraphBuilder& builder, const std::vector<TutorialData>& tutorials, int32_t list_id) {
+    using nrbf::BinaryType;
+    using nrbf::MemberType;
+    nrbf::Document& doc = builder.doc();
+    const MemberType int32{BinaryType::Primitive, nrbf::PrimitiveType::Int32, {}, nrbf::kSystemLibrary};
+    const MemberType pos_type = builder.GameClass("GridPos");
+    const uint32_t tutorial_class =
+        builder.Class("TutorialData", {"level", "moves"},
+                      {int32, MemberType{BinaryType::SystemClass, {}, builder.ListName("TutorialMoves"), {}}});
+    const uint32_t move_class = builder.Class(
+        "TutorialMoves", {"firs_element", "second_element", "addetive_elements"},
+        {pos_type, pos_type, MemberType{BinaryType::SystemClass, {}, builder.ListName("GridPos"), {}}});
+    const uint32_t pos_class = builder.Class("GridPos", {"x", "y"}, {int32, int32});
+    const auto add_pos = [&](GridPos p) {
+        const int32_t id = builder.NextId();
+        doc.values.push_back(Value::Int32(p.x));
+        doc.values.push_back(Value::Int32(p.y));
+        doc.AddClassObject(id, pos_class, 2);
+        return id;
+    };
+
+    std::vector<int32_t> tutorial_ids;
+    for (const TutorialData& tutorial : tutorials) {
+        const int32_t moves_id = builder.NextId();
+        std::vector<int32_t> move_ids;
+        for (const TutorialMoves& move : tutorial.moves) {
+            const int32_t first = add_pos(move.firs_element);
+            const int32_t second = add_pos(move.second_element);
+            std::vector<int32_t> cells;
+            for (GridPos p : move.addetive_elements) {
+                cells.push_back(add_pos(p));
+            }
+            const int32_t cells_id = builder.NextId();
+            builder.AddList(cells_id, "GridPos", cells);
+            const int32_t move_id = builder.NextId();
+            doc.values.push_back(Value::Reference(first));
+            doc.values.push_back(Value::Reference(second));
+            doc.values.push_back(Value::Reference(cells_id));
+            doc.AddClassObject(move_id, move_class, 3);
+            move_ids.push_back(move_id);
+        }
+        builder.AddList(moves_id, "TutorialMoves", move_ids);
+        const int32_t tutorial_id = builder.NextId();
+        doc.values.push_back(Value::Int32(tutorial.level));
+        doc.values.push_back(Value::Reference(moves_id));
+        doc.AddClassObject(tutorial_id, tutorial_class, 2);
+        tutorial_ids.push_back(tutorial_id);
+    }
+    builder.AddList(list_id, "TutorialData", tutorial_ids);
+}
+
 } // namespace
 
 nrbf::Document LevelsToDocument(const AllLevels& levels, const StreamWriteOptions& options) {
     nrbf::GraphBuilder builder(options.class_library);
     nrbf::Document& doc = builder.doc();
     LevelLayouts layouts = MakeLayouts(builder);
+    const bool tutorials = !levels.tutorials.empty();
+    if (tutorials) {
+        layouts.all.member_names.emplace_back(kTutorialsMember);
+        layouts.all.member_types.push_back(
+            nrbf::MemberType{nrbf::BinaryType::SystemClass, {}, builder.ListName("TutorialData"), {}});
+    }
     uint32_t all_class = builder.doc().AddClass(layouts.all);
     uint32_t level_class = builder.doc().AddClass(layouts.level);
     uint32_t cell_class = builder.doc().AddClass(layouts.cell);
@@ -241,8 +361,12 @@ nrbf::Document LevelsToDocument(const AllLevels& levels, const StreamWriteOption
     doc.Reserve(3 + levels.levels.size() * 4 + cells, 8 + levels.levels.size() * 21 + cells * 2);
 
     int32_t list_id = builder.NextId();
+    const int32_t tutorials_id = tutorials ? builder.NextId() : 0;
     doc.values.push_back(Value::Reference(list_id));
-    doc.AddClassObject(doc.root_id, all_class, 1);
+    if (tutorials) {
+        doc.values.push_back(Value::Reference(tutorials_id));
+    }
+    doc.AddClassObject(doc.root_id, all_class, tutorials ? 2 : 1);
 
     std::vector<int32_t> level_ids;
     level_ids.reserve(levels.levels.size());
@@ -286,13 +410,20 @@ nrbf::Document LevelsToDocument(const AllLevels& levels, const StreamWriteOption
         doc.AddArray(elements_id, Board(level.elements.width, level.elements.height, layouts.int32),
                      static_cast<uint32_t>(level.elements.cells.size()));
     }
+    if (tutorials) {
+        AddTutorials(builder, levels.tutorials, tutorials_id);
+    }
     return builder.Take();
 }
 
 // The records of the graph above, streamed in the order the generic writer puts them (breadth
 // first from the root) without building the graph: a large collection encodes several times
-// faster this way, and a test holds the two byte for byte.
+// faster this way, and a test holds the two byte for byte. The few levels with tutorials are written
+// through the graph.
 std::vector<std::byte> EncodeLevels(const AllLevels& levels, const StreamWriteOptions& options) {
+    if (!levels.tutorials.empty()) {
+        return nrbf::Write(LevelsToDocument(levels, options));
+    }
     nrbf::GraphBuilder builder(options.class_library);
     const LevelLayouts layouts = MakeLayouts(builder);
     const LevelIds ids(levels.levels.size());

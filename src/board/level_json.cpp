@@ -83,7 +83,107 @@ const Json* Member(const Json& json, const char* name, std::string& error) {
     return &*it;
 }
 
+Json PosToJson(GridPos p) { return Json::array({p.x, p.y}); }
+
+bool PosFromJson(const Json& json, GridPos& out) {
+    return json.is_array() && json.size() == 2 && ReadInt32(json[0], out.x) && ReadInt32(json[1], out.y);
+}
+
 } // namespace
+
+Json TutorialMovesToJson(const std::vector<TutorialMoves>& tutorial) {
+    Json moves = Json::array();
+    for (const TutorialMoves& move : tutorial) {
+        Json free = Json::array();
+        for (GridPos p : move.addetive_elements) {
+            free.push_back(PosToJson(p));
+        }
+        Json json;
+        json["firs_element"] = PosToJson(move.firs_element);
+        json["second_element"] = PosToJson(move.second_element);
+        json["addetive_elements"] = std::move(free);
+        moves.push_back(std::move(json));
+    }
+    return moves;
+}
+
+namespace {
+
+Json TutorialToJson(const TutorialData& tutorial) {
+    Json json;
+    json["level"] = tutorial.level;
+    json["moves"] = TutorialMovesToJson(tutorial.moves);
+    return json;
+}
+
+bool MoveFromJson(const Json& json, TutorialMoves& out, std::string& error) {
+    if (!json.is_object()) {
+        error = "is not an object";
+        return false;
+    }
+    const Json* member = nullptr;
+    for (auto [name, pos] : {std::pair{"firs_element", &out.firs_element},
+                             std::pair{"second_element", &out.second_element}}) {
+        if (!(member = Member(json, name, error))) {
+            return false;
+        }
+        if (!PosFromJson(*member, *pos)) {
+            error = std::string(name) + " is not a cell [x, y]";
+            return false;
+        }
+    }
+    if (!(member = Member(json, "addetive_elements", error))) {
+        return false;
+    }
+    if (!member->is_array()) {
+        error = "addetive_elements is not an array of cells";
+        return false;
+    }
+    out.addetive_elements.resize(member->size());
+    for (size_t i = 0; i < member->size(); ++i) {
+        if (!PosFromJson((*member)[i], out.addetive_elements[i])) {
+            error = "addetive_elements " + std::to_string(i) + " is not a cell [x, y]";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TutorialFromJson(const Json& json, TutorialData& out, std::string& error) {
+    if (!json.is_object()) {
+        error = "is not an object";
+        return false;
+    }
+    const Json* member = nullptr;
+    if (!(member = Member(json, "level", error))) {
+        return false;
+    }
+    if (!ReadInt32(*member, out.level)) {
+        error = "level is not a 32-bit integer";
+        return false;
+    }
+    if (!(member = Member(json, "moves", error))) {
+        return false;
+    }
+    return TutorialMovesFromJson(*member, out.moves, error);
+}
+
+} // namespace
+
+bool TutorialMovesFromJson(const Json& json, std::vector<TutorialMoves>& out, std::string& error) {
+    if (!json.is_array()) {
+        error = "moves is not an array";
+        return false;
+    }
+    out.resize(json.size());
+    for (size_t i = 0; i < json.size(); ++i) {
+        if (!MoveFromJson(json[i], out[i], error)) {
+            error = "move " + std::to_string(i) + ": " + error;
+            return false;
+        }
+    }
+    return true;
+}
 
 Json LevelToJson(const LevelSave& level) {
     Json json;
@@ -104,6 +204,14 @@ Json LevelsToJson(const AllLevels& levels) {
     }
     Json json;
     json["levels"] = std::move(list);
+    // A collection without tutorials is written as it always was.
+    if (!levels.tutorials.empty()) {
+        Json tutorials = Json::array();
+        for (const TutorialData& tutorial : levels.tutorials) {
+            tutorials.push_back(TutorialToJson(tutorial));
+        }
+        json["tutorials"] = std::move(tutorials);
+    }
     return json;
 }
 
@@ -170,6 +278,19 @@ bool LevelsFromJson(const Json& json, AllLevels& out, std::string& error) {
         if (!LevelFromJson((*it)[i], levels.levels[i], error)) {
             error = "level " + std::to_string(i) + ": " + error;
             return false;
+        }
+    }
+    if (auto tutorials = json.find("tutorials"); tutorials != json.end()) {
+        if (!tutorials->is_array()) {
+            error = "\"tutorials\" is not an array";
+            return false;
+        }
+        levels.tutorials.resize(tutorials->size());
+        for (size_t i = 0; i < tutorials->size(); ++i) {
+            if (!TutorialFromJson((*tutorials)[i], levels.tutorials[i], error)) {
+                error = "tutorial " + std::to_string(i) + ": " + error;
+                return false;
+            }
         }
     }
     out = std::move(levels);

@@ -3,7 +3,9 @@
 // The level collection as JSON, the form the tools print and read:
 // {"levels":[{...}]} with each level's members named and ordered as in `LevelSave`, `field`
 // and `elements` as arrays indexed [x][y] (outer: columns from the left, inner: rows from the
-// bottom), cell types as their integer codes and booleans as JSON booleans.
+// bottom), cell types as their integer codes and booleans as JSON booleans. A collection with tutorials
+// adds "tutorials":[{"level":N,"moves":[{"firs_element":[x,y],"second_element":[x,y],
+// "addetive_elements":[[x,y],...]}]}], each member named as in `TutorialData` and `TutorialMoves`.
 
 #include "board/level_records.h"
 
@@ -20,5 +22,9 @@ nlohmann::ordered_json LevelsToJson(const AllLevels& levels);
 // (naming the level and member at fault). Every member must be present.
 bool LevelFromJson(const nlohmann::ordered_json& json, LevelSave& out, std::string& error);
 bool LevelsFromJson(const nlohmann::ordered_json& json, AllLevels& out, std::string& error);
+
+// The forced moves of one tutorial, as in its "moves" member.
+nlohmann::ordered_json TutorialMovesToJson(const std::vector<TutorialMoves>& moves);
+bool TutorialMovesFromJson(const nlohmann::ordered_json& json, std::vector<TutorialMoves>& out, std::string& error);
 
 } // namespace teatime

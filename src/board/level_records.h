@@ -79,6 +79,34 @@ struct Grid2D {
     bool operator==(const Grid2D&) const = default;
 };
 
+// An integer grid position or a move in cells; x to the right, y upwards.
+struct GridPos {
+    int32_t x = 0;
+    int32_t y = 0;
+
+    bool operator==(const GridPos&) const = default;
+};
+
+// One forced move of a level's tutorial: the player swaps the element at `firs_element` (where the hand
+// starts) with its neighbour at `second_element` (where the hand ends). The cells of `addetive_elements`
+// are left clear of fog as well, for instance the rest of the line that the move completes.
+struct TutorialMoves {
+    GridPos firs_element;
+    GridPos second_element;
+    std::vector<GridPos> addetive_elements;
+
+    bool operator==(const TutorialMoves&) const = default;
+};
+
+// The tutorial of one level: `level` is the level's position in the collection, `moves` the forced moves
+// in order.
+struct TutorialData {
+    int32_t level = 0;
+    std::vector<TutorialMoves> moves;
+
+    bool operator==(const TutorialData&) const = default;
+};
+
 // One level as the collection stores it; members in their file order.
 struct LevelSave {
     int32_t level_name = 0;
@@ -104,9 +132,11 @@ struct LevelSave {
     bool operator==(const LevelSave&) const = default;
 };
 
-// The level collection; the game picks a level by its position in `levels`.
+// The level collection; the game picks a level by its position in `levels`. The first levels teach the
+// game with the forced moves of `tutorials`.
 struct AllLevels {
     std::vector<LevelSave> levels;
+    std::vector<TutorialData> tutorials;
 
     bool operator==(const AllLevels&) const = default;
 };

@@ -5,6 +5,7 @@
 
 #include "audio/audio_manager.h"
 #include "board/game_logic.h"
+#include "board/tutorial_check.h"
 #include "level_screen/animation_to_goal.h"
 #include "level_screen/level_to_play.h"
 #include "localisation/level_textures.h"
@@ -210,8 +211,12 @@ ResumableTask gui_manager::StartLevel() {
     if (given_level_) {
         level_ = given->level;
         given_boosters_ = given->boosters;
+        tutorial_ = given->tutorial;
     } else if (in_collection) {
         level_ = lm->GetLevel(cur_level);
+        if (const TutorialData* tutorial = TutorialOf(lm->all_levels.tutorials, cur_level)) {
+            tutorial_ = tutorial->moves;
+        }
     } else {
         // No collection to take the level from: play the level the board sets up for itself.
         if (board != nullptr && !board_has_own_level) {
@@ -371,19 +376,39 @@ void gui_manager::SetHardLevel(bool h) {
 
 void gui_manager::CameraAnimationEnd() {
     game_logic* board = Board();
+    // The start boosters wait for a later level when this one teaches its first moves: their keys stay.
+    const bool tutorial = !tutorial_.empty() && GetEngine().FindObjectOfType<level_tutorial>(true) != nullptr;
     if (given_level_) {
         // A handed-over level starts with its own boosters and has no dialogue.
-        if (board != nullptr) {
+        if (board != nullptr && !tutorial) {
             board->PlaceLevelBoosters(given_boosters_);
         }
+        CheckTutorial();
         return;
     }
-    if (board != nullptr && !board->IsTutorial()) {
+    if (board != nullptr && !tutorial) {
         board->CheckForLevelBoosters();
     }
     if (auto* dialogues = GetEngine().FindObjectOfType<level_dialogues>(true)) {
         dialogues->CheckDialog(cur_level);
     }
+    // A level that opens with a dialogue shows its tutorial when the dialogue is over.
+    if (state != "dialog") {
+        CheckTutorial();
+    }
+}
+
+bool gui_manager::CheckTutorial() {
+    if (tutorial_started_ || tutorial_.empty()) {
+        return false;
+    }
+    auto* tutorial = GetEngine().FindObjectOfType<level_tutorial>(true);
+    if (tutorial == nullptr) {
+        return false;
+    }
+    tutorial_started_ = true;
+    tutorial->SetTutorial(tutorial_, level_.level_name);
+    return true;
 }
 
 // ---- Goals, score and steps ----

@@ -145,7 +145,12 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     ResumableTask StartLevel();
     void InitGoals(const LevelSave& ls);
     void SetHardLevel(bool h);
+    // The level's opening is over: the start boosters are placed unless the level has a tutorial, the
+    // level's dialogue opens, and the tutorial starts once no dialogue is open (a dialogue's end starts it
+    // otherwise, through CheckTutorial).
     void CameraAnimationEnd();
+    // Starts the level's tutorial, once per level: true when it has one and it has started now.
+    bool CheckTutorial();
 
     // Goals, score and steps.
     void SetGoal(GoalType t, int32_t count, SceneObject* trs) override;
@@ -194,6 +199,8 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     bool LevelLeft() const;
     // The level record of this attempt, as the board was built from it.
     const LevelSave& PlayedLevel() const { return level_; }
+    // The forced moves of this level's tutorial; none for a level without one.
+    const std::vector<TutorialMoves>& PlayedTutorial() const { return tutorial_; }
 
     // counters_view: the booster bar's counts after the player's counters change. Only redraws: the
     // board is un-paused by whoever paused it.
@@ -219,6 +226,8 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     bool window_away_ = false;
     bool paused_for_focus_ = false;
     LevelSave level_;
+    std::vector<TutorialMoves> tutorial_;
+    bool tutorial_started_ = false;
     // The level was handed over (LevelToPlay) rather than taken from the collection.
     bool given_level_ = false;
     LevelBoosters given_boosters_;

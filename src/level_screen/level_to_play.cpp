@@ -14,10 +14,15 @@ constexpr const char* kBoosterNames[] = {"cup", "teapot", "cookie"};
 
 nlohmann::ordered_json RecordedLevelHeader(const RecordedLevel& recorded) {
     const LevelBoosters& b = recorded.play.boosters;
-    return {{"seed", recorded.seed},
-            {"level", LevelToJson(recorded.play.level)},
-            {"start_boosters",
-             {{kBoosterNames[0], b.cup}, {kBoosterNames[1], b.teapot}, {kBoosterNames[2], b.cookie}}}};
+    nlohmann::ordered_json header = {
+        {"seed", recorded.seed},
+        {"level", LevelToJson(recorded.play.level)},
+        {"start_boosters",
+         {{kBoosterNames[0], b.cup}, {kBoosterNames[1], b.teapot}, {kBoosterNames[2], b.cookie}}}};
+    if (!recorded.play.tutorial.empty()) {
+        header["tutorial"] = TutorialMovesToJson(recorded.play.tutorial);
+    }
+    return header;
 }
 
 std::optional<RecordedLevel> RecordedLevelFromHeader(const nlohmann::ordered_json& header,
@@ -63,6 +68,11 @@ std::optional<RecordedLevel> RecordedLevelFromHeader(const nlohmann::ordered_jso
             }
             *flags[i] = boosters[kBoosterNames[i]].get<bool>();
         }
+    }
+    if (header.contains("tutorial") &&
+        !TutorialMovesFromJson(header["tutorial"], recorded.play.tutorial, why)) {
+        error = "the recorded tutorial cannot be read: " + why;
+        return std::nullopt;
     }
     return recorded;
 }

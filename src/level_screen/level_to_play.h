@@ -2,8 +2,8 @@
 
 // A level handed to the level screen from outside the collection: the simulator's level, or the level of
 // a recorded game being played back. Provided to the engine as a service; while it is there the level
-// screen plays this record as it stands, with no tutorial and no dialogue, places only the start boosters
-// named here, and records nothing in the player's progress.
+// screen plays this record as it stands, with the tutorial given here and no dialogue, places only the
+// start boosters named here, and records nothing in the player's progress.
 
 #include "board/board_records.h"
 #include "board/level_records.h"
@@ -13,12 +13,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace teatime {
 
 struct LevelToPlay {
     LevelSave level;
     LevelBoosters boosters;
+    // The forced moves of the level's tutorial; none for a level without one.
+    std::vector<TutorialMoves> tutorial;
 };
 
 // What a recording of one level carries in its header besides the input: the random seed the level ran

@@ -1,5 +1,7 @@
 #include "sim/bot_runs.h"
 
+#include "board/tutorial_check.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -34,7 +36,8 @@ std::string RunSummary::ToJson() const {
 }
 
 RunSummary RunMany(const std::vector<LevelSave>& levels, uint64_t seed, int32_t runs, int32_t jobs,
-                   Policy policy, bool check_invariants, LevelBoosters boosters) {
+                   Policy policy, bool check_invariants, LevelBoosters boosters,
+                   const std::vector<TutorialData>& tutorials) {
     RunSummary summary;
     summary.jobs = std::max(1, jobs);
     if (levels.empty() || runs <= 0) {
@@ -49,6 +52,10 @@ RunSummary RunMany(const std::vector<LevelSave>& levels, uint64_t seed, int32_t 
             PlayoutOptions options;
             options.level = levels[static_cast<size_t>(i) % levels.size()];
             options.boosters = boosters;
+            if (const TutorialData* tutorial =
+                    TutorialOf(tutorials, static_cast<int32_t>(static_cast<size_t>(i) % levels.size()))) {
+                options.tutorial = tutorial->moves;
+            }
             options.seed = seed + static_cast<uint64_t>(i);
             options.policy = policy;
             options.check_invariants = check_invariants;

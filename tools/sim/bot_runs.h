@@ -27,8 +27,10 @@ struct RunSummary {
 };
 
 // Runs `runs` playouts of the levels `levels` (run i plays levels[i % size] with seed `seed + i`), each
-// beginning with the start boosters `boosters`.
+// beginning with the start boosters `boosters`; a level with an entry in `tutorials` (by its position in
+// `levels`) is played through its tutorial first.
 RunSummary RunMany(const std::vector<LevelSave>& levels, uint64_t seed, int32_t runs, int32_t jobs,
-                   Policy policy, bool check_invariants, LevelBoosters boosters = {});
+                   Policy policy, bool check_invariants, LevelBoosters boosters = {},
+                   const std::vector<TutorialData>& tutorials = {});
 
 } // namespace teatime::sim

@@ -20,6 +20,7 @@
 #include "board/level_check.h"
 #include "board/level_file.h"
 #include "board/level_json.h"
+#include "board/tutorial_check.h"
 #include "build_info.h"
 #include "level_screen/level_to_play.h"
 #include "platform/files/atomic_file.h"
@@ -128,16 +129,24 @@ struct Args {
     LevelBoosters start_boosters;
 };
 
-std::optional<std::vector<LevelSave>> LoadCollection(const std::filesystem::path& path) {
+std::optional<AllLevels> LoadCollection(const std::filesystem::path& path) {
     auto levels = ReadLevelsFile(path);
     if (!levels) {
         std::cerr << path.string() << ": " << levels.error().Describe() << "\n";
         return std::nullopt;
     }
-    return std::move(levels->levels);
+    return std::move(levels).value();
 }
 
-std::optional<LevelSave> LoadJsonLevel(const std::filesystem::path& path, const Args& args) {
+// The forced moves of the level at `position` of `levels`, none for a level without a tutorial.
+std::vector<TutorialMoves> TutorialAt(const AllLevels& levels, size_t position) {
+    const TutorialData* tutorial = TutorialOf(levels.tutorials, static_cast<int32_t>(position));
+    return tutorial != nullptr ? tutorial->moves : std::vector<TutorialMoves>{};
+}
+
+// A level of a JSON file: a collection's level `--level` (with its tutorial), or a single level.
+std::optional<LevelSave> LoadJsonLevel(const std::filesystem::path& path, const Args& args,
+                                       std::vector<TutorialMoves>& tutorial) {
     const auto bytes = files::ReadAll(path);
     if (!bytes) {
         std::cerr << path.string() << ": cannot be read\n";
@@ -161,6 +170,7 @@ std::optional<LevelSave> LoadJsonLevel(const std::filesystem::path& path, const 
             std::cerr << path.string() << ": has no level " << args.level << "\n";
             return std::nullopt;
         }
+        tutorial = TutorialAt(all, static_cast<size_t>(args.level - 1));
         return all.levels[static_cast<size_t>(args.level - 1)];
     }
     LevelSave level;
@@ -171,7 +181,7 @@ std::optional<LevelSave> LoadJsonLevel(const std::filesystem::path& path, const 
     return level;
 }
 
-bool Playable(const LevelSave& level, const std::string& name);
+bool Playable(const LevelSave& level, const std::vector<TutorialMoves>& tutorial, const std::string& name);
 
 int Run(int argc, char** argv) {
     Args args;
@@ -254,15 +264,16 @@ int Run(int argc, char** argv) {
                 return kFailed;
             }
             bool playable = true;
-            for (size_t i = 0; i < levels->size(); ++i) {
-                playable = Playable((*levels)[i], args.levels.string() + " level " + std::to_string(i + 1)) &&
+            for (size_t i = 0; i < levels->levels.size(); ++i) {
+                playable = Playable(levels->levels[i], TutorialAt(*levels, i),
+                                    args.levels.string() + " level " + std::to_string(i + 1)) &&
                            playable;
             }
             if (!playable) {
                 return kFailed;
             }
-            const RunSummary s =
-                RunMany(*levels, args.seed, *args.soak, args.jobs, args.policy, true, args.start_boosters);
+            const RunSummary s = RunMany(levels->levels, args.seed, *args.soak, args.jobs, args.policy, true,
+                                         args.start_boosters, levels->tutorials);
             for (const std::string& v : s.violations) {
                 std::cerr << v << "\n";
             }
@@ -271,6 +282,7 @@ int Run(int argc, char** argv) {
         }
 
         std::optional<LevelSave> level;
+        std::vector<TutorialMoves> tutorial;
         std::optional<InputRecording> replay;
         LevelBoosters boosters = args.start_boosters;
         if (args.replay) {
@@ -289,15 +301,17 @@ int Run(int argc, char** argv) {
             }
             level = recorded->play.level;
             boosters = recorded->play.boosters;
+            tutorial = recorded->play.tutorial;
             args.seed = recorded->seed;
         } else if (args.level_json) {
-            level = LoadJsonLevel(*args.level_json, args);
+            level = LoadJsonLevel(*args.level_json, args, tutorial);
         } else if (const auto levels = LoadCollection(args.levels)) {
-            if (static_cast<size_t>(args.level) > levels->size()) {
+            if (static_cast<size_t>(args.level) > levels->levels.size()) {
                 std::cerr << args.levels.string() << ": has no level " << args.level << "\n";
                 return kFailed;
             }
-            level = (*levels)[static_cast<size_t>(args.level - 1)];
+            level = levels->levels[static_cast<size_t>(args.level - 1)];
+            tutorial = TutorialAt(*levels, static_cast<size_t>(args.level - 1));
         }
         if (!level) {
             return kFailed;
@@ -306,13 +320,13 @@ int Run(int argc, char** argv) {
         const std::string level_name = args.level_json
                                            ? args.level_json->string()
                                            : args.levels.string() + " level " + std::to_string(args.level);
-        if (!replay && !Playable(*level, level_name)) {
+        if (!replay && !Playable(*level, tutorial, level_name)) {
             return kFailed;
         }
 
         if (args.runs) {
-            const RunSummary s =
-                RunMany({*level}, args.seed, *args.runs, args.jobs, args.policy, false, boosters);
+            const RunSummary s = RunMany({*level}, args.seed, *args.runs, args.jobs, args.policy, false, boosters,
+                                         {TutorialData{0, tutorial}});
             std::cout << s.ToJson() << "\n";
             return kOk;
         }
@@ -320,6 +334,7 @@ int Run(int argc, char** argv) {
         PlayoutOptions options;
         options.level = *level;
         options.boosters = boosters;
+        options.tutorial = tutorial;
         options.seed = args.seed;
         options.swaps = args.swaps;
         if (args.policy_given) {
@@ -337,7 +352,7 @@ int Run(int argc, char** argv) {
         }
         const PlayoutResult r = Play(options);
         if (args.record && !replay) {
-            record.header = RecordedLevelHeader({args.seed, {*level, boosters}});
+            record.header = RecordedLevelHeader({args.seed, {*level, boosters, tutorial}});
             std::string error;
             if (!record.Save(*args.record, error)) {
                 std::cerr << error << "\n";
@@ -363,8 +378,13 @@ int Run(int argc, char** argv) {
 }
 
 // Reports the problems of a level the board could not build, and whether there were none.
-bool Playable(const LevelSave& level, const std::string& name) {
-    const std::vector<std::string> problems = CheckLevel(level);
+bool Playable(const LevelSave& level, const std::vector<TutorialMoves>& tutorial, const std::string& name) {
+    std::vector<std::string> problems = CheckLevel(level);
+    if (!tutorial.empty()) {
+        for (std::string& problem : TutorialProblems(level, TutorialData{0, tutorial})) {
+            problems.push_back(std::move(problem));
+        }
+    }
     for (const std::string& problem : problems) {
         std::cerr << name << ": cannot be played: " << problem << "\n";
     }

@@ -23,6 +23,7 @@
 #include "platform/random/random.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
+#include "tutorial/board_tutorial.h"
 
 #include <algorithm>
 #include <deque>
@@ -132,6 +133,22 @@ class trace_writer : public board_trace {
             End();
         }
     }
+    void TutorialShown(int32_t step, GridPos first, GridPos second) override {
+        if (std::ostream* o = Begin("tutorial")) {
+            *o << ",\"step\":" << step << ",\"cells\":[";
+            Pos(*o, first);
+            *o << ',';
+            Pos(*o, second);
+            *o << ']';
+            End();
+        }
+    }
+    void TutorialEnded(int32_t step) override {
+        if (std::ostream* o = Begin("tutorial")) {
+            *o << ",\"step\":" << step << ",\"end\":true";
+            End();
+        }
+    }
     void Score(int32_t score) {
         if (std::ostream* o = Begin("score")) {
             *o << ",\"score\":" << score;
@@ -214,7 +231,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
     Device device;
     // The player's data is never touched: the preferences live in memory only and there is no progress.
     PrefsStore prefs;
-    LevelToPlay given{options.level, options.boosters};
+    LevelToPlay given{options.level, options.boosters, options.tutorial};
     RegisterGameComponents(engine);
     engine.Provide<Random>(&random);
     engine.Provide<Device>(&device);
@@ -234,6 +251,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
     if (logic == nullptr || gui == nullptr) {
         throw std::runtime_error("the game scene has no board or no level screen");
     }
+    const board_tutorial* tutorial = engine.FindObjectOfType<board_tutorial>(true);
 
     move_policy policy;
     // The bot draws from a stream of its own, made from the same seed: the board's draws are then those of
@@ -338,6 +356,13 @@ PlayoutResult Play(const PlayoutOptions& options) {
             continue;
         }
         std::optional<Move> move;
+        // While the tutorial holds the board to its move, the bot follows the hand as a player does;
+        // scripted swaps are made as given, and the tutorial refuses any other.
+        const TutorialMoves* forced =
+            tutorial != nullptr && tutorial->IsTutorial() ? tutorial->Steps().CurrentMove() : nullptr;
+        if (forced != nullptr && next_swap >= options.swaps.size() && options.policy) {
+            move = Move{forced->firs_element, forced->second_element};
+        }
         while (!move && next_swap < options.swaps.size()) {
             const Move m = options.swaps[next_swap++];
             const BoardCells& cells = logic->Cells();

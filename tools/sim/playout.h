@@ -29,6 +29,8 @@ struct PlayoutOptions {
     LevelSave level;
     // The start boosters the level begins with (a recorded game's); none for a level of the collection.
     LevelBoosters boosters;
+    // The forced moves of the level's tutorial, shown and played as in the game.
+    std::vector<TutorialMoves> tutorial;
     uint64_t seed = 1;
     // Scripted swaps, made in order; without them and without a policy the run stops at the first turn.
     std::vector<Move> swaps;

@@ -1,0 +1,89 @@
+#include "tutorial/tutorial_hand.h"
+
+#include "platform/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/rect_transform.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/settings_reader.h"
+
+namespace teatime {
+
+void tutorial_hand::ReadSettings(SettingsReader& settings) {
+    settings.Get("time", time);
+    settings.Get("steps", steps);
+    if (steps < 1) {
+        settings.Fail("steps", "a slide needs at least one step");
+    }
+    if (time <= 0.0f) {
+        settings.Fail("time", "must be greater than 0");
+    }
+}
+
+void tutorial_hand::Init(Vec2 sp, Vec2 ep) {
+    rect = Handle<RectTransform>(Object().GetRectTransform());
+    SceneObject* hand = Object().FindChild("hand", true);
+    self_rect = Handle<RectTransform>(hand != nullptr ? hand->GetRectTransform() : nullptr);
+    cam = Handle<Camera>(GetEngine().MainCamera());
+    start_world_ = sp;
+    end_world_ = ep;
+    Place();
+    if (RectTransform* moving = self_rect.get()) {
+        moving->Object().GetTransform().local_position = start_pos;
+    }
+    init = true;
+}
+
+// The two cells on the screen, as anchored positions of the moving child in the hand's rectangle.
+void tutorial_hand::Place() {
+    const ScreenSize screen = GetEngine().GetScreenSize();
+    screen_width_ = screen.width;
+    screen_height_ = screen.height;
+    const RectTransform* own = rect.get();
+    const RectTransform* moving = self_rect.get();
+    const Camera* camera = cam.get();
+    if (own == nullptr || moving == nullptr || camera == nullptr) {
+        return;
+    }
+    const Vec2 anchor = moving->AnchorReference();
+    start_pos = own->ScreenToLocal(camera->WorldToScreen(start_world_)) - anchor;
+    end_pos = own->ScreenToLocal(camera->WorldToScreen(end_world_)) - anchor;
+    dir = end_pos - start_pos;
+    dist = dir.Length();
+}
+
+void tutorial_hand::Update() {
+    if (!init) {
+        return;
+    }
+    RectTransform* moving = self_rect.get();
+    if (moving == nullptr) {
+        return;
+    }
+    Transform& hand = moving->Object().GetTransform();
+    const ScreenSize screen = GetEngine().GetScreenSize();
+    if (screen.width != screen_width_ || screen.height != screen_height_) {
+        Place();
+        hand.local_position = start_pos + (dist > 0.0f ? dir / dist : Vec2{}) *
+                                              (dist * static_cast<float>(cur_step) / static_cast<float>(steps));
+    }
+    timer += GetEngine().DeltaTime();
+    if (timer < time / static_cast<float>(steps)) {
+        return;
+    }
+    timer = 0.0f;
+    ++cur_step;
+    if (dist > 0.0f) {
+        hand.local_position += dir / dist * (dist / static_cast<float>(steps));
+    }
+    if (cur_step >= steps) {
+        cur_step = 0;
+        hand.local_position = start_pos;
+    }
+}
+
+Vec2 tutorial_hand::HandPosition() const {
+    const RectTransform* moving = self_rect.get();
+    return moving != nullptr ? moving->Object().GetTransform().local_position : Vec2{};
+}
+
+} // namespace teatime

@@ -1,0 +1,50 @@
+#pragma once
+
+// tutorial_hand: the pointer of the tutorial, an item of the level screen's interface. Given the two
+// cells of a forced move, its child "hand" slides from the first to the second in `steps` steps within
+// `time` seconds, jumps back and slides again. When the window changes size the two cells are found
+// anew on the screen.
+
+#include "platform/scene/component.h"
+#include "platform/scene/geometry.h"
+#include "platform/scene/handle.h"
+
+#include <cstdint>
+
+namespace teatime {
+
+class Camera;
+class RectTransform;
+
+class tutorial_hand : public Component {
+  public:
+    Vec2 start_pos;
+    Vec2 end_pos;
+    Vec2 dir;
+    float dist = 0.0f;
+    float time = 1.0f;
+    float timer = 0.0f;
+    int32_t steps = 25;
+    int32_t cur_step = 0;
+    Handle<Camera> cam;
+    Handle<RectTransform> rect;
+    Handle<RectTransform> self_rect;
+    bool init = false;
+
+    void ReadSettings(SettingsReader& settings) override;
+    // `sp` and `ep`: the world positions of the views of the move's two cells.
+    void Init(Vec2 sp, Vec2 ep);
+    void Update() override;
+    // Where the moving child stands, in the hand's own rectangle.
+    Vec2 HandPosition() const;
+
+  private:
+    void Place();
+
+    Vec2 start_world_;
+    Vec2 end_world_;
+    int32_t screen_width_ = 0;
+    int32_t screen_height_ = 0;
+};
+
+} // namespace teatime

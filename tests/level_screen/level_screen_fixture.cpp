@@ -51,7 +51,9 @@ void LevelScreenTest::StartLevel(const LevelSave& level, int32_t index, int32_t 
             words.cur_lang.worlds.push_back("word " + std::to_string(i));
         }
     }
+    // The collection is the test's own, and so are its tutorials: none.
     progress_->all_levels.levels.assign(static_cast<size_t>(index) + 1, OpenLevel());
+    progress_->all_levels.tutorials.clear();
     progress_->all_levels.levels[static_cast<size_t>(index)] = level;
     progress_->map_data.datas.clear();
     for (int32_t i = 0; i < open_levels; ++i) {

@@ -281,7 +281,8 @@ PlayoutResult Play(const PlayoutOptions& options) {
     // The level screen places the start boosters when its opening camera move ends, and the board takes
     // turns before that. A player given start boosters sees them land before the first move, and so does
     // the bot; without start boosters it moves at the first turn, as it always has.
-    bool boosters_due = options.boosters != LevelBoosters{};
+    // A level with a tutorial waits for it the same way: its first move is the tutorial's.
+    bool boosters_due = options.boosters != LevelBoosters{} || !options.tutorial.empty();
     const auto opening = [&] {
         const Camera* camera = engine.MainCamera();
         const Animation* clip = camera != nullptr ? camera->GetComponent<Animation>() : nullptr;

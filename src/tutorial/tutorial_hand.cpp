@@ -66,18 +66,19 @@ void tutorial_hand::Update() {
         hand.local_position = start_pos + (dist > 0.0f ? dir / dist : Vec2{}) *
                                               (dist * static_cast<float>(cur_step) / static_cast<float>(steps));
     }
+    // A step's time left over carries into the next, so a slide takes `time` at any frame rate.
+    const float step_time = time / static_cast<float>(steps);
     timer += GetEngine().DeltaTime();
-    if (timer < time / static_cast<float>(steps)) {
-        return;
-    }
-    timer = 0.0f;
-    ++cur_step;
-    if (dist > 0.0f) {
-        hand.local_position += dir / dist * (dist / static_cast<float>(steps));
-    }
-    if (cur_step >= steps) {
-        cur_step = 0;
-        hand.local_position = start_pos;
+    while (timer >= step_time) {
+        timer -= step_time;
+        ++cur_step;
+        if (dist > 0.0f) {
+            hand.local_position += dir / dist * (dist / static_cast<float>(steps));
+        }
+        if (cur_step >= steps) {
+            cur_step = 0;
+            hand.local_position = start_pos;
+        }
     }
 }
 

@@ -2,7 +2,8 @@
 
 // tutorial_hand: the pointer of the tutorial, an item of the level screen's interface. Given the two
 // cells of a forced move, its child "hand" slides from the first to the second in `steps` steps within
-// `time` seconds, jumps back and slides again. When the window changes size the two cells are found
+// `time` seconds (the time of a step carries over between frames, so a slow frame rate keeps the pace),
+// jumps back and slides again. When the window changes size the two cells are found
 // anew on the screen.
 
 #include "platform/scene/component.h"

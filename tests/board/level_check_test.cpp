@@ -1,4 +1,5 @@
 #include "board/level_check.h"
+#include "board/tutorial_check.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,74 @@ TEST(LevelCheck, SearchBudgetRunningOutIsNotAnAnswer) {
     bool decided = true;
     LineFreeColouringExists(level, &decided, 10);
     EXPECT_FALSE(decided);
+}
+
+} // namespace
+} // namespace teatime
+
+namespace teatime {
+namespace {
+
+// A tutorial's forced moves on the board as the level presets it: each must make its line, and is
+// followed through the earlier moves' clears (what falls in is left to chance).
+TEST(TutorialCheck, EachForcedMoveMustMakeALineOnThePresetBoard) {
+    // The swap of (2,0) and (2,1) makes a line of five in both rows: two colour bombs stay where the
+    // swapped elements land, and both rows fall in from above.
+    const LevelSave fives = Board({".....", ".....", "33133", "11311"}, 4);
+    const auto move = [](GridPos a, GridPos b, std::vector<GridPos> free = {}) {
+        return TutorialMoves{a, b, std::move(free)};
+    };
+    struct Case {
+        const char* name;
+        LevelSave level;
+        std::vector<TutorialMoves> moves;
+        std::string problem; // the start of the first problem, empty for none
+    };
+    const Case cases[] = {
+        {"a move that makes its lines", fives, {move({2, 0}, {2, 1}, {{0, 0}, {1, 0}})}, ""},
+        {"the bonuses a move makes are there for the next", fives,
+         {move({2, 0}, {2, 1}), move({2, 1}, {2, 0})}, ""},
+        {"a move that makes no line", fives, {move({0, 0}, {1, 0})}, "tutorial move 1 (0,0) to (1,0): makes no line"},
+        {"cells that are not neighbours", fives, {move({0, 0}, {2, 0})},
+         "tutorial move 1 (0,0) to (2,0): the two cells are not neighbours"},
+        {"a cell off the board", fives, {move({4, 0}, {5, 0})}, "tutorial move 1 (4,0) to (5,0): a cell is off"},
+        {"a free cell off the board", fives, {move({2, 0}, {2, 1}, {{9, 9}})},
+         "tutorial move 1 (2,0) to (2,1): the free cell (9,9) is off"},
+        {"a cell the board colours at random", fives, {move({0, 2}, {0, 1})},
+         "tutorial move 1 (0,2) to (0,1): (0,2) holds no preset element"},
+        {"a second move in cells that have fallen in", fives, {move({2, 0}, {2, 1}), move({0, 0}, {1, 0})},
+         "tutorial move 2 (0,0) to (1,0): (0,0) holds no preset element"},
+        {"a move after bonuses went off", fives,
+         {move({2, 0}, {2, 1}), move({2, 1}, {2, 0}), move({3, 0}, {4, 0})},
+         "tutorial move 3 (3,0) to (4,0): comes after a bonus has gone off"},
+        {"preset elements in a line already", Board({"111..", "23232"}, 4), {move({3, 0}, {4, 0})},
+         "the preset elements already stand in a line"},
+        {"no moves", fives, {}, "the tutorial has no moves"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> problems = TutorialProblems(c.level, TutorialData{0, c.moves});
+        if (c.problem.empty()) {
+            EXPECT_TRUE(problems.empty()) << c.name << ": " << (problems.empty() ? "" : problems.front());
+        } else {
+            ASSERT_FALSE(problems.empty()) << c.name;
+            EXPECT_EQ(problems.front().rfind(c.problem, 0), 0u) << c.name << ": " << problems.front();
+        }
+    }
+}
+
+TEST(TutorialCheck, TheCollectionNamesTutorialsForMissingLevelsAndSecondTutorials) {
+    AllLevels levels;
+    levels.levels.push_back(Board({".....", ".....", "33133", "11311"}, 4));
+    levels.levels[0].level_name = 7;
+    const TutorialMoves good{{2, 0}, {2, 1}, {}};
+    const TutorialMoves none{{0, 0}, {1, 0}, {}};
+    levels.tutorials = {{0, {good}}, {3, {good}}, {0, {none}}};
+    const std::vector<LevelProblem> problems = CheckLevels(levels);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].message, "tutorial 1 is for level 3, which the collection does not have");
+    EXPECT_EQ(problems[1].index, 0u);
+    EXPECT_EQ(problems[1].level_name, 7);
+    EXPECT_EQ(problems[1].message, "tutorial 2 is a second tutorial for this level; only the first is played");
 }
 
 } // namespace

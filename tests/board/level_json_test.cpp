@@ -1,4 +1,5 @@
 #include "board/level_json.h"
+#include "board/level_file.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,30 @@ TEST(LevelJson, CollectionRoundTrips) {
     std::string error;
     ASSERT_TRUE(LevelsFromJson(Json::parse(LevelsToJson(levels).dump()), back, error)) << error;
     EXPECT_EQ(back, levels);
+}
+
+// The tutorials travel with the collection in both forms; a collection without any is written as before.
+TEST(LevelJson, TutorialsRoundTripInJsonAndInTheCollectionFile) {
+    AllLevels levels;
+    levels.levels = {SmallLevel(), SmallLevel()};
+    EXPECT_FALSE(LevelsToJson(levels).contains("tutorials"));
+    const std::vector<std::byte> plain = EncodeLevels(levels);
+    levels.tutorials = {{1, {{{0, 1}, {1, 1}, {{2, 1}, {2, 0}}}, {{2, 0}, {2, 1}, {}}}}, {0, {}}};
+    AllLevels back;
+    std::string error;
+    ASSERT_TRUE(LevelsFromJson(Json::parse(LevelsToJson(levels).dump()), back, error)) << error;
+    EXPECT_EQ(back, levels);
+    const nrbf::Result<AllLevels> decoded = DecodeLevels(EncodeLevels(levels));
+    ASSERT_TRUE(decoded.ok()) << decoded.error().Describe();
+    EXPECT_EQ(*decoded, levels);
+    const nrbf::Result<AllLevels> old = DecodeLevels(plain);
+    ASSERT_TRUE(old.ok());
+    EXPECT_TRUE(old->tutorials.empty());
+
+    Json bad = LevelsToJson(levels);
+    bad["tutorials"][0]["moves"][0]["second_element"] = Json::array({1});
+    EXPECT_FALSE(LevelsFromJson(bad, back, error));
+    EXPECT_EQ(error, "tutorial 0: move 0: second_element is not a cell [x, y]");
 }
 
 TEST(LevelJson, MalformedLevelsAreRefusedWithTheLevelAndMemberNamed) {

@@ -31,7 +31,8 @@ void LevelScreenTest::SetUp() {
     world.engine.Provide<analytics_sdk>(&analytics);
 }
 
-void LevelScreenTest::StartLevel(const LevelSave& level, int32_t index, int32_t open_levels) {
+void LevelScreenTest::StartLevel(const LevelSave& level, int32_t index, int32_t open_levels,
+                                 const std::vector<TutorialMoves>& tutorial) {
     prefs.Set("LevelForLoad", index);
     world.LoadSceneFile("game", std::string(TEATIME_ASSETS_DIR) + "/scenes/game.json");
     Engine& engine = world.engine;
@@ -51,9 +52,12 @@ void LevelScreenTest::StartLevel(const LevelSave& level, int32_t index, int32_t 
             words.cur_lang.worlds.push_back("word " + std::to_string(i));
         }
     }
-    // The collection is the test's own, and so are its tutorials: none.
+    // The collection is the test's own, and so are its tutorials.
     progress_->all_levels.levels.assign(static_cast<size_t>(index) + 1, OpenLevel());
     progress_->all_levels.tutorials.clear();
+    if (!tutorial.empty()) {
+        progress_->all_levels.tutorials.push_back(TutorialData{index, tutorial});
+    }
     progress_->all_levels.levels[static_cast<size_t>(index)] = level;
     progress_->map_data.datas.clear();
     for (int32_t i = 0; i < open_levels; ++i) {

@@ -95,8 +95,9 @@ class LevelScreenTest : public ::testing::Test {
     void SetUp() override;
 
     // Loads the game scene for `level` as level `index` of the collection, with `open_levels` levels open
-    // on the map, and runs until the level has started.
-    void StartLevel(const LevelSave& level, int32_t index = 0, int32_t open_levels = 1);
+    // on the map and the forced moves `tutorial`, and runs until the level has started.
+    void StartLevel(const LevelSave& level, int32_t index = 0, int32_t open_levels = 1,
+                    const std::vector<TutorialMoves>& tutorial = {});
 
     gui_manager& Gui() const { return *gui_; }
     game_logic& Board() const { return *board_; }

@@ -44,6 +44,37 @@ TEST(LevelCollection, LevelsThatCannotBePlayedAreLeftOutAndNamed) {
     EXPECT_TRUE(log.Contains("level 2 (level_name 3) cannot be played and is left out: steps is -4"));
 }
 
+TEST(LevelCollection, TutorialsFollowTheirLevelsAndOnesThatCannotBePlayedAreLeftOut) {
+    AllLevels stored;
+    stored.levels = {Playable(1), Playable(2), Playable(3), Playable(4)};
+    stored.levels[0].steps = -1; // left out: the levels after it move down by one
+    // Levels 2 and 3 preset a column 1 2 1 beside 3 1 3: the swap of the middle row makes a line in
+    // column 0, the swap of the bottom row none.
+    for (LevelSave* level : {&stored.levels[1], &stored.levels[2]}) {
+        level->elements.at(0, 0) = 1;
+        level->elements.at(0, 1) = 2;
+        level->elements.at(0, 2) = 1;
+        level->elements.at(1, 0) = 3;
+        level->elements.at(1, 1) = 1;
+        level->elements.at(1, 2) = 3;
+    }
+    const TutorialMoves makes_line{{0, 1}, {1, 1}, {}};
+    const TutorialMoves no_line{{0, 0}, {1, 0}, {}};
+    stored.tutorials = {{0, {makes_line}}, {2, {no_line}}, {1, {makes_line}}};
+    TempFolder folder;
+    ASSERT_TRUE(WriteLevelsFile(folder / "Levels.bytes", stored));
+
+    CaptureSink log;
+    const AllLevels loaded = LoadLevelCollection(files::ResourceLoader({folder.path()}), log.Writer());
+    ASSERT_EQ(loaded.levels.size(), 3u);
+    ASSERT_EQ(loaded.tutorials.size(), 1u);
+    EXPECT_EQ(loaded.tutorials[0].level, 0); // level_name 2, now first
+    EXPECT_EQ(loaded.tutorials[0].moves, (std::vector<TutorialMoves>{makes_line}));
+    EXPECT_TRUE(log.Contains("tutorial 0 is left out: its level is not in the collection, is left out"));
+    EXPECT_TRUE(log.Contains("the tutorial of level 2 cannot be played and is left out: tutorial move 1 (0,0) to "
+                             "(1,0): makes no line on the level as preset"));
+}
+
 TEST(LevelCollection, AnOversizedFileIsRefusedBeforeItIsRead) {
     TempFolder folder;
     // Sparse: two gigabytes that take no room on the disk.

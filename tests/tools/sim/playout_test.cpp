@@ -376,10 +376,60 @@ TEST(SimInvariants, ShortSoakOverTheShippedLevelsFindsNothingWrong) {
     ASSERT_TRUE(static_cast<bool>(levels));
     ASSERT_GE(levels->levels.size(), 30u);
     for (const Policy policy : {Policy::greedy, Policy::random}) {
-        const RunSummary s = RunMany(levels->levels, 100, 120, 4, policy, true);
+        const RunSummary s = RunMany(levels->levels, 100, 120, 4, policy, true, {}, levels->tutorials);
         EXPECT_EQ(s.runs, 120);
         EXPECT_THAT(s.violations, ::testing::IsEmpty());
         EXPECT_GT(s.wins, 0);
+    }
+}
+
+// Every tutorial of the shipped levels, played by the bot as a player follows the hand: each forced move
+// is shown with its two cells, made, and the tutorial ends with the number of its moves. A scripted swap
+// the tutorial does not show is refused and leaves no swap in the trace.
+TEST(SimTrace, TheShippedTutorialsAreShownMadeAndEnded) {
+    const auto levels = ReadLevelsFile(std::filesystem::path(TEATIME_ASSETS_DIR) / "Levels.bytes");
+    ASSERT_TRUE(static_cast<bool>(levels));
+    ASSERT_GE(levels->tutorials.size(), 10u);
+    for (const TutorialData& tutorial : levels->tutorials) {
+        SCOPED_TRACE(testing::Message() << "level " << tutorial.level + 1);
+        PlayoutOptions options;
+        options.level = levels->levels[static_cast<size_t>(tutorial.level)];
+        options.tutorial = tutorial.moves;
+        options.seed = 2;
+        options.policy = Policy::greedy;
+        // Not the first forced move: the first move's cells swapped with a neighbour of neither.
+        const GridPos first = tutorial.moves[0].firs_element;
+        const GridPos wrong{first.x == 0 ? 1 : first.x - 1, first.y};
+        if (wrong != tutorial.moves[0].second_element) {
+            options.swaps = {Move{first, wrong}};
+        }
+        std::ostringstream out;
+        options.trace = &out;
+        Play(options);
+        std::vector<nlohmann::json> events;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) {
+            const nlohmann::json e = nlohmann::json::parse(line);
+            if (e.at("ev") == "tutorial" || e.at("ev") == "swap") {
+                events.push_back(e);
+            }
+        }
+        size_t at = 0;
+        for (size_t step = 0; step < tutorial.moves.size(); ++step) {
+            const TutorialMoves& move = tutorial.moves[step];
+            const nlohmann::json cells = {{move.firs_element.x, move.firs_element.y},
+                                          {move.second_element.x, move.second_element.y}};
+            ASSERT_LT(at + 1, events.size());
+            EXPECT_EQ(events[at], (nlohmann::json{{"f", events[at]["f"]}, {"ev", "tutorial"}, {"step", step}, {"cells", cells}}));
+            EXPECT_EQ(events[at + 1]["ev"], "swap");
+            EXPECT_EQ(events[at + 1]["from"], cells[0]);
+            EXPECT_EQ(events[at + 1]["to"], cells[1]);
+            at += 2;
+        }
+        ASSERT_LT(at, events.size());
+        EXPECT_EQ(events[at]["ev"], "tutorial");
+        EXPECT_EQ(events[at]["step"], tutorial.moves.size());
+        EXPECT_EQ(events[at]["end"], true);
     }
 }
 

@@ -39,6 +39,11 @@ std::optional<TurnState> TurnStateNamed(std::string_view name) {
     return std::nullopt;
 }
 
+board_model::board_model(board_model_events& events, LogWriter log)
+    : events_(events), log_(std::move(log)) {
+    sequences_.SetErrorSink([this](const std::string& message) { WriteLine(log_, message); });
+}
+
 void board_model::Reset(const LevelSave& level, Random& random) {
     random_ = &random;
     max_types_ = level.max_types;
@@ -56,6 +61,18 @@ void board_model::Reset(const LevelSave& level, Random& random) {
     cherys_goal_ = level.goal_cherrys;
     fruits_in_level_ = 0;
     moving_.clear();
+    StopSequences();
+}
+
+void board_model::StartSequence(ResumableTask sequence) {
+    sequences_.Start(this, sequences_life_, std::move(sequence), clock_);
+}
+
+void board_model::AdvanceClock(float delta) {
+    ++clock_.frame;
+    clock_.game_time += static_cast<double>(delta);
+    clock_.real_time = clock_.game_time;
+    sequences_.Step(clock_);
 }
 
 int32_t board_model::RandomColour() {

@@ -8,9 +8,15 @@
 //
 // Moves are stepped once a frame by `StepMoves`, in the order the elements were made; an element made
 // during the board's own frame step takes its first step in the next frame.
+//
+// The timed sequences of a turn (a swap's slide, a colour bomb's lightning, the wait for the board to
+// fill) run on the board's own clock: `AdvanceClock` is one frame of the board, and a paused board is
+// simply not advanced. A sequence waits with `Wait(seconds)` of board time (at least one frame), is
+// resumed in the order the sequences were started, and ends with its board (`Reset`, `StopSequences`).
 
 #include "board/board_records.h"
 #include "platform/log/debug_log.h"
+#include "platform/tasks/task_runner.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,8 +71,7 @@ class board_model {
   public:
     // Its log lines ("Escape Cherry") go to `log`, its board's engine log in the game; standard error when
     // it is empty.
-    explicit board_model(board_model_events& events, LogWriter log = {})
-        : events_(events), log_(std::move(log)) {}
+    explicit board_model(board_model_events& events, LogWriter log = {});
     board_model(const board_model&) = delete;
     board_model& operator=(const board_model&) = delete;
 
@@ -123,6 +128,15 @@ class board_model {
     // Moves started from now on take no time between their steps.
     void SetFastCollapse() { fast_ = true; }
 
+    // Timed sequences.
+    // Runs `sequence` at once up to its first wait; from then on it goes on as the board's clock advances.
+    void StartSequence(ResumableTask sequence);
+    // One frame of the board's clock: `delta` seconds pass, and every sequence whose wait is over goes on.
+    void AdvanceClock(float delta);
+    // Ends every sequence of this board (a board being taken away).
+    void StopSequences() { sequences_.StopAll(); }
+    size_t RunningSequences() const { return sequences_.RunningCount(); }
+
   private:
     std::shared_ptr<FieldElement> NewElement();
     void StartMove(GridPos direction, std::optional<GridPos> from, GridPos to,
@@ -151,6 +165,10 @@ class board_model {
     // The moving elements, oldest first: the order in which their steps are taken.
     std::vector<std::shared_ptr<FieldElement>> moving_;
     std::vector<std::shared_ptr<FieldElement>> stepping_;
+    // The timed sequences and their clock: frames and seconds of this board's time.
+    TaskRunner sequences_;
+    TaskClock clock_;
+    std::shared_ptr<char> sequences_life_ = std::make_shared<char>(0);
 };
 
 } // namespace teatime

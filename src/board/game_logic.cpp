@@ -121,13 +121,24 @@ void game_logic::Bind() {
     trace_ = engine.Get<board_trace>();
 }
 
-TaskHandle game_logic::StartBoardTask(ResumableTask task) {
-    return GetEngine().StartTask(Object(), board_life_, std::move(task));
+void game_logic::StartSequence(ResumableTask sequence) {
+    model_.StartSequence(std::move(sequence));
 }
 
-ResumableTask game_logic::BoardWait(float seconds) {
-    co_await Wait(seconds);
-    co_await WaitUntil([this] { return !pause_; });
+// The board's clock goes on in the engine's tasks step, where its sequences have always been resumed.
+ResumableTask game_logic::BoardClock() {
+    for (;;) {
+        co_await NextFrame();
+        if (!pause_) {
+            model_.AdvanceClock(GetEngine().DeltaTime());
+        }
+    }
+}
+
+void game_logic::OnDestroy() {
+    // The sequences' last acts (their bolts going, the bomb's sound loop ending) use the scene, which is
+    // still whole now.
+    model_.StopSequences();
 }
 
 Random& game_logic::Rng() {
@@ -190,6 +201,7 @@ LevelSave& game_logic::ReadLevel(LevelSave& l) {
     first_view_id_ = model_.NextElementId();
     field = Grid2D<Handle<grid_element>>(max_x, max_y);
     cleared_ = Grid2D<uint8_t>(max_x, max_y);
+    GetEngine().StartTask(Object(), board_life_, BoardClock());
     Engine& engine = GetEngine();
     for (int32_t y = 0; y < max_y; ++y) {
         for (int32_t x = 0; x < max_x; ++x) {
@@ -269,7 +281,7 @@ void game_logic::GenerateLevel(const LevelSave& ls) {
         }
     }
     ClearLevelFormDoubles();
-    StartBoardTask(WaitForFilling());
+    StartSequence(WaitForFilling());
 }
 
 void game_logic::ClearLevelFormDoubles() {
@@ -446,6 +458,7 @@ std::optional<GridPos> game_logic::GetPosForLevelBooster() {
 // Leaving the level takes the whole board away: every element and every cell view.
 void game_logic::RemoveLevel() {
     board_life_ = std::make_shared<char>(0);
+    model_.StopSequences();
     renews_in_row_ = 0;
     model_.SetState(TurnState::wait);
     turn_first_grid_element.reset();
@@ -590,7 +603,7 @@ bool game_logic::Swap(GridPos a, GridPos b) {
         return false;
     }
     BeginSwap(a, b);
-    StartBoardTask(ElementChangeAnimation(a, b, true));
+    StartSequence(ElementChangeAnimation(a, b, true));
     return true;
 }
 
@@ -599,7 +612,7 @@ bool game_logic::FreeSwap(GridPos a, GridPos b) {
         return false;
     }
     BeginSwap(a, b);
-    StartBoardTask(ElementChangeAnimation(a, b, false));
+    StartSequence(ElementChangeAnimation(a, b, false));
     use_step = true;
     if (main_gui) {
         main_gui->CancelWithoutStep(false, true);
@@ -615,7 +628,7 @@ bool game_logic::RemoveAt(GridPos at) {
     }
     model_.SetState(TurnState::wait);
     DestroyElement(model_.Cell(at));
-    StartBoardTask(WaitForFilling());
+    StartSequence(WaitForFilling());
     return true;
 }
 
@@ -662,7 +675,7 @@ ResumableTask game_logic::ElementChangeAnimation(GridPos a, GridPos b, bool chec
         const Vec2 slide{static_cast<float>(d.x) * cells_offcet / 5.0f,
                          static_cast<float>(d.y) * cells_offcet / 5.0f};
         for (int i = 0; i < 5; ++i) {
-            co_await BoardWait(0.01f);
+            co_await Wait(0.01f);
             for (const auto& [at, sign] : {std::pair{a, 1.0f}, std::pair{b, -1.0f}}) {
                 if (const FieldElement* e = model_.Cell(at).element.get()) {
                     if (SceneObject* o = ElementObject(*e)) {
@@ -681,7 +694,7 @@ ResumableTask game_logic::ElementChangeAnimation(GridPos a, GridPos b, bool chec
                     main_gui->SetStep();
                 }
             } else {
-                StartBoardTask(ElementChangeAnimation(b, a, false));
+                StartSequence(ElementChangeAnimation(b, a, false));
                 PlaySound(AudioType::empty_turn);
             }
         } else {
@@ -774,7 +787,7 @@ void game_logic::RemoveDoubles(const LineGroups& c) {
     for (const Bonuse& bonus : planned_) {
         GenerateBonusElements(bonus, false, true);
     }
-    StartBoardTask(WaitForFilling());
+    StartSequence(WaitForFilling());
 }
 
 void game_logic::DestroyElement(FieldCell& cell) {
@@ -1032,7 +1045,7 @@ void game_logic::FillReady() {
 }
 
 ResumableTask game_logic::WaitForFilling() {
-    co_await BoardWait(0.2f);
+    co_await Wait(0.2f);
     if (model_.State() != TurnState::bonus && model_.State() != TurnState::renew) {
         model_.SetState(TurnState::filling);
     }

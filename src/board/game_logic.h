@@ -82,11 +82,12 @@ class game_logic : public Component, private clear_events, private board_model_e
 
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
-    // Every timed sequence of the board is a board task (StartBoardTask), which ends with the board it
-    // works on; the object's own tasks would outlive a board replaced under them.
+    // Every timed sequence of the board runs on the board's model (StartSequence) and ends with the board
+    // it works on; the object's own tasks would outlive a board replaced under them.
     TaskHandle StartTask(ResumableTask task) = delete;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     // Setup.
     LevelSave& ReadLevel(LevelSave& l);
@@ -215,12 +216,11 @@ class game_logic : public Component, private clear_events, private board_model_e
 
     void Bind();
     Random& Rng();
-    // Starts a task that ends with this board: it is never resumed once another level has been read in or
-    // the level has been taken away.
-    TaskHandle StartBoardTask(ResumableTask task);
-    // A wait of a board task: `seconds` of game time, after which the task goes on only once the board is
-    // not paused, so that nothing on the board changes behind a pause.
-    ResumableTask BoardWait(float seconds);
+    // Starts a timed sequence on the model's clock: it is never resumed once another level has been read
+    // in or the level has been taken away, and it stands still while the board is paused.
+    void StartSequence(ResumableTask sequence);
+    // Advances the model's clock once a frame; started with each board, it ends with the board.
+    ResumableTask BoardClock();
     SceneObject* MakeEffectObject(const TemplateRef& tmpl, Vec2 at, float rotation);
     // Takes the element out of its cell (and out of the cell it is leaving) and disposes of its object at
     // once.
@@ -270,8 +270,8 @@ class game_logic : public Component, private clear_events, private board_model_e
     Grid2D<uint8_t> cleared_;
     std::vector<FieldCell*> blots_;
     std::vector<PossibleMove> possible_moves_;
-    // The lifetime of the board in play: made anew whenever the board is taken away, and held by every
-    // board task.
+    // The lifetime of the board in play: made anew whenever the board is taken away, and held by the board's
+    // clock.
     std::shared_ptr<char> board_life_ = std::make_shared<char>(0);
     int32_t colour_tasks_ = 0;     // colour bombs' lightning still running
     int32_t conversion_tasks_ = 0; // colour bombs' conversions still running

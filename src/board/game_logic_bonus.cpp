@@ -140,7 +140,7 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
     case effect_kind::colour_bomb:
     case effect_kind::two_colour_bombs:
         model_.SetState(TurnState::bonus);
-        StartBoardTask(DestroyAllBonus(t == effect_kind::two_colour_bombs, cell, second_cell));
+        StartSequence(DestroyAllBonus(t == effect_kind::two_colour_bombs, cell, second_cell));
         SetGoal(GoalType::score, kColourBombScore, from);
         break;
     case effect_kind::two_bombs:
@@ -152,7 +152,7 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
                           [&](FieldCell& target) { DestroyElement(target); });
         PlaySound(AudioType::teapot_exp);
         SetGoal(GoalType::score, kPairScore, from);
-        StartBoardTask(WaitForFilling());
+        StartSequence(WaitForFilling());
         break;
     case effect_kind::two_lines:
         MakeEffectObject(line_effect, at, 90.0f);
@@ -165,11 +165,11 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
         }
         SetGoal(GoalType::score, kPairScore, from);
         PlaySound(AudioType::line_exp);
-        StartBoardTask(WaitForFilling());
+        StartSequence(WaitForFilling());
         break;
     case effect_kind::colour_bomb_with_bonus: {
         if (second_cell == nullptr || !second_cell->element) {
-            StartBoardTask(WaitForFilling());
+            StartSequence(WaitForFilling());
             break;
         }
         model_.SetState(TurnState::bonus);
@@ -183,7 +183,7 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
                 }
             }
         }
-        StartBoardTask(MakeAllElementsAsBonus(same, colour, second_bonus));
+        StartSequence(MakeAllElementsAsBonus(same, colour, second_bonus));
         SetGoal(GoalType::score, kConversionScore, from);
         break;
     }
@@ -201,10 +201,10 @@ void game_logic::ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t 
         }
         PlaySound(AudioType::line_exp);
         SetGoal(GoalType::score, kPairScore, from);
-        StartBoardTask(WaitForFilling());
+        StartSequence(WaitForFilling());
         break;
     default:
-        StartBoardTask(WaitForFilling());
+        StartSequence(WaitForFilling());
         break;
     }
 }
@@ -275,9 +275,9 @@ ResumableTask game_logic::ColourTask(bool all, GridPos at, std::shared_ptr<Field
             }
             lightning.bolts.emplace_back(bolt);
         }
-        co_await BoardWait(kBoltInterval);
+        co_await Wait(kBoltInterval);
     }
-    co_await BoardWait(kBoltsLinger);
+    co_await Wait(kBoltsLinger);
     for (const BonusTarget& target : targets) {
         // The whole board is cleared cell by cell, empty cells too (their cookies and blots go); one colour
         // only where its element still stands.
@@ -290,8 +290,8 @@ ResumableTask game_logic::ColourTask(bool all, GridPos at, std::shared_ptr<Field
         DestroyElement(model_.Cell(at));
     }
     model_.SetState(TurnState::wait);
-    co_await BoardWait(kTaskEndWait);
-    StartBoardTask(WaitForFilling());
+    co_await Wait(kTaskEndWait);
+    StartSequence(WaitForFilling());
 }
 
 ResumableTask game_logic::MakeAllElementsAsBonus(const std::vector<FieldCell*>& cells, int32_t et,
@@ -322,19 +322,19 @@ ResumableTask game_logic::ConversionTask(std::vector<BonusTarget> targets, int32
             MakeBonusSound(bt);
         }
         converted.push_back(target);
-        co_await BoardWait(kConversionInterval);
+        co_await Wait(kConversionInterval);
     }
-    co_await BoardWait(kConversionPause);
+    co_await Wait(kConversionPause);
     for (const BonusTarget& target : converted) {
         // One that an earlier firing has already set off (or that has moved on) is not hit again.
         if (StillHolds(target)) {
             DestroyElement(model_.Cell(target.at));
         }
-        co_await BoardWait(kConversionInterval);
+        co_await Wait(kConversionInterval);
     }
     model_.SetState(TurnState::wait);
-    co_await BoardWait(kTaskEndWait);
-    StartBoardTask(WaitForFilling());
+    co_await Wait(kTaskEndWait);
+    StartSequence(WaitForFilling());
 }
 
 } // namespace teatime

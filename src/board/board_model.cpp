@@ -60,6 +60,7 @@ void board_model::Reset(const LevelSave& level, Random& random) {
     apples_goal_ = level.goal_apples;
     cherys_goal_ = level.goal_cherrys;
     fruits_in_level_ = 0;
+    blot_removed_ = true;
     moving_.clear();
     StopSequences();
 }
@@ -95,6 +96,7 @@ FieldElement& board_model::AddElement(GridPos at, int32_t type, int32_t bonus_ty
     element->motion.has_to = true;
     Cell(at).element = element;
     events_.ElementAdded(*element, at, drops_in, scaleup);
+    PlayBonusSound(bonus_type);
     // The view knows how the scene times a move once it has made the element's object.
     element->motion.steps = timing_.steps;
     element->motion.step_time = timing_.step_time;
@@ -309,10 +311,12 @@ void board_model::EscapeFruit(GridPos at) {
         WriteLine(log_, "Escape Cherry");
         --cherys_goal_;
         events_.FruitLeft(at, type);
+        SetGoal(GoalType::cheery, 1, at);
     } else if (type == element_code::apple) {
         WriteLine(log_, "Escape Apple");
         --apples_goal_;
         events_.FruitLeft(at, type);
+        SetGoal(GoalType::apple, 1, at);
     }
     RemoveElement(at);
 }

@@ -86,7 +86,7 @@ ResumableTask game_logic::RenewTask() {
                 continue;
             }
             DisposeElement(cell);
-            MakeEffect(ClearEffect::destroy, GridPos{x, y});
+            Effect(ClearEffect::destroy, GridPos{x, y});
             co_await Wait(kRenewCellWait);
         }
     }

@@ -117,7 +117,7 @@ bool game_logic::RemoveAt(GridPos at) {
     PlayTurnSound(1);
     DestroyElement(model_.Cell(at));
     // A bonus hit by the blow may have started its own sequence ("bonus"); the refill waits for it.
-    StartBoardTask(WaitForFilling());
+    model_.StartFillWait();
     return true;
 }
 
@@ -133,16 +133,8 @@ bool game_logic::BlackCookieAt(GridPos at) {
     if (main_gui) {
         main_gui->BoosterUsed(LevelBooster::black_cookie);
     }
-    // The bomb stands on no cell of the board: it goes off where the target stands, as a colour bomb
-    // swapped with it, and the bomb's sequence decides the board's state from here.
-    FieldCell bomb;
-    bomb.x = at.x;
-    bomb.y = at.y;
-    bomb.element = std::make_shared<FieldElement>();
-    bomb.element->type = element_code::colour_bomb;
-    bomb.element->bonus_type = bonus_code::colour_bomb;
     model_.SetState(TurnState::wait);
-    CheckBonusTurn(bomb, model_.Cell(at));
+    model_.FireColourBombAgainst(at);
     return true;
 }
 
@@ -158,7 +150,7 @@ bool game_logic::FreeSwap(GridPos a, GridPos b) {
         main_gui->BoosterUsed(LevelBooster::free_swap);
     }
     BeginSwap(a, b);
-    StartBoardTask(ElementChangeAnimation(a, b, false));
+    StartSequence(ElementChangeAnimation(a, b, false));
     return true;
 }
 

@@ -166,6 +166,10 @@ class board_model : private clear_events {
     // Two bonuses swapped together, or a colour bomb swapped with a colour, go off where they stand
     // instead of exchanging places: true when they did.
     bool FireSwappedBonuses(GridPos first, GridPos second);
+    // A colour bomb that stands on no cell (the black cookie) goes off against the element at `target` as
+    // if swapped with it: a plain colour is cleared, a striped piece or a bomb turns its colour into its
+    // kind, and the bomb's sequence decides the board's state from here.
+    void FireColourBombAgainst(GridPos target);
     // The bonus of the element in `cell` goes off with the effect `kind` (a bonus type, or one of the pair
     // effects); `partner`: the other cell of a swapped pair.
     void FireBonus(GridPos cell, std::optional<GridPos> partner, int32_t kind);

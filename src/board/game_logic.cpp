@@ -482,7 +482,6 @@ void game_logic::DisposeElement(FieldCell& cell) {
 void game_logic::Update() {
     model_.BeginFrame();
     if (!pause_) {
-        // The booster target input comes with the in-level boosters; these states wait for it.
         if (model_.State() == TurnState::wait_turn) {
             HintTimer();
             PCInput();
@@ -490,6 +489,11 @@ void game_logic::Update() {
             Cheat();
         } else {
             hint_timer = 0.0f;
+            if (model_.State() == TurnState::wait_remove_boster ||
+                model_.State() == TurnState::wait_black_coockie) {
+                PCInputBoster();
+                MobileInputBoster();
+            }
         }
         if (model_.State() == TurnState::filling) {
             model_.DropInNewElements();
@@ -599,31 +603,6 @@ bool game_logic::Swap(GridPos a, GridPos b) {
     }
     BeginSwap(a, b);
     StartSequence(ElementChangeAnimation(a, b, true));
-    return true;
-}
-
-bool game_logic::FreeSwap(GridPos a, GridPos b) {
-    if (!CanSwap(a, b)) {
-        return false;
-    }
-    BeginSwap(a, b);
-    StartSequence(ElementChangeAnimation(a, b, false));
-    use_step = true;
-    if (main_gui) {
-        main_gui->CancelWithoutStep(false, true);
-    }
-    return true;
-}
-
-bool game_logic::RemoveAt(GridPos at) {
-    const TurnState state = model_.State();
-    if ((state != TurnState::wait_turn && state != TurnState::wait_remove_boster) || !model_.Contains(at) ||
-        !model_.Cell(at).element) {
-        return false;
-    }
-    model_.SetState(TurnState::wait);
-    DestroyElement(model_.Cell(at));
-    model_.StartFillWait();
     return true;
 }
 

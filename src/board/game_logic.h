@@ -120,11 +120,16 @@ class game_logic : public Component, private board_model_events {
     bool Swap(GridPos a, GridPos b);
     // A swap that stays whether or not it makes a line and costs no step.
     bool FreeSwap(GridPos a, GridPos b);
-    // Clears one cell as a blast would, then the board settles (the hammer's target).
+    // The hammer's blow: clears one cell as a blast would, then the board settles. Only an element that
+    // can be swapped and is no fruit can be hit.
     bool RemoveAt(GridPos at);
-    // A colour bomb in the place of the cell's element (the black cookie's target, the debug key).
+    // The black cookie's blow: a colour bomb goes off against the cell's element, as if swapped with it,
+    // so a plain colour is cleared and a striped piece or a bomb turns its colour into its kind. Only an
+    // element of a colour (plain or such a bonus) in a cell that can be swapped can be hit.
+    bool BlackCookieAt(GridPos at);
+    // A colour bomb in the place of the cell's element (the debug key).
     bool ColourBombAt(GridPos at);
-    // Regrows the plain elements.
+    // The mix: regrows the plain elements.
     bool Mix();
     // The editor: the cell becomes `type` and holds a new element of `element` (0 for none, a colour at
     // random where the level deals one).
@@ -136,6 +141,24 @@ class game_logic : public Component, private board_model_events {
     bool Paused() const { return pause_; }
     bool IsTutorial() const { return is_tutorial; }
     bool GetUseStep() const { return use_step; }
+
+    // The bar's boosters on the board. The hammer and the black cookie are armed by the board waiting
+    // for their target ("wait_remove_boster", "wait_black_coockie") instead of a swap, which the
+    // pointer's next press on a cell gives; the free swap is armed by the next swap being free. Each
+    // arming is refused unless the board waits for a turn; each cancel puts back only its own arming.
+    bool RemoveOneElement();
+    void CancelRemoveOneElement();
+    bool BlackCookieActivate();
+    void CancelBlackCoockieBooster();
+    bool ChangeElementsWithoutStep();
+    void CancelChangeElementsWithoutStep();
+    // The target of an armed hammer or black cookie under a screen point; an invalid target (nothing
+    // there, a hole, a box or cookie cell, a fruit, for the black cookie anything without a colour)
+    // leaves the booster armed.
+    bool RemoveBoster(Vec2 screen_pos);
+    bool BlackCookieBoster(Vec2 screen_pos);
+    void PCInputBoster();
+    void MobileInputBoster();
     void PCInput();
     void MobileInput();
     void SelectItem(SceneObject* collider_object);

@@ -67,15 +67,6 @@ void game_logic::RenewField() {
     StartSequence(RenewTask());
 }
 
-bool game_logic::Mix() {
-    if (model_.State() != TurnState::wait_turn) {
-        return false;
-    }
-    model_.SetState(TurnState::renew);
-    RenewField();
-    return true;
-}
-
 ResumableTask game_logic::RenewTask() {
     // Bonuses, boxes and fruit stay; the plain elements go without counting for anything.
     for (int32_t x = 0; x < max_x; ++x) {

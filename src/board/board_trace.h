@@ -6,7 +6,10 @@
 
 #include "audio/audio_type.h"
 #include "board/board_records.h"
+#include "board/level_booster.h"
 #include "board/line_search.h"
+
+#include <vector>
 
 namespace teatime {
 
@@ -36,6 +39,9 @@ class board_trace {
     }
     // The tutorial has ended at `step`, the number of forced moves it showed.
     virtual void TutorialEnded(int32_t step) { (void)step; }
+    // A booster of the bar acts, before anything it causes: its target cells (none for the mix; both
+    // cells of a free swap) and the steps left, which a booster never spends.
+    virtual void Booster(LevelBooster kind, const std::vector<GridPos>& cells, int32_t steps_left) = 0;
 };
 
 } // namespace teatime

@@ -10,6 +10,7 @@
 #include "progress/register.h"
 #include "services/register.h"
 #include "shop/register.h"
+#include "social/register.h"
 #include "tutorial/register.h"
 
 namespace teatime {
@@ -24,6 +25,7 @@ void RegisterGameComponents(Engine& engine) {
     RegisterLocalisationComponents(engine);
     RegisterServicesComponents(engine);
     RegisterShopComponents(engine);
+    RegisterSocialComponents(engine);
     RegisterTutorialComponents(engine);
 }
 

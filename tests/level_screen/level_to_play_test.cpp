@@ -25,7 +25,7 @@ int32_t BonusesOnBoard(const game_logic& board) {
 TEST_F(HandedLevel, IsPlayedInsteadOfTheCollectionsWithItsOwnBoostersAndLeavesTheProgressAlone) {
     LevelSave given = OpenLevel(7, 6, 12);
     given.goal_ices = 3;
-    LevelToPlay play{given, LevelBoosters{true, true, false}, {}};
+    LevelToPlay play{given, LevelBoosters{true, true, false}};
     world.engine.Provide<LevelToPlay>(&play);
     // The player's own start boosters wait in the preferences for a level of theirs.
     prefs.Set("GameLevelCookie", 1);
@@ -74,7 +74,7 @@ TEST(RecordedLevelHeader, ReadsBackWhatItWrites) {
 
 TEST(RecordedLevelHeader, AHeaderThatCannotStartTheLevelIsRefusedWithItsReason) {
     // OpenLevel has no goal at all.
-    const nlohmann::ordered_json level = RecordedLevelHeader({1, {OpenLevel(), {}, {}}})["level"];
+    const nlohmann::ordered_json level = RecordedLevelHeader({1, {OpenLevel(), {}}})["level"];
     nlohmann::ordered_json unknown_cell = level;
     unknown_cell["field"][2][3] = 9;
     nlohmann::ordered_json no_colours = level;

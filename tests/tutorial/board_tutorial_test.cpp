@@ -40,6 +40,7 @@ class tutorial_trace : public board_trace {
     void Goal(GoalType, int32_t) override {}
     void Sound(AudioType) override {}
     void TurnSound(int32_t) override {}
+    void Booster(LevelBooster, const std::vector<GridPos>&, int32_t) override {}
     void TutorialShown(int32_t step, GridPos first, GridPos second) override {
         events.push_back({"shown", step, first, second});
     }

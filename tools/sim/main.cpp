@@ -352,7 +352,7 @@ int Run(int argc, char** argv) {
         }
         const PlayoutResult r = Play(options);
         if (args.record && !replay) {
-            record.header = RecordedLevelHeader({args.seed, {*level, boosters, tutorial}});
+            record.header = RecordedLevelHeader({args.seed, {*level, boosters, {}, tutorial}});
             std::string error;
             if (!record.Save(*args.record, error)) {
                 std::cerr << error << "\n";

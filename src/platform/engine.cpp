@@ -1238,6 +1238,7 @@ DrawList Engine::BuildDrawList() const {
         };
         std::vector<WorldItem> world;
         const float ppu = camera->PixelsPerUnit(list.screen);
+        const Rect mask = camera->MaskOnScreen(list.screen);
         ForEachObject(false, [&](SceneObject& o) {
             if (o.GetCanvas() != nullptr) {
                 return true;
@@ -1269,6 +1270,9 @@ DrawList Engine::BuildDrawList() const {
                     item.sprite = sprite->sprite;
                     item.flip_x = sprite->flip_x != (scale.x < 0.0f);
                     item.flip_y = sprite->flip_y;
+                    if (sprite->masked) {
+                        item.clip = mask;
+                    }
                     world.push_back(WorldItem{sprite->sorting_order, std::move(item)});
                 } else if (const auto* line = AsComponent<LineRenderer>(&c)) {
                     if (line->points.size() < 2) {
@@ -1278,6 +1282,9 @@ DrawList Engine::BuildDrawList() const {
                     item.kind = DrawKind::line;
                     item.tint = line->color;
                     item.line_width = line->width * ppu;
+                    if (line->masked) {
+                        item.clip = mask;
+                    }
                     for (Vec2 p : line->points) {
                         const Vec2 w = line->use_world_space ? p : m.Apply(p);
                         item.points.push_back(camera->WorldToScreen(w, list.screen));

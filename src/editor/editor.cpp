@@ -428,7 +428,8 @@ void editor::Save() {
         SetStatus("Not saved: " + error);
         return;
     }
-    const std::string line = "Saved " + std::to_string(session->Model().Levels().levels.size()) + " levels" +
+    const size_t count = session->Model().Levels().levels.size();
+    const std::string line = "Saved " + std::to_string(count) + (count == 1 ? " level" : " levels") +
                              (saved->backup.empty() ? "" : "; old copy " + saved->backup.filename().string());
     Log("editor: " + line + " to " + session->Folder()->JsonPath().string());
     SetStatus(line);
@@ -605,7 +606,7 @@ void editor::ShowDifficulty() {
         SetText("difficulty/moves", "");
         SetText("difficulty/stars", "");
     } else if (!current) {
-        SetText("difficulty/runs", "The bot waits for a level that can be played");
+        SetText("difficulty/runs", "Waiting for a level that can be played");
         SetText("difficulty/win_rate", "");
         SetText("difficulty/moves", "");
         SetText("difficulty/stars", "");
@@ -615,10 +616,10 @@ void editor::ShowDifficulty() {
         SetText("difficulty/win_rate", report.runs > 0 ? "Win rate " + Percent(report.WinRate()) + " (" +
                                                              std::to_string(report.wins) + " won)"
                                                        : "Win rate: playing");
-        SetText("difficulty/moves", report.runs > 0 ? "Moves used " + std::to_string(report.MovesPercentile(10)) +
-                                                          " / " + std::to_string(report.MovesPercentile(50)) +
-                                                          " / " + std::to_string(report.MovesPercentile(90)) +
-                                                          "  (10% / half / 90%)"
+        SetText("difficulty/moves", report.runs > 0 ? "Moves used: " + std::to_string(report.MovesPercentile(50)) +
+                                                          " (most games " +
+                                                          std::to_string(report.MovesPercentile(10)) + " to " +
+                                                          std::to_string(report.MovesPercentile(90)) + ")"
                                                     : "");
         SetText("difficulty/stars", report.runs > 0 ? "Stars 0/1/2/3: " + std::to_string(report.stars[0]) + " / " +
                                                           std::to_string(report.stars[1]) + " / " +

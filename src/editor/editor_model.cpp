@@ -271,6 +271,12 @@ bool editor_model::RandomFill(Random& random) {
         return false;
     }
     const Grid2D<CellType>& field = level->field;
+    // The cells that take a random colour at level start, but for those holding a preset box, fruit or
+    // colour bomb: the designer put those there.
+    const auto fills = [&](int32_t x, int32_t y) {
+        const int32_t preset = level->elements.at(x, y);
+        return TakesRandomColour(field.at(x, y)) && preset >= element_code::none && preset <= element_code::blue;
+    };
     // Draws in board order, each cell among the colours that make no line with the cells drawn before it
     // and the elements that stay; a dead end (rare, from preset elements further on) starts again.
     constexpr int kAttempts = 64;
@@ -278,7 +284,7 @@ bool editor_model::RandomFill(Random& random) {
         Grid2D<int32_t> colours = level->elements;
         for (int32_t x = 0; x < field.width; ++x) {
             for (int32_t y = 0; y < field.height; ++y) {
-                if (TakesRandomColour(field.at(x, y))) {
+                if (fills(x, y)) {
                     colours.at(x, y) = element_code::none;
                 }
             }
@@ -286,7 +292,7 @@ bool editor_model::RandomFill(Random& random) {
         bool stuck = false;
         for (int32_t x = 0; x < field.width && !stuck; ++x) {
             for (int32_t y = 0; y < field.height && !stuck; ++y) {
-                if (!TakesRandomColour(field.at(x, y))) {
+                if (!fills(x, y)) {
                     continue;
                 }
                 std::vector<int32_t> allowed;

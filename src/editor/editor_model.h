@@ -91,8 +91,9 @@ class editor_model {
     bool ClearElement(GridPos at);
     // A grid of the new size keeping the cells both sizes share; new cells are open and empty.
     bool Resize(int32_t width, int32_t height);
-    // Every cell that takes a random colour at level start (open, ice and both boxes) gets a colour of
-    // the level's own colour count, drawn so that no three of one colour stand in a row or a column.
+    // Every cell that takes a random colour at level start (open, ice and both wooden boxes) gets a
+    // colour of the level's own colour count, drawn so that no three of one colour stand in a row or a
+    // column; a preset carton or cake box, fruit or colour bomb stays where it was put.
     // Refused when no such colouring is found (fewer than three colours can leave no choice).
     bool RandomFill(Random& random);
     bool SetNumber(LevelNumber which, int32_t value);

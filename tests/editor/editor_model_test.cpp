@@ -146,7 +146,9 @@ TEST(EditorRandomFill, UsesTheLevelsColoursAndLeavesNoLine) {
             for (int32_t x = 0; x < 9; ++x) {
                 for (int32_t y = 0; y < 8; ++y) {
                     const int32_t code = level.elements.at(x, y);
-                    if (HoldsElement(level.field.at(x, y))) {
+                    if (x == 2 && y == 6) {
+                        EXPECT_EQ(code, element_code::carton_box) << "the box painted there stays";
+                    } else if (HoldsElement(level.field.at(x, y))) {
                         EXPECT_TRUE(code >= 1 && code <= colours) << x << "," << y << " holds " << code;
                     } else {
                         EXPECT_EQ(code, 0) << "a hole, cookie or blot gets no colour";

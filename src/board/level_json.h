@@ -26,5 +26,9 @@ bool LevelsFromJson(const nlohmann::ordered_json& json, AllLevels& out, std::str
 // The forced moves of one tutorial, as in its "moves" member.
 nlohmann::ordered_json TutorialMovesToJson(const std::vector<TutorialMoves>& moves);
 bool TutorialMovesFromJson(const nlohmann::ordered_json& json, std::vector<TutorialMoves>& out, std::string& error);
+// The text of assets/levels/collection.json, the form the levels are kept in: {"levels":[ and then one
+// level a line, each written with a space after every comma and colon, and ]} on a line of its own; a
+// collection with tutorials closes the levels with ], and adds "tutorials":[ with one tutorial a line.
+std::string CollectionText(const AllLevels& levels);
 
 } // namespace teatime

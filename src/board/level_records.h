@@ -136,7 +136,7 @@ struct LevelSave {
 // game with the forced moves of `tutorials`.
 struct AllLevels {
     std::vector<LevelSave> levels;
-    std::vector<TutorialData> tutorials;
+    std::vector<TutorialData> tutorials{};
 
     bool operator==(const AllLevels&) const = default;
 };

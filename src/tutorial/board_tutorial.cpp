@@ -4,6 +4,7 @@
 #include "board/game_logic.h"
 #include "board/tutorial_check.h"
 #include "platform/engine.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/settings_reader.h"
 #include "services/analitics.h"
@@ -78,7 +79,19 @@ void board_tutorial::CreateTutorialHand(GridPos sp2, GridPos ep) {
         return;
     }
     hand->Object().SetActive(true);
-    hand->Init(board->CellPosition(sp2.x, sp2.y), board->CellPosition(ep.x, ep.y));
+    const Vec2 from = board->CellPosition(sp2.x, sp2.y);
+    const Vec2 to = board->CellPosition(ep.x, ep.y);
+    hand->Init(from, to);
+    // Where the hand slides on the screen, for whoever follows it from outside (the window tests).
+    if (const Camera* camera = GetEngine().MainCamera()) {
+        const Vec2 a = camera->WorldToScreen(from);
+        const Vec2 b = camera->WorldToScreen(to);
+        const auto point = [](Vec2 p) {
+            return std::to_string(static_cast<int>(p.x + 0.5f)) + " " + std::to_string(static_cast<int>(p.y + 0.5f));
+        };
+        Log("Tutorial step " + std::to_string(steps_.CurrentStep()) + ": the hand slides from " + point(a) +
+            " to " + point(b));
+    }
 }
 
 void board_tutorial::TutorialReady() {

@@ -206,7 +206,7 @@ ResumableTask gui_manager::StartLevel() {
     given_level_ = given != nullptr;
     const bool in_collection = !given_level_ && lm != nullptr && cur_level >= 0 &&
                                static_cast<size_t>(cur_level) < lm->all_levels.levels.size();
-    const bool board_has_own_level = board != nullptr && board->max_x > 0;
+    const bool board_has_own_level = board != nullptr && board->HasLevel();
     if (given_level_) {
         level_ = given->level;
         given_boosters_ = given->boosters;
@@ -217,10 +217,10 @@ ResumableTask gui_manager::StartLevel() {
         if (board != nullptr && !board_has_own_level) {
             board->ReadLevelResource();
         }
-        if (board != nullptr && board->max_x > 0) {
+        if (board != nullptr && board->HasLevel()) {
             Log("gui_manager: level " + std::to_string(cur_level) +
                 " is not in the collection; playing the board's own");
-            level_ = board->level;
+            level_ = board->Level();
         } else {
             Log("gui_manager: level " + std::to_string(cur_level) + " cannot be found", LogSeverity::warning);
         }
@@ -233,7 +233,7 @@ ResumableTask gui_manager::StartLevel() {
             // board never runs under the goal panel and the booster bar.
             const float width = std::min(static_cast<float>(screen.width),
                                          static_cast<float>(screen.height) * kCanvasWidth / kCanvasHeight);
-            camera->orthographic_size = board->cells_offcet * static_cast<float>(level_.field.width) *
+            camera->orthographic_size = board->CellSize() * static_cast<float>(level_.field.width) *
                                         static_cast<float>(screen.height) / width * 0.5f;
         }
     }
@@ -532,7 +532,7 @@ void gui_manager::CancelWithoutStep(bool back, bool act) {
     CloseWindow(boosters_help);
     game_logic* board = Board();
     if (!act && board != nullptr) {
-        board->use_step = true;
+        board->SetUseStep(true);
     }
     if (loading_manager* lm = load_man.get(); back && lm != nullptr) {
         lm->ChangeUnstep(1);
@@ -805,7 +805,7 @@ void gui_manager::SwitchPause(bool p, bool with_sound) {
     if (p) {
         // Once the goal is complete the win plays out: there is nothing left to leave by pausing.
         const game_logic* board = Board();
-        if (state != "game" || (board != nullptr && board->level_end)) {
+        if (state != "game" || (board != nullptr && board->LevelWon())) {
             return;
         }
         state = kPauseState;

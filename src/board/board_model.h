@@ -17,6 +17,7 @@
 #include "audio/audio_type.h"
 #include "board/board_records.h"
 #include "board/cell_clearing.h"
+#include "board/level_booster.h"
 #include "board/line_search.h"
 #include "board/possible_moves.h"
 #include "platform/log/debug_log.h"
@@ -96,8 +97,8 @@ class board_model_events {
     // The level screen: what the board tells it and the one thing it asks of it.
     // An ordinary swap made a line: one step fewer.
     virtual void StepUsed() {}
-    // The free swap has been used.
-    virtual void FreeSwapUsed() {}
+    // A booster of the bar acted on the board: it is paid for now.
+    virtual void BoosterActed(LevelBooster kind) { (void)kind; }
     // The award banner: 3, 4 and 5 for combos, 100 for the level complete.
     virtual void Award(int32_t award) { (void)award; }
     // The steps left, and one taken off while they turn into bonuses after a win.
@@ -194,6 +195,10 @@ class board_model : private clear_events {
     // Two bonuses swapped together, or a colour bomb swapped with a colour, go off where they stand
     // instead of exchanging places: true when they did.
     bool FireSwappedBonuses(GridPos first, GridPos second);
+    // A colour bomb that stands on no cell (the black cookie) goes off against the element at `target` as
+    // if swapped with it: a plain colour is cleared, a striped piece or a bomb turns its colour into its
+    // kind, and the bomb's sequence decides the board's state from here.
+    void FireColourBombAgainst(GridPos target);
     // The bonus of the element in `cell` goes off with the effect `kind` (a bonus type, or one of the pair
     // effects); `partner`: the other cell of a swapped pair.
     void FireBonus(GridPos cell, std::optional<GridPos> partner, int32_t kind);
@@ -228,11 +233,16 @@ class board_model : private clear_events {
     bool Swap(GridPos a, GridPos b);
     // A swap that stays whether or not it makes a line and costs no step.
     bool FreeSwap(GridPos a, GridPos b);
-    // Clears one cell as a blast would, then the board settles (the hammer's target).
+    // The hammer's blow: clears one cell as a blast would, then the board settles. Only an element that
+    // can be swapped and is no fruit can be hit.
     bool RemoveAt(GridPos at);
-    // A colour bomb in the place of the cell's element (the black cookie's target, the debug key).
+    // The black cookie's blow: a colour bomb goes off against the cell's element, as if swapped with it,
+    // so a plain colour is cleared and a striped piece or a bomb turns its colour into its kind. Only an
+    // element of a colour (plain or such a bonus) in a cell that can be swapped can be hit.
+    bool BlackCookieAt(GridPos at);
+    // A colour bomb in the place of the cell's element (the debug key).
     bool ColourBombAt(GridPos at);
-    // Regrows the plain elements.
+    // The mix: regrows the plain elements.
     bool Mix();
     // The editor: the cell becomes `type` and holds a new element of `element` (0 for none, a colour at
     // random where the level deals one).
@@ -295,6 +305,9 @@ class board_model : private clear_events {
     ResumableTask ConversionTask(std::vector<BonusTarget> targets, int32_t bt);
 
     void FillReady();
+    void PlayTurnSound(int32_t combo);
+    // A booster of the bar acts, before anything it causes: the trace sees it with its target cells.
+    void BoosterActs(LevelBooster kind, const std::vector<GridPos>& cells);
     void RemoveDoubles(const LineGroups& groups);
     void TestBlotCapture();
     void ClearLevelFormDoubles();

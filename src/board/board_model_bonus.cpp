@@ -156,19 +156,29 @@ bool board_model::FireSwappedBonuses(GridPos first, GridPos second) {
     return true;
 }
 
+void board_model::FireColourBombAgainst(GridPos target) {
+    const FieldElement* element = Cell(target).element.get();
+    if (element == nullptr) {
+        return;
+    }
+    FireBonus(target, target,
+              element->bonus_type != 0 ? effect_kind::colour_bomb_with_bonus : effect_kind::colour_bomb);
+}
+
 void board_model::FireBonus(GridPos centre, std::optional<GridPos> partner, int32_t kind) {
     if (trace_ != nullptr) {
         trace_->Fired(centre, kind);
     }
     FieldCell& cell = Cell(centre);
-    // Used up first, so that the clears below do not set them off again.
-    if (cell.element) {
-        cell.element->bonus_type = 0;
-    }
+    // Used up first, so that the clears below do not set them off again. The partner's bonus is read
+    // before the centre's goes: a bomb from outside the board (the black cookie) has its target as both.
     int32_t second_bonus = 0;
     if (partner && Cell(*partner).element) {
         second_bonus = Cell(*partner).element->bonus_type;
         Cell(*partner).element->bonus_type = 0;
+    }
+    if (cell.element) {
+        cell.element->bonus_type = 0;
     }
     const int32_t width = cells_.width;
     const int32_t height = cells_.height;

@@ -130,11 +130,15 @@ const LineGroups& board_model::CheckDoubles(bool remove) {
     return groups_;
 }
 
-void board_model::RemoveDoubles(const LineGroups& groups) {
+void board_model::PlayTurnSound(int32_t combo) {
     if (trace_ != nullptr) {
-        trace_->TurnSound(combo_count_);
+        trace_->TurnSound(combo);
     }
-    events_.TurnSound(combo_count_);
+    events_.TurnSound(combo);
+}
+
+void board_model::RemoveDoubles(const LineGroups& groups) {
+    PlayTurnSound(combo_count_);
     CheckHaveBonuses(groups, cells_, swap_, planned_);
     // A cell that two crossing lines share is cleared once.
     std::fill(cleared_.cells.begin(), cleared_.cells.end(), uint8_t{0});
@@ -274,24 +278,48 @@ bool board_model::Swap(GridPos a, GridPos b) {
     return true;
 }
 
+void board_model::BoosterActs(LevelBooster kind, const std::vector<GridPos>& cells) {
+    if (trace_ != nullptr) {
+        trace_->Booster(kind, cells, events_.StepsLeft());
+    }
+    events_.BoosterActed(kind);
+}
+
 bool board_model::FreeSwap(GridPos a, GridPos b) {
     if (!CanSwap(a, b)) {
         return false;
     }
+    BoosterActs(LevelBooster::free_swap, {a, b});
     BeginSwap(a, b);
     StartSequence(SwapTask(a, b, false));
-    events_.FreeSwapUsed();
     return true;
 }
 
 bool board_model::RemoveAt(GridPos at) {
+    // The hammer hits an element that could be swapped; a fruit is only ever brought down, never smashed.
     if ((state_ != TurnState::wait_turn && state_ != TurnState::wait_remove_boster) || !Contains(at) ||
-        !Cell(at).element) {
+        !CellNotEmptyAndTochable(Cell(at)) || IsFruit(Cell(at).element->type)) {
         return false;
     }
+    BoosterActs(LevelBooster::hammer, {at});
     state_ = TurnState::wait;
+    PlayTurnSound(1);
     DestroyElement(at);
+    // A bonus hit by the blow may have started its own sequence ("bonus"); the refill waits for it.
     StartFillWait();
+    return true;
+}
+
+bool board_model::BlackCookieAt(GridPos at) {
+    // The black cookie takes a colour: a plain element or a striped piece or bomb of that colour.
+    if ((state_ != TurnState::wait_turn && state_ != TurnState::wait_black_coockie) || !Contains(at) ||
+        !CellNotEmptyAndTochable(Cell(at)) || Cell(at).element->type < element_code::pink ||
+        Cell(at).element->type > element_code::blue) {
+        return false;
+    }
+    BoosterActs(LevelBooster::black_cookie, {at});
+    state_ = TurnState::wait;
+    FireColourBombAgainst(at);
     return true;
 }
 
@@ -309,6 +337,7 @@ bool board_model::Mix() {
     if (state_ != TurnState::wait_turn) {
         return false;
     }
+    BoosterActs(LevelBooster::mix, {});
     state_ = TurnState::renew;
     WriteLine(log_, "RenewField");
     StartSequence(RenewTask());

@@ -316,6 +316,11 @@ void game_logic::Update() {
             Cheat();
         } else {
             hint_timer_ = 0.0f;
+            if (model_.State() == TurnState::wait_remove_boster ||
+                model_.State() == TurnState::wait_black_coockie) {
+                PCInputBoster();
+                MobileInputBoster();
+            }
         }
         model_.SettleFrame();
         // A pause holds every move where it is.
@@ -777,13 +782,6 @@ void game_logic::Goal(GoalType goal, int32_t count, GridPos at) {
 void game_logic::StepUsed() {
     if (main_gui_) {
         main_gui_->SetStep();
-    }
-}
-
-void game_logic::FreeSwapUsed() {
-    use_step_ = true;
-    if (main_gui_) {
-        main_gui_->CancelWithoutStep(false, true);
     }
 }
 

@@ -78,6 +78,7 @@ class game_logic : public Component, private board_model_events {
     bool Swap(GridPos a, GridPos b);
     bool FreeSwap(GridPos a, GridPos b);
     bool RemoveAt(GridPos at) { return model_.RemoveAt(at); }
+    bool BlackCookieAt(GridPos at) { return model_.BlackCookieAt(at); }
     bool ColourBombAt(GridPos at) { return model_.ColourBombAt(at); }
     bool Mix() { return model_.Mix(); }
     void MixField() { Mix(); }
@@ -96,6 +97,21 @@ class game_logic : public Component, private board_model_events {
     // Whether the player's next swap costs a step (false: the free swap booster is armed).
     bool GetUseStep() const { return use_step_; }
     void SetUseStep(bool use_step) { use_step_ = use_step; }
+    // The bar's boosters on the board. The hammer and the black cookie are armed by the board waiting
+    // for their target ("wait_remove_boster", "wait_black_coockie") instead of a swap, which the
+    // pointer's next press on a cell gives; the free swap is armed by the next swap being free. Each
+    // arming is refused unless the board waits for a turn; each cancel puts back only its own arming.
+    bool RemoveOneElement();
+    void CancelRemoveOneElement();
+    bool BlackCookieActivate();
+    void CancelBlackCoockieBooster();
+    bool ChangeElementsWithoutStep();
+    void CancelChangeElementsWithoutStep();
+    // The target of an armed hammer or black cookie under a screen point; an invalid target (nothing
+    // there, a hole, a box or cookie cell, a fruit, for the black cookie anything without a colour)
+    // leaves the booster armed.
+    bool RemoveBoster(Vec2 screen_pos);
+    bool BlackCookieBoster(Vec2 screen_pos);
     // The press on the view of a cell (none: a press beside the board).
     void SelectItem(SceneObject* collider_object);
     // The cell picked as the first of a swap, if any.
@@ -150,7 +166,7 @@ class game_logic : public Component, private board_model_events {
     void CellEdited(GridPos at, CellType type) override;
     void Firework(GridPos at) override;
     void StepUsed() override;
-    void FreeSwapUsed() override;
+    void BoosterActed(LevelBooster kind) override;
     void Award(int32_t award) override;
     int32_t StepsLeft() const override;
     void StepTakenOff() override;
@@ -172,6 +188,8 @@ class game_logic : public Component, private board_model_events {
     FieldCell* CellUnderPointer(Vec2 screen_point);
     void PCInput();
     void MobileInput();
+    void PCInputBoster();
+    void MobileInputBoster();
     void Cheat();
     void HintTimer();
     void HilightPosibleMoves(const std::vector<PossibleMove>& pms);

@@ -10,6 +10,7 @@
 #include "progress/register.h"
 #include "services/register.h"
 #include "shop/register.h"
+#include "social/register.h"
 
 namespace teatime {
 
@@ -23,6 +24,7 @@ void RegisterGameComponents(Engine& engine) {
     RegisterLocalisationComponents(engine);
     RegisterServicesComponents(engine);
     RegisterShopComponents(engine);
+    RegisterSocialComponents(engine);
 }
 
 } // namespace teatime

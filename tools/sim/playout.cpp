@@ -8,6 +8,7 @@
 #include "board/board_trace.h"
 #include "board/element_visual.h"
 #include "board/game_logic.h"
+#include "build_info.h"
 #include "game/register.h"
 #include "level_screen/gui_manager.h"
 #include "level_screen/level_outcome.h"
@@ -16,7 +17,6 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
-#include "build_info.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/game_files.h"
 #include "platform/prefs/prefs_store.h"
@@ -132,6 +132,19 @@ class trace_writer : public board_trace {
             End();
         }
     }
+    void Booster(LevelBooster kind, const std::vector<GridPos>& cells, int32_t steps_left) override {
+        if (std::ostream* o = Begin("booster")) {
+            *o << ",\"kind\":\"" << LevelBoosterName(kind) << "\",\"cells\":[";
+            for (size_t i = 0; i < cells.size(); ++i) {
+                if (i > 0) {
+                    *o << ',';
+                }
+                Pos(*o, cells[i]);
+            }
+            *o << "],\"steps\":" << steps_left;
+            End();
+        }
+    }
     void Score(int32_t score) {
         if (std::ostream* o = Begin("score")) {
             *o << ",\"score\":" << score;
@@ -182,7 +195,8 @@ GoalNeeds NeedsOf(const gui_manager& gui) {
 
 const std::filesystem::path& GameFilesFolder() {
     static const std::filesystem::path folder =
-        files::GameFileRoots(files::RunningProgram(), TEATIME_INSTALLED_DATA_DIR, {TEATIME_ASSETS_DIR}).front();
+        files::GameFileRoots(files::RunningProgram(), TEATIME_INSTALLED_DATA_DIR, {TEATIME_ASSETS_DIR})
+            .front();
     return folder;
 }
 

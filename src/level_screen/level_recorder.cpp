@@ -48,6 +48,7 @@ void level_recorder::EndOfFrame() {
     if (!level_known_ && gui->state != "wait") {
         level_known_ = true;
         recorded_.play.level = gui->PlayedLevel();
+        recorded_.play.collection_index = gui->CollectionIndex();
     }
     if (LevelOver(*gui)) {
         if (const game_logic* board = board_.get()) {

@@ -39,6 +39,11 @@ std::optional<TurnState> TurnStateNamed(std::string_view name) {
     return std::nullopt;
 }
 
+board_model::board_model(board_model_events& events, LogWriter log)
+    : events_(events), log_(std::move(log)) {
+    sequences_.SetErrorSink([this](const std::string& message) { WriteLine(log_, message); });
+}
+
 void board_model::Reset(const LevelSave& level, Random& random) {
     random_ = &random;
     max_types_ = level.max_types;
@@ -55,7 +60,20 @@ void board_model::Reset(const LevelSave& level, Random& random) {
     apples_goal_ = level.goal_apples;
     cherys_goal_ = level.goal_cherrys;
     fruits_in_level_ = 0;
+    blot_removed_ = true;
     moving_.clear();
+    StopSequences();
+}
+
+void board_model::StartSequence(ResumableTask sequence) {
+    sequences_.Start(this, sequences_life_, std::move(sequence), clock_);
+}
+
+void board_model::AdvanceClock(float delta) {
+    ++clock_.frame;
+    clock_.game_time += static_cast<double>(delta);
+    clock_.real_time = clock_.game_time;
+    sequences_.Step(clock_);
 }
 
 int32_t board_model::RandomColour() {
@@ -78,6 +96,7 @@ FieldElement& board_model::AddElement(GridPos at, int32_t type, int32_t bonus_ty
     element->motion.has_to = true;
     Cell(at).element = element;
     events_.ElementAdded(*element, at, drops_in, scaleup);
+    PlayBonusSound(bonus_type);
     // The view knows how the scene times a move once it has made the element's object.
     element->motion.steps = timing_.steps;
     element->motion.step_time = timing_.step_time;
@@ -292,10 +311,12 @@ void board_model::EscapeFruit(GridPos at) {
         WriteLine(log_, "Escape Cherry");
         --cherys_goal_;
         events_.FruitLeft(at, type);
+        SetGoal(GoalType::cheery, 1, at);
     } else if (type == element_code::apple) {
         WriteLine(log_, "Escape Apple");
         --apples_goal_;
         events_.FruitLeft(at, type);
+        SetGoal(GoalType::apple, 1, at);
     }
     RemoveElement(at);
 }

@@ -8,9 +8,17 @@
 //
 // Moves are stepped once a frame by `StepMoves`, in the order the elements were made; an element made
 // during the board's own frame step takes its first step in the next frame.
+//
+// The timed sequences of a turn (a swap's slide, a colour bomb's lightning, the wait for the board to
+// fill) run on the board's own clock: `AdvanceClock` is one frame of the board, and a paused board is
+// simply not advanced. A sequence waits with `Wait(seconds)` of board time (at least one frame), is
+// resumed in the order the sequences were started, and ends with its board (`Reset`, `StopSequences`).
 
+#include "audio/audio_type.h"
 #include "board/board_records.h"
+#include "board/cell_clearing.h"
 #include "platform/log/debug_log.h"
+#include "platform/tasks/task_runner.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +29,7 @@
 namespace teatime {
 
 class Random;
+class board_trace;
 
 // The turn state. The names are those of the logs and of the board's `state`.
 enum class TurnState : uint8_t {
@@ -44,10 +53,32 @@ struct MoveTiming {
     float step_time = 0.001f;
 };
 
-// What the model tells its view, in the order it happens.
+// The effect objects a bonus leaves where it goes off (a clear's own effects are `ClearEffect`s).
+enum class BonusEffect : uint8_t { line, big_line, bomb };
+
+// What the model tells its view, in the order it happens. The rules' effects, sounds and goals have
+// nothing to show in a model without a view.
 class board_model_events {
   public:
     virtual ~board_model_events() = default;
+
+    virtual void Sound(AudioType sound) { (void)sound; }
+    // `count` units of `goal` (points for the score), flying from the cell at `at`.
+    virtual void Goal(GoalType goal, int32_t count, GridPos at) { (void)goal, (void)count, (void)at; }
+    virtual void Effect(ClearEffect effect, GridPos at) { (void)effect, (void)at; }
+    // A bonus's effect, centred on the cell at `at`, turned by `rotation` degrees.
+    virtual void Effect(BonusEffect effect, GridPos at, float rotation) { (void)effect, (void)at, (void)rotation; }
+    // The obstacle of a cell went: it is now `open`, or `ice` after a wood box over ice broke.
+    virtual void CellBecame(GridPos at, CellType type) { (void)at, (void)type; }
+    // A clear hit the element: it plays its death, which takes it off the scene.
+    virtual void ElementKilled(const FieldElement& element) { (void)element; }
+    // The element now carries another bonus (a colour bomb's conversion).
+    virtual void ElementRepainted(const FieldElement& element) { (void)element; }
+    // A colour bomb's lightning: bolt by bolt from the bomb's cell, all of them gone at once; the
+    // sound of the lightning plays while any colour bomb is at work.
+    virtual void Bolt(int32_t lightning, GridPos from, GridPos to) { (void)lightning, (void)from, (void)to; }
+    virtual void BoltsGone(int32_t lightning) { (void)lightning; }
+    virtual void LightningSound(bool on) { (void)on; }
 
     // A new element in its cell; `drops_in`: it starts one cell higher and falls into it.
     virtual void ElementAdded(const FieldElement& element, GridPos at, bool drops_in, bool scaleup) = 0;
@@ -57,16 +88,15 @@ class board_model_events {
     virtual void ElementStepped(const FieldElement& element, GridPos direction) = 0;
     // The move ended with the element resting on its cell.
     virtual void ElementLanded(const FieldElement& element, GridPos at) = 0;
-    // A fruit left the board from `at`: one unit of its goal.
-    virtual void FruitLeft(GridPos at, int32_t type) = 0;
+    // A fruit left the board from `at` (its goal is counted with `Goal`).
+    virtual void FruitLeft(GridPos at, int32_t type) { (void)at, (void)type; }
 };
 
-class board_model {
+class board_model : private clear_events {
   public:
     // Its log lines ("Escape Cherry") go to `log`, its board's engine log in the game; standard error when
     // it is empty.
-    explicit board_model(board_model_events& events, LogWriter log = {})
-        : events_(events), log_(std::move(log)) {}
+    explicit board_model(board_model_events& events, LogWriter log = {});
     board_model(const board_model&) = delete;
     board_model& operator=(const board_model&) = delete;
 
@@ -107,7 +137,7 @@ class board_model {
     void ExchangeElements(GridPos a, GridPos b);
     // The cell the element moves into, or holds at rest; empty once the element has left the board.
     std::optional<GridPos> CellOf(const FieldElement& element) const;
-    bool IsAtRest(const FieldElement& element) const { return !element.motion.moving; }
+    bool IsAtRest(const FieldElement& element) const override { return !element.motion.moving; }
     // The id the next element made will have.
     uint32_t NextElementId() const { return next_id_; }
 
@@ -123,7 +153,76 @@ class board_model {
     // Moves started from now on take no time between their steps.
     void SetFastCollapse() { fast_ = true; }
 
+    // Rules.
+    // The watcher of board events (the simulator's trace), or none.
+    void SetTrace(board_trace* trace) { trace_ = trace; }
+    board_trace* Trace() const { return trace_; }
+    void PlaySound(AudioType sound);
+    void SetGoal(GoalType goal, int32_t count, GridPos at);
+    // Clears the cell as a hit does: the element, its bonus going off, the obstacles.
+    void DestroyElement(GridPos at);
+    // Puts a bonus element in the bonus's cell, in the place of what stood there.
+    void PlaceBonus(Bonuse bonus, bool drops_in, bool scaleup);
+    // Two bonuses swapped together, or a colour bomb swapped with a colour, go off where they stand
+    // instead of exchanging places: true when they did.
+    bool FireSwappedBonuses(GridPos first, GridPos second);
+    // A colour bomb that stands on no cell (the black cookie) goes off against the element at `target` as
+    // if swapped with it: a plain colour is cleared, a striped piece or a bomb turns its colour into its
+    // kind, and the bomb's sequence decides the board's state from here.
+    void FireColourBombAgainst(GridPos target);
+    // The bonus of the element in `cell` goes off with the effect `kind` (a bonus type, or one of the pair
+    // effects); `partner`: the other cell of a swapped pair.
+    void FireBonus(GridPos cell, std::optional<GridPos> partner, int32_t kind);
+    // Whether a clear since the last swap took a blot off the board (the blots then keep still).
+    bool BlotRemovedThisTurn() const { return blot_removed_; }
+    void SetBlotRemoved(bool removed) { blot_removed_ = removed; }
+    // A colour bomb's lightning or conversion is still at work: the turn cannot end.
+    bool BonusesAtWork() const { return colour_tasks_ > 0 || conversion_tasks_ > 0; }
+    // The board waits a fifth of a second, then fills (unless a colour bomb or a reshuffle holds it).
+    void StartFillWait();
+
+    // Timed sequences.
+    // Runs `sequence` at once up to its first wait; from then on it goes on as the board's clock advances.
+    void StartSequence(ResumableTask sequence);
+    // One frame of the board's clock: `delta` seconds pass, and every sequence whose wait is over goes on.
+    void AdvanceClock(float delta);
+    // Ends every sequence of this board (a board being taken away).
+    void StopSequences() { sequences_.StopAll(); }
+    size_t RunningSequences() const { return sequences_.RunningCount(); }
+
   private:
+    // clear_events: the clearing rules report here.
+    void MakeEffect(ClearEffect effect, GridPos at) override { events_.Effect(effect, at); }
+    void ReportGoal(GoalType goal, int32_t count, GridPos at) override { SetGoal(goal, count, at); }
+    void CellBecame(GridPos at, CellType type) override;
+    void RemoveElementNow(FieldElement& element) override { ReleaseElement(element); }
+    void KillElement(FieldElement& element) override;
+    void ActivateBonus(GridPos at, int32_t bonus_type) override { FireBonus(at, std::nullopt, bonus_type); }
+    void BlotRemoved() override { blot_removed_ = true; }
+    void PlayBonusSound(int32_t bonus_type);
+
+    // One element a colour bomb's sequence works on: where it was found and which element it was, so that
+    // an element that has since gone (cleared by another bomb, fallen away) is never touched.
+    struct BonusTarget {
+        GridPos at;
+        std::shared_ptr<FieldElement> element;
+    };
+    // Keeps the board from settling while a colour bomb's sequence still runs.
+    class BonusTaskGuard {
+      public:
+        explicit BonusTaskGuard(int32_t& running) : running_(running) { ++running_; }
+        BonusTaskGuard(const BonusTaskGuard&) = delete;
+        BonusTaskGuard& operator=(const BonusTaskGuard&) = delete;
+        ~BonusTaskGuard() { --running_; }
+
+      private:
+        int32_t& running_;
+    };
+    bool StillHolds(const BonusTarget& target) const;
+    ResumableTask FillWait();
+    ResumableTask ColourTask(bool all, GridPos at, std::shared_ptr<FieldElement> bomb, int32_t colour);
+    ResumableTask ConversionTask(std::vector<BonusTarget> targets, int32_t bt);
+
     std::shared_ptr<FieldElement> NewElement();
     void StartMove(GridPos direction, std::optional<GridPos> from, GridPos to,
                    const std::shared_ptr<FieldElement>& element);
@@ -151,6 +250,15 @@ class board_model {
     // The moving elements, oldest first: the order in which their steps are taken.
     std::vector<std::shared_ptr<FieldElement>> moving_;
     std::vector<std::shared_ptr<FieldElement>> stepping_;
+    board_trace* trace_ = nullptr;
+    bool blot_removed_ = true;
+    int32_t colour_tasks_ = 0;     // colour bombs' lightning still running
+    int32_t conversion_tasks_ = 0; // colour bombs' conversions still running
+    int32_t next_lightning_ = 0;
+    // The timed sequences and their clock: frames and seconds of this board's time.
+    TaskRunner sequences_;
+    TaskClock clock_;
+    std::shared_ptr<char> sequences_life_ = std::make_shared<char>(0);
 };
 
 } // namespace teatime

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the board tells the level screen: every goal event and score, a spent step, the end of a free
-// swap. The level screen's controller implements it; the board finds it on the scene and tells nothing
-// when there is none.
+// What the board tells the level screen: every goal event and score, a spent step, a booster that acted. The
+// level screen's controller implements it; the board finds it on the scene and tells nothing when there is
+// none.
 
+#include "board/level_booster.h"
 #include "board/level_records.h"
 #include "platform/scene/component.h"
 
@@ -17,8 +18,9 @@ class board_reports : public Component {
     virtual void SetGoal(GoalType goal, int32_t count, SceneObject* from) = 0;
     // An ordinary swap made a line: one step fewer.
     virtual void SetStep() = 0;
-    // The free swap has been used (`back` refunds it, `act` says it acted).
-    virtual void CancelWithoutStep(bool back, bool act) = 0;
+    // A booster of the bar has acted on the board (the hammer's blow, the free swap starting, the black
+    // cookie's bomb, the mix): it is paid for now.
+    virtual void BoosterUsed(LevelBooster kind) = 0;
 
     // The end of a level. A board without a level screen plays on without windows.
     // The award banner: 3, 4 and 5 for combos, 100 for the level complete.

@@ -6,7 +6,10 @@
 
 #include "audio/audio_type.h"
 #include "board/board_records.h"
+#include "board/level_booster.h"
 #include "board/line_search.h"
+
+#include <vector>
 
 namespace teatime {
 
@@ -28,6 +31,9 @@ class board_trace {
     virtual void Sound(AudioType sound) = 0;
     // The turn sound of the combo wave `combo`.
     virtual void TurnSound(int32_t combo) = 0;
+    // A booster of the bar acts, before anything it causes: its target cells (none for the mix; both
+    // cells of a free swap) and the steps left, which a booster never spends.
+    virtual void Booster(LevelBooster kind, const std::vector<GridPos>& cells, int32_t steps_left) = 0;
 };
 
 } // namespace teatime

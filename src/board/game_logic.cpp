@@ -7,6 +7,7 @@
 #include "board/element_visual.h"
 #include "board/grid_element.h"
 #include "board/level_json.h"
+#include "board/lighting.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/device/device.h"
@@ -119,15 +120,27 @@ void game_logic::Bind() {
     main_gui = Handle<board_reports>(engine.FindObjectOfType<board_reports>());
     aud = Handle<audio_manager>(engine.FindObjectOfType<audio_manager>(true));
     trace_ = engine.Get<board_trace>();
+    model_.SetTrace(trace_);
 }
 
-TaskHandle game_logic::StartBoardTask(ResumableTask task) {
-    return GetEngine().StartTask(Object(), board_life_, std::move(task));
+void game_logic::StartSequence(ResumableTask sequence) {
+    model_.StartSequence(std::move(sequence));
 }
 
-ResumableTask game_logic::BoardWait(float seconds) {
-    co_await Wait(seconds);
-    co_await WaitUntil([this] { return !pause_; });
+// The board's clock goes on in the engine's tasks step, where its sequences have always been resumed.
+ResumableTask game_logic::BoardClock() {
+    for (;;) {
+        co_await NextFrame();
+        if (!pause_) {
+            model_.AdvanceClock(GetEngine().DeltaTime());
+        }
+    }
+}
+
+void game_logic::OnDestroy() {
+    // The sequences' last acts (their bolts going, the bomb's sound loop ending) use the scene, which is
+    // still whole now.
+    model_.StopSequences();
 }
 
 Random& game_logic::Rng() {
@@ -180,7 +193,6 @@ LevelSave& game_logic::ReadLevel(LevelSave& l) {
     level_lose = false;
     bosters_spawned = false;
     combo_count = 0;
-    blot_removed = true;
     hint_timer = 0.0f;
     level = l;
     max_x = l.field.width;
@@ -190,6 +202,7 @@ LevelSave& game_logic::ReadLevel(LevelSave& l) {
     first_view_id_ = model_.NextElementId();
     field = Grid2D<Handle<grid_element>>(max_x, max_y);
     cleared_ = Grid2D<uint8_t>(max_x, max_y);
+    GetEngine().StartTask(Object(), board_life_, BoardClock());
     Engine& engine = GetEngine();
     for (int32_t y = 0; y < max_y; ++y) {
         for (int32_t x = 0; x < max_x; ++x) {
@@ -269,7 +282,7 @@ void game_logic::GenerateLevel(const LevelSave& ls) {
         }
     }
     ClearLevelFormDoubles();
-    StartBoardTask(WaitForFilling());
+    model_.StartFillWait();
 }
 
 void game_logic::ClearLevelFormDoubles() {
@@ -350,12 +363,6 @@ void game_logic::ElementLanded(const FieldElement& element, GridPos at) {
     if (element_visual* visual = ElementView(element)) {
         visual->GetTransform().SetWorldPosition(CellPosition(at.x, at.y));
     }
-}
-
-void game_logic::FruitLeft(GridPos at, int32_t type) {
-    grid_element* view = field.at(at.x, at.y).get();
-    SetGoal(type == element_code::cherry ? GoalType::cheery : GoalType::apple, 1,
-            view != nullptr ? &view->Object() : nullptr);
 }
 
 void game_logic::SetSprite(SceneObject& o, const std::vector<std::string>& pictures, int32_t index) {
@@ -446,6 +453,7 @@ std::optional<GridPos> game_logic::GetPosForLevelBooster() {
 // Leaving the level takes the whole board away: every element and every cell view.
 void game_logic::RemoveLevel() {
     board_life_ = std::make_shared<char>(0);
+    model_.StopSequences();
     renews_in_row_ = 0;
     model_.SetState(TurnState::wait);
     turn_first_grid_element.reset();
@@ -474,7 +482,6 @@ void game_logic::DisposeElement(FieldCell& cell) {
 void game_logic::Update() {
     model_.BeginFrame();
     if (!pause_) {
-        // The booster target input comes with the in-level boosters; these states wait for it.
         if (model_.State() == TurnState::wait_turn) {
             HintTimer();
             PCInput();
@@ -482,6 +489,11 @@ void game_logic::Update() {
             Cheat();
         } else {
             hint_timer = 0.0f;
+            if (model_.State() == TurnState::wait_remove_boster ||
+                model_.State() == TurnState::wait_black_coockie) {
+                PCInputBoster();
+                MobileInputBoster();
+            }
         }
         if (model_.State() == TurnState::filling) {
             model_.DropInNewElements();
@@ -590,32 +602,7 @@ bool game_logic::Swap(GridPos a, GridPos b) {
         return false;
     }
     BeginSwap(a, b);
-    StartBoardTask(ElementChangeAnimation(a, b, true));
-    return true;
-}
-
-bool game_logic::FreeSwap(GridPos a, GridPos b) {
-    if (!CanSwap(a, b)) {
-        return false;
-    }
-    BeginSwap(a, b);
-    StartBoardTask(ElementChangeAnimation(a, b, false));
-    use_step = true;
-    if (main_gui) {
-        main_gui->CancelWithoutStep(false, true);
-    }
-    return true;
-}
-
-bool game_logic::RemoveAt(GridPos at) {
-    const TurnState state = model_.State();
-    if ((state != TurnState::wait_turn && state != TurnState::wait_remove_boster) || !model_.Contains(at) ||
-        !model_.Cell(at).element) {
-        return false;
-    }
-    model_.SetState(TurnState::wait);
-    DestroyElement(model_.Cell(at));
-    StartBoardTask(WaitForFilling());
+    StartSequence(ElementChangeAnimation(a, b, true));
     return true;
 }
 
@@ -657,12 +644,12 @@ ResumableTask game_logic::ElementChangeAnimation(GridPos a, GridPos b, bool chec
     if (trace_ != nullptr) {
         trace_->Swap(a, b);
     }
-    if (!CheckBonusTurn(model_.Cell(a), model_.Cell(b))) {
+    if (!model_.FireSwappedBonuses(a, b)) {
         const GridPos d{b.x - a.x, b.y - a.y};
         const Vec2 slide{static_cast<float>(d.x) * cells_offcet / 5.0f,
                          static_cast<float>(d.y) * cells_offcet / 5.0f};
         for (int i = 0; i < 5; ++i) {
-            co_await BoardWait(0.01f);
+            co_await Wait(0.01f);
             for (const auto& [at, sign] : {std::pair{a, 1.0f}, std::pair{b, -1.0f}}) {
                 if (const FieldElement* e = model_.Cell(at).element.get()) {
                     if (SceneObject* o = ElementObject(*e)) {
@@ -674,18 +661,18 @@ ResumableTask game_logic::ElementChangeAnimation(GridPos a, GridPos b, bool chec
         }
         model_.ExchangeElements(a, b);
         if (check) {
-            blot_removed = false;
+            model_.SetBlotRemoved(false);
             if (!CheckDoubles(true).empty()) {
                 CheckCombo();
                 if (main_gui) {
                     main_gui->SetStep();
                 }
             } else {
-                StartBoardTask(ElementChangeAnimation(b, a, false));
+                StartSequence(ElementChangeAnimation(b, a, false));
                 PlaySound(AudioType::empty_turn);
             }
         } else {
-            blot_removed = true;
+            model_.SetBlotRemoved(true);
             model_.SetState(TurnState::filling);
         }
     }
@@ -759,8 +746,7 @@ void game_logic::RemoveDoubles(const LineGroups& c) {
         for (size_t i = 0; i < group.size(); ++i) {
             const GridPos p = group[i];
             if (i == 1) {
-                SetGoal(GoalType::score, kScorePerLine,
-                        field.at(p.x, p.y) ? &field.at(p.x, p.y)->Object() : nullptr);
+                model_.SetGoal(GoalType::score, kScorePerLine, p);
             }
             if (cleared_.at(p.x, p.y) != 0) {
                 continue;
@@ -774,11 +760,7 @@ void game_logic::RemoveDoubles(const LineGroups& c) {
     for (const Bonuse& bonus : planned_) {
         GenerateBonusElements(bonus, false, true);
     }
-    StartBoardTask(WaitForFilling());
-}
-
-void game_logic::DestroyElement(FieldCell& cell) {
-    teatime::DestroyElement(model_.Cells(), GridPos{cell.x, cell.y}, *this);
+    model_.StartFillWait();
 }
 
 void game_logic::TestBlotCapture() {
@@ -817,11 +799,7 @@ void game_logic::TestBlotCapture() {
     }
 }
 
-// clear_events
-
-bool game_logic::IsAtRest(const FieldElement& element) const {
-    return model_.IsAtRest(element);
-}
+// board_model_events: what the rules show and play
 
 SceneObject* game_logic::MakeEffectObject(const TemplateRef& tmpl, Vec2 at, float rotation) {
     if (!tmpl) {
@@ -834,7 +812,7 @@ SceneObject* game_logic::MakeEffectObject(const TemplateRef& tmpl, Vec2 at, floa
     return effect;
 }
 
-void game_logic::MakeEffect(ClearEffect effect, GridPos at) {
+void game_logic::Effect(ClearEffect effect, GridPos at) {
     const TemplateRef* tmpl = nullptr;
     switch (effect) {
     case ClearEffect::destroy:
@@ -862,10 +840,14 @@ void game_logic::MakeEffect(ClearEffect effect, GridPos at) {
     MakeEffectObject(*tmpl, CellPosition(at.x, at.y), 0.0f);
 }
 
-void game_logic::PlaySound(AudioType sound) {
-    if (trace_ != nullptr) {
-        trace_->Sound(sound);
-    }
+void game_logic::Effect(BonusEffect effect, GridPos at, float rotation) {
+    const TemplateRef& tmpl = effect == BonusEffect::line       ? line_effect
+                              : effect == BonusEffect::big_line ? big_line_effect
+                                                                : bomb_effect;
+    MakeEffectObject(tmpl, CellPosition(at.x, at.y), rotation);
+}
+
+void game_logic::Sound(AudioType sound) {
     if (audio_manager* a = aud.get()) {
         a->PlaySound(sound);
     }
@@ -880,24 +862,15 @@ void game_logic::PlayTurnSound(int32_t combo) {
     }
 }
 
-void game_logic::SetGoal(GoalType goal, int32_t count, SceneObject* from) {
-    if (trace_ != nullptr) {
-        trace_->Goal(goal, count);
+void game_logic::Goal(GoalType goal, int32_t count, GridPos at) {
+    if (!main_gui) {
+        return;
     }
-    if (main_gui) {
-        main_gui->SetGoal(goal, count, from);
-    }
-}
-
-void game_logic::ReportGoal(GoalType goal, int32_t count, GridPos at) {
-    grid_element* view = field.at(at.x, at.y).get();
-    SetGoal(goal, count, view != nullptr ? &view->Object() : nullptr);
+    grid_element* view = field.contains(at.x, at.y) ? field.at(at.x, at.y).get() : nullptr;
+    main_gui->SetGoal(goal, count, view != nullptr ? &view->Object() : nullptr);
 }
 
 void game_logic::CellBecame(GridPos at, CellType type) {
-    if (trace_ != nullptr) {
-        trace_->CellChanged(at, type);
-    }
     grid_element* view = field.at(at.x, at.y).get();
     if (view == nullptr || view->Ico() == nullptr) {
         return;
@@ -910,14 +883,7 @@ void game_logic::CellBecame(GridPos at, CellType type) {
     }
 }
 
-void game_logic::RemoveElementNow(FieldElement& element) {
-    model_.ReleaseElement(element);
-}
-
-void game_logic::KillElement(FieldElement& element) {
-    if (const std::optional<GridPos> at = model_.CellOf(element); trace_ != nullptr && at) {
-        trace_->Destroyed(*at, element.type, element.bonus_type);
-    }
+void game_logic::ElementKilled(const FieldElement& element) {
     SceneObject* o = ElementObject(element);
     if (o == nullptr) {
         return;
@@ -930,30 +896,51 @@ void game_logic::KillElement(FieldElement& element) {
     GetEngine().Destroy(o);
 }
 
-void game_logic::ActivateBonus(GridPos at, int32_t bonus_type) {
-    ActivateBonus(model_.Cell(at), nullptr, bonus_type);
+void game_logic::ElementRepainted(const FieldElement& element) {
+    SceneObject* o = ElementObject(element);
+    if (o == nullptr) {
+        return;
+    }
+    // A partner that was a line bonus already wears stripes; it gets one set, not two.
+    if (SceneObject* old_lines = o->FindChild("ico/lines")) {
+        GetEngine().Destroy(old_lines);
+    }
+    InitBonusElement(*o, element.bonus_type, element.type);
 }
 
-void game_logic::BlotRemoved() {
-    blot_removed = true;
+void game_logic::Bolt(int32_t lightning_id, GridPos from, GridPos to) {
+    if (SceneObject* bolt = MakeEffectObject(lighting_effect, Vec2{}, 0.0f)) {
+        if (lighting* l = bolt->GetComponent<lighting>()) {
+            l->Init(CellPosition(from.x, from.y), CellPosition(to.x, to.y));
+        }
+        bolts_.emplace_back(lightning_id, ObjectRef(bolt));
+    }
+}
+
+void game_logic::BoltsGone(int32_t lightning_id) {
+    std::erase_if(bolts_, [&](const std::pair<int32_t, ObjectRef>& bolt) {
+        if (bolt.first != lightning_id) {
+            return false;
+        }
+        if (bolt.second) {
+            GetEngine().Destroy(bolt.second.get());
+        }
+        return true;
+    });
+}
+
+void game_logic::LightningSound(bool on) {
+    if (audio_manager* a = aud.get()) {
+        if (on) {
+            a->StartCoockieSound();
+        } else {
+            a->StopCoockieSound();
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Bonuses
-
-void game_logic::GenerateBonusElements(Bonuse bon, bool animate, bool scaleup) {
-    const GridPos at{bon.x, bon.y};
-    if (model_.Cell(at).element) {
-        model_.RemoveElement(at);
-    }
-    if (bon.element_type != element_code::colour_bomb && bon.element_type > level.max_types + 1) {
-        bon.element_type = GenElementType();
-    }
-    if (trace_ != nullptr) {
-        trace_->BonusPlaced(at, bon.element_type, bon.bonus_type);
-    }
-    model_.AddElement(at, bon.element_type, bon.bonus_type, animate, scaleup);
-}
 
 void game_logic::InitBonusElement(SceneObject& o, int32_t t, int32_t et) {
     if (t == bonus_code::line_row || t == bonus_code::line_column) {
@@ -973,24 +960,6 @@ void game_logic::InitBonusElement(SceneObject& o, int32_t t, int32_t et) {
             picture->sprite = jely_bomb_texture;
         }
     }
-    MakeBonusSound(t);
-}
-
-void game_logic::MakeBonusSound(int32_t bt) {
-    switch (bt) {
-    case bonus_code::line_row:
-    case bonus_code::line_column:
-        PlaySound(AudioType::make_line_b);
-        break;
-    case bonus_code::bomb:
-        PlaySound(AudioType::make_teapot);
-        break;
-    case bonus_code::colour_bomb:
-        PlaySound(AudioType::make_cookie);
-        break;
-    default:
-        break;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1004,7 +973,7 @@ void game_logic::ColapseElements() {
 
 void game_logic::FillReady() {
     // Elements may fall while a colour bomb still works, but the turn ends only once every one has finished.
-    if (colour_tasks_ > 0 || conversion_tasks_ > 0) {
+    if (model_.BonusesAtWork()) {
         return;
     }
     if (!CheckDoubles(true).empty()) {
@@ -1024,18 +993,11 @@ void game_logic::FillReady() {
         RenewField();
         return;
     }
-    if (!blot_removed) {
+    if (!model_.BlotRemovedThisTurn()) {
         TestBlotCapture();
     }
     combo_count = 0;
     model_.SetState(TurnState::wait_turn);
-}
-
-ResumableTask game_logic::WaitForFilling() {
-    co_await BoardWait(0.2f);
-    if (model_.State() != TurnState::bonus && model_.State() != TurnState::renew) {
-        model_.SetState(TurnState::filling);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -33,7 +33,7 @@ class board_trace;
 class element_visual;
 class grid_element;
 
-class game_logic : public Component, private clear_events, private board_model_events {
+class game_logic : public Component, private board_model_events {
   public:
     // The level and its board.
     LevelSave level;
@@ -47,7 +47,6 @@ class game_logic : public Component, private clear_events, private board_model_e
     bool is_tutorial = false;
     float hint_time = 10.0f;
     float hint_timer = 0.0f;
-    bool blot_removed = true;
     int32_t tutorial_cur_step = -1;
     int32_t combo_count = 0;
     bool level_end = false;
@@ -82,11 +81,12 @@ class game_logic : public Component, private clear_events, private board_model_e
 
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
-    // Every timed sequence of the board is a board task (StartBoardTask), which ends with the board it
-    // works on; the object's own tasks would outlive a board replaced under them.
+    // Every timed sequence of the board runs on the board's model (StartSequence) and ends with the board
+    // it works on; the object's own tasks would outlive a board replaced under them.
     TaskHandle StartTask(ResumableTask task) = delete;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     // Setup.
     LevelSave& ReadLevel(LevelSave& l);
@@ -120,11 +120,16 @@ class game_logic : public Component, private clear_events, private board_model_e
     bool Swap(GridPos a, GridPos b);
     // A swap that stays whether or not it makes a line and costs no step.
     bool FreeSwap(GridPos a, GridPos b);
-    // Clears one cell as a blast would, then the board settles (the hammer's target).
+    // The hammer's blow: clears one cell as a blast would, then the board settles. Only an element that
+    // can be swapped and is no fruit can be hit.
     bool RemoveAt(GridPos at);
-    // A colour bomb in the place of the cell's element (the black cookie's target, the debug key).
+    // The black cookie's blow: a colour bomb goes off against the cell's element, as if swapped with it,
+    // so a plain colour is cleared and a striped piece or a bomb turns its colour into its kind. Only an
+    // element of a colour (plain or such a bonus) in a cell that can be swapped can be hit.
+    bool BlackCookieAt(GridPos at);
+    // A colour bomb in the place of the cell's element (the debug key).
     bool ColourBombAt(GridPos at);
-    // Regrows the plain elements.
+    // The mix: regrows the plain elements.
     bool Mix();
     // The editor: the cell becomes `type` and holds a new element of `element` (0 for none, a colour at
     // random where the level deals one).
@@ -136,6 +141,24 @@ class game_logic : public Component, private clear_events, private board_model_e
     bool Paused() const { return pause_; }
     bool IsTutorial() const { return is_tutorial; }
     bool GetUseStep() const { return use_step; }
+
+    // The bar's boosters on the board. The hammer and the black cookie are armed by the board waiting
+    // for their target ("wait_remove_boster", "wait_black_coockie") instead of a swap, which the
+    // pointer's next press on a cell gives; the free swap is armed by the next swap being free. Each
+    // arming is refused unless the board waits for a turn; each cancel puts back only its own arming.
+    bool RemoveOneElement();
+    void CancelRemoveOneElement();
+    bool BlackCookieActivate();
+    void CancelBlackCoockieBooster();
+    bool ChangeElementsWithoutStep();
+    void CancelChangeElementsWithoutStep();
+    // The target of an armed hammer or black cookie under a screen point; an invalid target (nothing
+    // there, a hole, a box or cookie cell, a fruit, for the black cookie anything without a colour)
+    // leaves the booster armed.
+    bool RemoveBoster(Vec2 screen_pos);
+    bool BlackCookieBoster(Vec2 screen_pos);
+    void PCInputBoster();
+    void MobileInputBoster();
     void PCInput();
     void MobileInput();
     void SelectItem(SceneObject* collider_object);
@@ -145,25 +168,17 @@ class game_logic : public Component, private clear_events, private board_model_e
     // Lines and clearing.
     const LineGroups& CheckDoubles(bool r);
     void RemoveDoubles(const LineGroups& c);
-    void DestroyElement(FieldCell& cell);
+    void DestroyElement(FieldCell& cell) { model_.DestroyElement(GridPos{cell.x, cell.y}); }
     void TestBlotCapture();
 
     // Bonuses.
-    void GenerateBonusElements(Bonuse bon, bool animate, bool scaleup);
+    void GenerateBonusElements(Bonuse bon, bool animate, bool scaleup) { model_.PlaceBonus(bon, animate, scaleup); }
+    // Paints the element's object as a bonus of kind `t` carrying colour `et`.
     void InitBonusElement(SceneObject& o, int32_t t, int32_t et);
-    void MakeBonusSound(int32_t bt);
-    bool CheckBonusTurn(FieldCell& fe, FieldCell& se);
-    void ActivateBonus(FieldCell& cell, FieldCell* second_cell, int32_t t);
-    // The colour bomb's lightning: every cell of the board (`all`), or every element of the colour of the
-    // element in `second_cell` (a random colour without one), cleared after a shower of bolts.
-    ResumableTask DestroyAllBonus(bool all, FieldCell& cell, FieldCell* second_cell);
-    // Turns the elements in `cells` into bonuses of kind `bt` (carrying colour `et`), then fires them.
-    ResumableTask MakeAllElementsAsBonus(const std::vector<FieldCell*>& cells, int32_t et, int32_t bt);
 
     // Gravity and refill.
     void ColapseElements();
     void FillReady();
-    ResumableTask WaitForFilling();
 
     // What the later stages of a turn decide: a combo wave, the level won or lost, a possible move.
     // The level end lives in level_end.cpp.
@@ -195,64 +210,42 @@ class game_logic : public Component, private clear_events, private board_model_e
     element_visual* ElementView(const FieldElement& e) const;
 
   private:
-    // clear_events: how a clear shows on the board.
-    bool IsAtRest(const FieldElement& element) const override;
-    void MakeEffect(ClearEffect effect, GridPos at) override;
-    void PlaySound(AudioType sound) override;
-    void ReportGoal(GoalType goal, int32_t count, GridPos at) override;
-    void CellBecame(GridPos at, CellType type) override;
-    void RemoveElementNow(FieldElement& element) override;
-    void KillElement(FieldElement& element) override;
-    void ActivateBonus(GridPos at, int32_t bonus_type) override;
-    void BlotRemoved() override;
-
     // board_model_events: the model's changes shown on the scene.
     void ElementAdded(const FieldElement& element, GridPos at, bool drops_in, bool scaleup) override;
     void ElementRemoved(const FieldElement& element) override;
     void ElementStepped(const FieldElement& element, GridPos direction) override;
     void ElementLanded(const FieldElement& element, GridPos at) override;
-    void FruitLeft(GridPos at, int32_t type) override;
+    void Sound(AudioType sound) override;
+    void Goal(GoalType goal, int32_t count, GridPos at) override;
+    void Effect(ClearEffect effect, GridPos at) override;
+    void Effect(BonusEffect effect, GridPos at, float rotation) override;
+    void CellBecame(GridPos at, CellType type) override;
+    void ElementKilled(const FieldElement& element) override;
+    void ElementRepainted(const FieldElement& element) override;
+    void Bolt(int32_t lightning, GridPos from, GridPos to) override;
+    void BoltsGone(int32_t lightning) override;
+    void LightningSound(bool on) override;
+
+    void PlaySound(AudioType sound) { model_.PlaySound(sound); }
 
     void Bind();
     Random& Rng();
-    // Starts a task that ends with this board: it is never resumed once another level has been read in or
-    // the level has been taken away.
-    TaskHandle StartBoardTask(ResumableTask task);
-    // A wait of a board task: `seconds` of game time, after which the task goes on only once the board is
-    // not paused, so that nothing on the board changes behind a pause.
-    ResumableTask BoardWait(float seconds);
+    // Starts a timed sequence on the model's clock: it is never resumed once another level has been read
+    // in or the level has been taken away, and it stands still while the board is paused.
+    void StartSequence(ResumableTask sequence);
+    // Advances the model's clock once a frame; started with each board, it ends with the board.
+    ResumableTask BoardClock();
     SceneObject* MakeEffectObject(const TemplateRef& tmpl, Vec2 at, float rotation);
     // Takes the element out of its cell (and out of the cell it is leaving) and disposes of its object at
     // once.
     void DisposeElement(FieldCell& cell);
     void PlayTurnSound(int32_t combo);
     void SetSprite(SceneObject& o, const std::vector<std::string>& pictures, int32_t index);
-    void SetGoal(GoalType goal, int32_t count, SceneObject* from);
     bool DevelopmentEnvironment() const;
     FieldCell* CellUnderPointer(Vec2 screen_point);
     bool CanSwap(GridPos a, GridPos b) const;
     void BeginSwap(GridPos a, GridPos b);
 
-    // One element a colour bomb's task works on: where it was found and which element it was, so that an
-    // element that has since gone (cleared by another bomb, fallen away) is never touched.
-    struct BonusTarget {
-        GridPos at;
-        std::shared_ptr<FieldElement> element;
-    };
-    // Keeps the board from settling while a colour bomb's task still runs.
-    class BonusTaskGuard {
-      public:
-        explicit BonusTaskGuard(int32_t& running) : running_(running) { ++running_; }
-        BonusTaskGuard(const BonusTaskGuard&) = delete;
-        BonusTaskGuard& operator=(const BonusTaskGuard&) = delete;
-        ~BonusTaskGuard() { --running_; }
-
-      private:
-        int32_t& running_;
-    };
-    ResumableTask ColourTask(bool all, GridPos at, std::shared_ptr<FieldElement> bomb, int32_t colour);
-    ResumableTask ConversionTask(std::vector<BonusTarget> targets, int32_t et, int32_t bt);
-    bool StillHolds(const BonusTarget& target) const;
     ResumableTask RenewTask();
 
     bool pause_ = false;
@@ -270,11 +263,11 @@ class game_logic : public Component, private clear_events, private board_model_e
     Grid2D<uint8_t> cleared_;
     std::vector<FieldCell*> blots_;
     std::vector<PossibleMove> possible_moves_;
-    // The lifetime of the board in play: made anew whenever the board is taken away, and held by every
-    // board task.
+    // The lifetime of the board in play: made anew whenever the board is taken away, and held by the board's
+    // clock.
     std::shared_ptr<char> board_life_ = std::make_shared<char>(0);
-    int32_t colour_tasks_ = 0;     // colour bombs' lightning still running
-    int32_t conversion_tasks_ = 0; // colour bombs' conversions still running
+    // The bolts of each colour bomb's lightning on the scene.
+    std::vector<std::pair<int32_t, ObjectRef>> bolts_;
     int32_t renews_in_row_ = 0;    // reshuffles in a row that found no move
     board_trace* trace_ = nullptr; // the watcher of board events, when one is provided
 };

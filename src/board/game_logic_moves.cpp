@@ -64,16 +64,7 @@ void game_logic::HintTimer() {
 
 void game_logic::RenewField() {
     Log("RenewField");
-    StartBoardTask(RenewTask());
-}
-
-bool game_logic::Mix() {
-    if (model_.State() != TurnState::wait_turn) {
-        return false;
-    }
-    model_.SetState(TurnState::renew);
-    RenewField();
-    return true;
+    StartSequence(RenewTask());
 }
 
 ResumableTask game_logic::RenewTask() {
@@ -86,8 +77,8 @@ ResumableTask game_logic::RenewTask() {
                 continue;
             }
             DisposeElement(cell);
-            MakeEffect(ClearEffect::destroy, GridPos{x, y});
-            co_await BoardWait(kRenewCellWait);
+            Effect(ClearEffect::destroy, GridPos{x, y});
+            co_await Wait(kRenewCellWait);
         }
     }
     int32_t regrown = 0;
@@ -99,7 +90,7 @@ ResumableTask game_logic::RenewTask() {
             }
             ++regrown;
             GenerateElement(cell, false, true, 0);
-            co_await BoardWait(kRenewCellWait);
+            co_await Wait(kRenewCellWait);
         }
     }
     if (regrown <= kFewestRegrownCells) {

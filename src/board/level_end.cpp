@@ -30,7 +30,7 @@ void game_logic::CheckCombo() {
     if (main_gui) {
         main_gui->SetAward(combo_count);
     }
-    StartBoardTask(CreateFireworcks());
+    StartSequence(CreateFireworcks());
 }
 
 ResumableTask game_logic::CreateFireworcks() {
@@ -39,7 +39,7 @@ ResumableTask game_logic::CreateFireworcks() {
         const int32_t y = Rng().Range(0, max_y);
         MakeEffectObject(fireworcks, CellPosition(x, y), 0.0f);
         if (i + 1 < kFireworks) {
-            co_await BoardWait(kFireworkWait);
+            co_await Wait(kFireworkWait);
         }
     }
 }
@@ -69,7 +69,7 @@ void game_logic::EndStepsToBosters() {
     model_.SetState(TurnState::wait_spawn_boosters);
     const int32_t steps = main_gui ? main_gui->GetSteps() : 0;
     if (steps > 0) {
-        StartBoardTask(SpawnBosters(steps));
+        StartSequence(SpawnBosters(steps));
     } else {
         model_.SetState(TurnState::wait);
         if (main_gui) {
@@ -84,7 +84,7 @@ ResumableTask game_logic::SpawnBosters(int32_t c) {
     }
     bosters_spawned = true;
     for (int32_t i = 0; i < c; ++i) {
-        co_await BoardWait(kSpawnWait);
+        co_await Wait(kSpawnWait);
         const int32_t x = Rng().Range(0, max_x);
         const int32_t y = Rng().Range(0, max_y);
         // A pick on a cell without an element (a hole, a cookie) spends the step all the same.
@@ -112,7 +112,7 @@ ResumableTask game_logic::RemoveBonus() {
             FieldCell& cell = model_.Cell(GridPos{x, y});
             if (cell.element && cell.element->bonus_type > bonus_code::none) {
                 DestroyElement(cell);
-                co_await BoardWait(kBonusWait);
+                co_await Wait(kBonusWait);
             }
         }
     }
@@ -127,14 +127,14 @@ void game_logic::LevelLose() {
 
 void game_logic::LevelLoseEnd() {
     model_.SetState(TurnState::wait);
-    StartBoardTask(WaitForLose());
+    StartSequence(WaitForLose());
 }
 
 ResumableTask game_logic::WaitForLose() {
     if (level_end) {
         co_return;
     }
-    co_await BoardWait(kLoseWait);
+    co_await Wait(kLoseWait);
     if (main_gui) {
         main_gui->LevelLoseEnd();
     }

@@ -42,6 +42,25 @@ constexpr const char* kLeavingState = "leaving";
 
 constexpr std::array<const char*, 6> kColourNames = {"pink", "violet", "red", "orange", "cyan", "blue"};
 
+// The bar's buttons under "down", by LevelBooster.
+constexpr std::array<const char*, 4> kBoosterButtons = {"remove_element", "without_step", "black_cookie",
+                                                        "mix_level"};
+
+// The player's counter that stocks each booster of the bar, and what the shop sells of it.
+BoosterType StockType(LevelBooster b) {
+    switch (b) {
+    case LevelBooster::hammer:
+        return BoosterType::hammer;
+    case LevelBooster::free_swap:
+        return BoosterType::unstep;
+    case LevelBooster::black_cookie:
+        return BoosterType::cookie;
+    case LevelBooster::mix:
+        return BoosterType::max;
+    }
+    return BoosterType::hammer;
+}
+
 bool IsColour(GoalType t) {
     return t >= GoalType::pink && t <= GoalType::blue;
 }
@@ -105,6 +124,7 @@ void gui_manager::ReadSettings(SettingsReader& settings) {
                 " has more than one dialogue; only the first is shown",
             LogSeverity::warning);
     }
+    settings.Get("booster_help_locs", booster_help_locs_);
 }
 
 void gui_manager::Awake() {
@@ -135,15 +155,14 @@ void gui_manager::Awake() {
     score_text = ComponentAt<UiText>(ChildOf(game_gui, "top/score/count"));
     staps_text = ComponentAt<UiText>(ChildOf(game_gui, "top/steps/count"));
 
-    bosters_root = ObjectRef(ChildOf(game_gui, "down"));
-    without_step_button = ObjectRef(ChildOf(bosters_root, "without_step"));
-    without_step_count = ComponentAt<UiText>(ChildOf(bosters_root, "without_step/count"));
-    remove_button = ObjectRef(ChildOf(bosters_root, "remove_element"));
-    remove_count = ComponentAt<UiText>(ChildOf(bosters_root, "remove_element/count"));
-    black_coockie_button = ObjectRef(ChildOf(bosters_root, "black_cookie"));
-    black_coockie_count = ComponentAt<UiText>(ChildOf(bosters_root, "black_cookie/count"));
-    boster_mix_field = ComponentAt<UiText>(ChildOf(bosters_root, "mix_level/count"));
-    boosters_help = ObjectRef(ChildOf(game_gui, "booster_help"));
+    const ObjectRef bar(ChildOf(game_gui, "down"));
+    for (const LevelBooster b : kLevelBoosters) {
+        const std::string button = kBoosterButtons[LevelBoosterIndex(b)];
+        booster_buttons_[LevelBoosterIndex(b)] = {ObjectRef(ChildOf(bar, button)),
+                                                  ComponentAt<UiText>(ChildOf(bar, button + "/count"))};
+    }
+    boosters_help_ = ObjectRef(ChildOf(game_gui, "booster_help"));
+    boosters_help_text_ = ComponentAt<UiText>(ChildOf(boosters_help_, "Text"));
 
     award_root = ObjectRef(self.FindChild("awards", true));
     award_anim = ComponentAt<Animation>(award_root.get());
@@ -161,6 +180,10 @@ void gui_manager::Awake() {
     RegisterOperation("LeaveLevelButton", [this] { LeaveLevelButton(); });
     RegisterOperation("ShopClosed", [this] { ShopClosed(); });
     RegisterOperation("EndLevel", [this] { EndLevel(); });
+    RegisterOperation("ActivateRemoveElement", [this] { ActivateRemoveElement(); });
+    RegisterOperation("ActivateChangeWithotStep", [this] { ActivateChangeWithotStep(); });
+    RegisterOperation("ActivateBlackCookie", [this] { ActivateBlackCookie(); });
+    RegisterOperation("ActivateMixField", [this] { ActivateMixField(); });
 }
 
 void gui_manager::BindGoalSlot(GoalSlot& slot, SceneObject* panel, const std::string& inner) {
@@ -226,6 +249,8 @@ ResumableTask gui_manager::StartLevel() {
         level_ = given->level;
         given_boosters_ = given->boosters;
         collection_index_ = given->collection_index;
+        given_stock_ = given->bar_boosters;
+        RefreshBoosters();
     } else if (in_collection) {
         level_ = lm->GetLevel(cur_level);
         collection_index_ = cur_level;
@@ -573,20 +598,6 @@ void gui_manager::MinusStep() {
     SetText(staps_text, steps);
 }
 
-void gui_manager::CancelWithoutStep(bool back, bool act) {
-    if (auto* image = ComponentAt<UiImage>(without_step_button.get()).get()) {
-        image->color = Color::White();
-    }
-    CloseWindow(boosters_help);
-    game_logic* board = Board();
-    if (!act && board != nullptr) {
-        board->use_step = true;
-    }
-    if (loading_manager* lm = load_man.get(); back && lm != nullptr) {
-        lm->ChangeUnstep(1);
-    }
-}
-
 // ---- Award banner ----
 
 void gui_manager::SetAward(int32_t c) {
@@ -611,6 +622,8 @@ void gui_manager::SetAward(int32_t c) {
 // ---- Win ----
 
 void gui_manager::LevelWin() {
+    // An armed hammer or black cookie holds the board waiting for its target; the won board must settle.
+    bar_.DisarmAll();
     if (game_logic* board = Board()) {
         board->LevelEnd();
     }
@@ -712,6 +725,7 @@ bool gui_manager::LevelLeft() const {
 }
 
 void gui_manager::GoToMap(bool show_advert) {
+    bar_.DisarmAll();
     state = kLeavingState;
     if (loading_manager* lm = load_man.get()) {
         lm->LoadLevelByName("map", true);
@@ -861,7 +875,7 @@ void gui_manager::SwitchPause(bool p, bool with_sound) {
             Play(AudioType::window);
         }
         SetActive(pause_menu, true);
-        SetPause(true);
+        HoldBoard();
     } else {
         if (state != kPauseState) {
             return;
@@ -871,13 +885,18 @@ void gui_manager::SwitchPause(bool p, bool with_sound) {
             Play(AudioType::window_close);
         }
         CloseWindow(pause_menu);
-        SetPause(false);
+        HoldBoard();
     }
 }
 
 void gui_manager::SetPause(bool p) {
+    held_by_shop_ = p;
+    HoldBoard();
+}
+
+void gui_manager::HoldBoard() const {
     if (game_logic* board = Board()) {
-        board->SetPause(p);
+        board->SetPause(held_by_shop_ || state == kPauseState || state == kLoseLifeState);
     }
 }
 
@@ -911,7 +930,7 @@ void gui_manager::LoseLifeCancel() {
     state = "game";
     Play(AudioType::window_close);
     CloseWindow(lose_life_window);
-    SetPause(false);
+    HoldBoard();
 }
 
 void gui_manager::ShopClosed() {
@@ -927,18 +946,193 @@ void gui_manager::EndLevel() {
 // ---- Booster bar ----
 
 void gui_manager::GetPlayerDataTexts() {
-    const loading_manager* lm = load_man.get();
-    if (lm == nullptr) {
-        return;
+    for (const LevelBooster b : kLevelBoosters) {
+        SetText(booster_buttons_[LevelBoosterIndex(b)].count, InStock(b));
     }
-    SetText(without_step_count, lm->p_data.unstep_count);
-    SetText(remove_count, lm->p_data.hammer_count);
-    SetText(black_coockie_count, lm->p_data.black_cookie_count);
-    SetText(boster_mix_field, lm->p_data.mix_field_count);
 }
 
 void gui_manager::RefreshBoosters() {
     GetPlayerDataTexts();
+}
+
+void gui_manager::ActivateRemoveElement() {
+    PressBooster(LevelBooster::hammer);
+}
+
+void gui_manager::ActivateChangeWithotStep() {
+    PressBooster(LevelBooster::free_swap);
+}
+
+void gui_manager::ActivateBlackCookie() {
+    PressBooster(LevelBooster::black_cookie);
+}
+
+void gui_manager::ActivateMixField() {
+    PressBooster(LevelBooster::mix);
+}
+
+void gui_manager::PressBooster(LevelBooster b) {
+    Play(AudioType::button);
+    bar_.Press(b);
+}
+
+void gui_manager::BoosterUsed(LevelBooster kind) {
+    bar_.Used(kind);
+}
+
+bool gui_manager::TakesBoosters() const {
+    const game_logic* board = Board();
+    return state == "game" && !held_by_shop_ && board != nullptr && !board->Paused() &&
+           board->State() == TurnState::wait_turn && !board->IsTutorial() && !board->level_end &&
+           !board->level_lose;
+}
+
+int32_t gui_manager::InStock(LevelBooster b) const {
+    if (given_level_) {
+        return given_stock_[LevelBoosterIndex(b)];
+    }
+    const loading_manager* lm = load_man.get();
+    if (lm == nullptr) {
+        return 0;
+    }
+    switch (b) {
+    case LevelBooster::hammer:
+        return lm->p_data.hammer_count;
+    case LevelBooster::free_swap:
+        return lm->p_data.unstep_count;
+    case LevelBooster::black_cookie:
+        return lm->p_data.black_cookie_count;
+    case LevelBooster::mix:
+        return lm->p_data.mix_field_count;
+    }
+    return 0;
+}
+
+void gui_manager::TakeFromStock(LevelBooster b) {
+    if (given_level_) {
+        --given_stock_[LevelBoosterIndex(b)];
+        RefreshBoosters();
+        return;
+    }
+    loading_manager* lm = load_man.get();
+    if (lm == nullptr) {
+        return;
+    }
+    // Stored at once, and the bar redrawn through the profile's views.
+    switch (b) {
+    case LevelBooster::hammer:
+        lm->ChangeHummers(-1);
+        break;
+    case LevelBooster::free_swap:
+        lm->ChangeUnstep(-1);
+        break;
+    case LevelBooster::black_cookie:
+        lm->ChangeCookie(-1);
+        break;
+    case LevelBooster::mix:
+        lm->ChangeMix(-1);
+        break;
+    }
+}
+
+void gui_manager::OfferPurchase(LevelBooster b) {
+    // A handed-over level buys nothing: it is no part of the player's progress.
+    booster_seller* seller = given_level_ ? nullptr : GetEngine().FindObjectOfType<booster_seller>(true);
+    if (seller == nullptr) {
+        return;
+    }
+    Log("state wait");
+    // Held before the window opens: the shop lets the level go when its last window closes.
+    SetPause(true);
+    seller->TryBuyBooster(StockType(b));
+}
+
+bool gui_manager::ArmOnBoard(LevelBooster b) {
+    game_logic* board = Board();
+    if (board == nullptr) {
+        return false;
+    }
+    switch (b) {
+    case LevelBooster::hammer:
+        return board->RemoveOneElement();
+    case LevelBooster::free_swap:
+        return board->ChangeElementsWithoutStep();
+    case LevelBooster::black_cookie:
+        return board->BlackCookieActivate();
+    case LevelBooster::mix:
+        return false;
+    }
+    return false;
+}
+
+void gui_manager::DisarmOnBoard(LevelBooster b) {
+    game_logic* board = Board();
+    if (board == nullptr) {
+        return;
+    }
+    switch (b) {
+    case LevelBooster::hammer:
+        board->CancelRemoveOneElement();
+        break;
+    case LevelBooster::free_swap:
+        board->CancelChangeElementsWithoutStep();
+        break;
+    case LevelBooster::black_cookie:
+        board->CancelBlackCoockieBooster();
+        break;
+    case LevelBooster::mix:
+        break;
+    }
+}
+
+bool gui_manager::MixBoard() {
+    game_logic* board = Board();
+    return board != nullptr && board->Mix();
+}
+
+void gui_manager::ShowArmed(LevelBooster b, bool armed) {
+    if (auto* image = ComponentAt<UiImage>(booster_buttons_[LevelBoosterIndex(b)].button.get()).get()) {
+        image->color = armed ? Color{1.0f, 0.0f, 0.0f, 1.0f} : Color::White();
+    }
+}
+
+void gui_manager::ShowHelp(std::optional<LevelBooster> b) {
+    SceneObject* help = boosters_help_.get();
+    if (help == nullptr) {
+        return;
+    }
+    auto* anim = help->GetComponent<Animation>();
+    if (!b) {
+        if (help->ActiveSelf() && (anim == nullptr || !anim->Play("out"))) {
+            help->SetActive(false);
+        }
+        return;
+    }
+    const size_t i = LevelBoosterIndex(*b);
+    if (UiText* text = boosters_help_text_.get(); text != nullptr && loc && i < booster_help_locs_.size()) {
+        text->text = loc->Word(booster_help_locs_[i]);
+    }
+    help->SetActive(true);
+    if (anim != nullptr) {
+        anim->Play("help_in");
+    }
+}
+
+void gui_manager::SendArmed(LevelBooster b) {
+    switch (b) {
+    case LevelBooster::hammer:
+        analitics::SendEvent(GetEngine(), analytics_event::HammerArmed(cur_level));
+        break;
+    case LevelBooster::free_swap:
+        analitics::SendEvent(GetEngine(), analytics_event::FreeSwapArmed(cur_level));
+        break;
+    case LevelBooster::black_cookie:
+        analitics::SendEvent(GetEngine(), analytics_event::BlackCookieArmed(cur_level));
+        break;
+    case LevelBooster::mix:
+        analitics::SendEvent(GetEngine(), analytics_event::MixUsed(cur_level));
+        break;
+    }
 }
 
 } // namespace teatime

@@ -2,7 +2,8 @@
 
 // gui_manager: the controller of the level screen. It starts the level, keeps the goal panel, the score
 // and the steps, sends the flying goal icons, decides the win and the loss, and owns the award banner,
-// the win, lose and pause windows and the booster bar's counts.
+// the win, lose and pause windows and the booster bar (hammer, free swap, black cookie, mix; the rules in
+// booster_bar).
 //
 // The board reports through SetGoal (goal events and score), SetStep (a completed swap) and MinusStep
 // (a remaining step turned into a bonus), and calls back WinAnimationEnded and LevelLoseEnd once it has
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,9 @@
 #include "board/board_reports.h"
 #include "board/level_records.h"
 #include "dialogs/dialog_tables.h"
+#include "level_screen/booster_bar.h"
 #include "level_screen/level_screen_links.h"
+#include "level_screen/level_to_play.h"
 #include "platform/scene/component.h"
 #include "platform/scene/geometry.h"
 #include "platform/scene/handle.h"
@@ -43,7 +47,10 @@ class game_logic;
 class loading_manager;
 class localizator;
 
-class gui_manager : public board_reports, public counters_view, public ads_result_receiver {
+class gui_manager : public board_reports,
+                    public counters_view,
+                    public ads_result_receiver,
+                    private booster_bar_events {
   public:
     static constexpr int32_t kStepsPrice = 20;
     static constexpr int32_t kStepsForMoney = 5;
@@ -127,15 +134,6 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     GoalSlot goal_ice;
     Handle<UiText> score_text;
     Handle<UiText> staps_text;
-    ObjectRef bosters_root;
-    ObjectRef without_step_button;
-    Handle<UiText> without_step_count;
-    ObjectRef remove_button;
-    Handle<UiText> remove_count;
-    ObjectRef black_coockie_button;
-    Handle<UiText> black_coockie_count;
-    Handle<UiText> boster_mix_field;
-    ObjectRef boosters_help;
     ObjectRef award_root;
     Handle<Animation> award_anim;
     Handle<UiText> award_text;
@@ -170,8 +168,20 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     void SetStep() override;
     void MinusStep() override;
     int32_t GetSteps() const override { return steps; }
-    // The free swap has been used or given back: its button and help go, and a refund is a free swap back.
-    void CancelWithoutStep(bool back, bool act) override;
+
+    // The booster bar's buttons. A press arms the booster (or disarms it when armed); the mix acts at
+    // once. With none in stock the shop's purchase window opens and the level waits under it. Refused
+    // while a tutorial runs, while the board is busy and once the level is decided.
+    void ActivateRemoveElement();
+    void ActivateChangeWithotStep();
+    void ActivateBlackCookie();
+    void ActivateMixField();
+    void PressBooster(LevelBooster b);
+    bool BoosterArmed(LevelBooster b) const { return bar_.Armed(b); }
+    // The count the bar shows for `b`: the player's stock, or a handed-over level's own.
+    int32_t BoosterCount(LevelBooster b) const { return InStock(b); }
+    // The board reports a booster that acted: it is paid for now.
+    void BoosterUsed(LevelBooster kind) override;
 
     // Windows.
     void SetAward(int32_t c) override;
@@ -194,6 +204,8 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     void CancelLose();
     void LeaveLevelButton();
     void Pause(bool p);
+    // The shop holds the level while one of its windows is open over it (true), and lets it go when the
+    // last one closes (false). The board stays held while the pause menu is open either way.
     void SetPause(bool p);
     void GoHome();
     void LoseLifeGoHome();
@@ -210,11 +222,31 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     int32_t CollectionIndex() const { return collection_index_; }
 
     // counters_view: the booster bar's counts after the player's counters change. Only redraws: the
-    // board is un-paused by whoever paused it.
+    // board is let go by whoever held it.
     void RefreshBoosters() override;
 
   private:
+    // One button of the booster bar: the button (tinted while armed) and its count.
+    struct BoosterButton {
+        ObjectRef button;
+        Handle<UiText> count;
+    };
+
+    // booster_bar_events.
+    bool TakesBoosters() const override;
+    int32_t InStock(LevelBooster b) const override;
+    void TakeFromStock(LevelBooster b) override;
+    void OfferPurchase(LevelBooster b) override;
+    bool ArmOnBoard(LevelBooster b) override;
+    void DisarmOnBoard(LevelBooster b) override;
+    bool MixBoard() override;
+    void ShowArmed(LevelBooster b, bool armed) override;
+    void ShowHelp(std::optional<LevelBooster> b) override;
+    void SendArmed(LevelBooster b) override;
+
     game_logic* Board() const { return gameplay_manager.get(); }
+    // The board is held while a window of the level or of the shop is over it.
+    void HoldBoard() const;
     void Play(AudioType sound) const;
     coin_panel* Coins() const;
     void BindGoalSlot(GoalSlot& slot, SceneObject* panel, const std::string& inner);
@@ -241,6 +273,17 @@ class gui_manager : public board_reports, public counters_view, public ads_resul
     LevelBoosters given_boosters_;
     // The record of a level that has none in the map progress (no loading_manager in the scene).
     MapData own_map_data_;
+
+    booster_bar bar_{*this};
+    // By LevelBooster: the buttons, and the words of the help panel (scene setting "booster_help_locs").
+    std::array<BoosterButton, 4> booster_buttons_;
+    std::vector<int32_t> booster_help_locs_;
+    ObjectRef boosters_help_;
+    Handle<UiText> boosters_help_text_;
+    // A handed-over level's own boosters (the simulator's, a recording's).
+    BoosterCounts given_stock_{};
+    // A shop window is open over the level.
+    bool held_by_shop_ = false;
 };
 
 } // namespace teatime

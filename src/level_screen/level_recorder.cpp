@@ -49,6 +49,10 @@ void level_recorder::EndOfFrame() {
         level_known_ = true;
         recorded_.play.level = gui->PlayedLevel();
         recorded_.play.collection_index = gui->CollectionIndex();
+        // The bar's stock as the level began, so that a replay can spend what the player spent.
+        for (const LevelBooster b : kLevelBoosters) {
+            recorded_.play.bar_boosters[LevelBoosterIndex(b)] = gui->BoosterCount(b);
+        }
     }
     if (LevelOver(*gui)) {
         if (const game_logic* board = board_.get()) {

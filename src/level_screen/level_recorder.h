@@ -3,10 +3,10 @@
 // level_recorder: records the first level the player plays in this run, from the game scene's load until
 // its win or lose window opens or the player leaves it. When the scene loads, the run's one random source
 // is seeded afresh with the recording's seed; the header then carries that seed, the level record as the
-// level screen played it and the start boosters it began with, and the events are the input from the
-// next frame on, counted from 1 as in a run that starts on the game scene. With the headless backend's
-// screen and frame step (the window's fixed screen and fixed step), a recording replays exactly, headless
-// or in any window.
+// level screen played it, the start boosters it began with and the booster bar's stock, and the events
+// are the input from the next frame on, counted from 1 as in a run that starts on the game scene. With the
+// headless backend's screen and frame step (the window's fixed screen and fixed step), a recording replays
+// exactly, headless or in any window.
 
 #include "level_screen/level_to_play.h"
 #include "platform/input/input_recording.h"

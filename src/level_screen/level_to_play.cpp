@@ -10,7 +10,41 @@
 namespace teatime {
 
 namespace {
+
 constexpr const char* kBoosterNames[] = {"cup", "teapot", "cookie"};
+// Counts beyond this are no stock a player could have had.
+constexpr int64_t kMostBarBoosters = 1'000'000;
+
+nlohmann::ordered_json BarBoostersJson(const BoosterCounts& counts) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    for (const LevelBooster b : kLevelBoosters) {
+        json[std::string(LevelBoosterName(b))] = counts[LevelBoosterIndex(b)];
+    }
+    return json;
+}
+
+bool BarBoostersFromJson(const nlohmann::ordered_json& json, BoosterCounts& counts, std::string& error) {
+    if (!json.is_object()) {
+        error = "\"bar_boosters\" is not an object";
+        return false;
+    }
+    for (const LevelBooster b : kLevelBoosters) {
+        const std::string name(LevelBoosterName(b));
+        if (!json.contains(name)) {
+            continue;
+        }
+        const auto& count = json[name];
+        if (!count.is_number_integer() || count.get<int64_t>() < 0 ||
+            count.get<int64_t>() > kMostBarBoosters) {
+            error =
+                "bar booster \"" + name + "\" is not a count from 0 to " + std::to_string(kMostBarBoosters);
+            return false;
+        }
+        counts[LevelBoosterIndex(b)] = static_cast<int32_t>(count.get<int64_t>());
+    }
+    return true;
+}
+
 } // namespace
 
 nlohmann::ordered_json RecordedLevelHeader(const RecordedLevel& recorded) {
@@ -19,7 +53,8 @@ nlohmann::ordered_json RecordedLevelHeader(const RecordedLevel& recorded) {
         {"seed", recorded.seed},
         {"level", LevelToJson(recorded.play.level)},
         {"start_boosters",
-         {{kBoosterNames[0], b.cup}, {kBoosterNames[1], b.teapot}, {kBoosterNames[2], b.cookie}}}};
+         {{kBoosterNames[0], b.cup}, {kBoosterNames[1], b.teapot}, {kBoosterNames[2], b.cookie}}},
+        {"bar_boosters", BarBoostersJson(recorded.play.bar_boosters)}};
     if (recorded.play.collection_index >= 0) {
         header["collection_index"] = recorded.play.collection_index;
     }
@@ -69,6 +104,10 @@ std::optional<RecordedLevel> RecordedLevelFromHeader(const nlohmann::ordered_jso
             }
             *flags[i] = boosters[kBoosterNames[i]].get<bool>();
         }
+    }
+    if (header.contains("bar_boosters") &&
+        !BarBoostersFromJson(header["bar_boosters"], recorded.play.bar_boosters, error)) {
+        return std::nullopt;
     }
     if (header.contains("collection_index")) {
         const auto& index = header["collection_index"];

@@ -258,5 +258,68 @@ TEST(BoardModel, RemovingAMovingElementFreesBothItsCells) {
     EXPECT_EQ(f.events.steps[three->id], steps) << "a removed element takes no more steps";
 }
 
+
+// A sequence that notes the frame of each of its steps: one at once, then one after each wait.
+ResumableTask NoteSteps(std::vector<int>& frames, const int& frame, std::vector<float> waits) {
+    frames.push_back(frame);
+    for (const float seconds : waits) {
+        co_await Wait(seconds);
+        frames.push_back(frame);
+    }
+}
+
+TEST(BoardModel, SequencesKeepTheirWaitsInFramesOfTheBoardsClock) {
+    ModelFixture f({"1"});
+    int frame = 0;
+    std::vector<int> slide, fill, lightning;
+    // The swap's slide (five steps a frame apart), the fill wait, a colour bomb's bolts and their linger.
+    f.model.StartSequence(NoteSteps(slide, frame, {0.01f, 0.01f, 0.01f, 0.01f, 0.01f}));
+    f.model.StartSequence(NoteSteps(fill, frame, {0.2f}));
+    f.model.StartSequence(NoteSteps(lightning, frame, {0.05f, 0.05f, 0.1f}));
+    EXPECT_EQ(f.model.RunningSequences(), 3u);
+    for (frame = 1; frame <= 30; ++frame) {
+        f.model.AdvanceClock(kFrame);
+    }
+    EXPECT_EQ(slide, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(fill, (std::vector<int>{0, 12}));
+    EXPECT_EQ(lightning, (std::vector<int>{0, 3, 6, 12}));
+    EXPECT_EQ(f.model.RunningSequences(), 0u);
+}
+
+TEST(BoardModel, AnUnadvancedClockHoldsEverySequence) {
+    ModelFixture f({"1"});
+    int frame = 0;
+    std::vector<int> steps;
+    f.model.StartSequence(NoteSteps(steps, frame, {0.05f}));
+    frame = 1;
+    f.model.AdvanceClock(kFrame);
+    // A paused board's clock is not advanced: however many frames the game draws meanwhile.
+    frame = 50;
+    f.model.AdvanceClock(kFrame);
+    f.model.AdvanceClock(kFrame);
+    EXPECT_EQ(steps, (std::vector<int>{0, 50})) << "the wait counts only the board's own frames";
+}
+
+// A sequence that holds a cell of its board across a wait and writes to it afterwards.
+ResumableTask MarkCellLater(board_model& model, bool& resumed) {
+    FieldCell& cell = model.Cell(GridPos{3, 3});
+    co_await Wait(0.1f);
+    resumed = true;
+    cell.type = CellType::ice;
+}
+
+TEST(BoardModel, ANewBoardEndsTheSequencesOfTheOldOne) {
+    ModelFixture f({"1 1 1 1", "1 1 1 1", "1 1 1 1", "1 1 1 1"});
+    bool resumed = false;
+    f.model.StartSequence(MarkCellLater(f.model, resumed));
+    f.model.AdvanceClock(kFrame);
+    f.model.Reset(MakeLevel({"1"}), f.random);
+    EXPECT_EQ(f.model.RunningSequences(), 0u);
+    for (int i = 0; i < 20; ++i) {
+        f.model.AdvanceClock(kFrame);
+    }
+    EXPECT_FALSE(resumed) << "the old board's cells are gone; the sequence must never touch them";
+}
+
 } // namespace
 } // namespace teatime

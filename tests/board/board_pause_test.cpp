@@ -37,6 +37,9 @@ class trace_recorder : public board_trace {
     }
     void Sound(AudioType sound) override { Add("sound", GridPos{}, static_cast<int>(sound)); }
     void TurnSound(int32_t combo) override { Add("turn", GridPos{}, combo); }
+    void Booster(LevelBooster kind, const std::vector<GridPos>& cells, int32_t) override {
+        Add("booster", cells.empty() ? GridPos{} : cells.front(), static_cast<int>(kind));
+    }
 
     int Count(const std::string& what) const {
         return static_cast<int>(std::count(events.begin(), events.end(), what));

@@ -100,7 +100,7 @@ TEST_P(BoardTasks, ANewLevelEndsTheSequenceOfTheOldBoard) {
         w.Play(MakeLevel(kFirstBoard));
         ASSERT_TRUE(w.Settle()) << c.name;
         c.start(w);
-        ASSERT_GT(w.world.engine.RunningTaskCount(), 0u) << c.name << ": the sequence is under way";
+        ASSERT_GT(w.logic().Model().RunningSequences(), 0u) << c.name << ": the sequence is under way";
 
         const int steps_spent = w.reports().steps_spent;
         w.reports().goals.clear();
@@ -115,7 +115,7 @@ TEST_P(BoardTasks, ANewLevelEndsTheSequenceOfTheOldBoard) {
         EXPECT_EQ(w.reports().steps_spent, steps_spent) << c.name;
         EXPECT_EQ(w.reports().win_windows, 0) << c.name;
         EXPECT_EQ(w.reports().lose_windows, 0) << c.name;
-        EXPECT_EQ(w.world.engine.RunningTaskCount(), 0u) << c.name << ": no sequence is left running";
+        EXPECT_EQ(w.logic().Model().RunningSequences(), 0u) << c.name << ": no sequence is left running";
     }
 }
 

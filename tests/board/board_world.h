@@ -27,13 +27,17 @@ class recording_reports : public board_reports {
     std::vector<Goal> goals;
     int steps_spent = 0;
     int free_swaps_ended = 0;
+    std::vector<LevelBooster> boosters_used;
     int32_t steps_left = 0; // what the level end turns into bonuses
     int win_windows = 0;
     int lose_windows = 0;
 
     void SetGoal(GoalType goal, int32_t count, SceneObject* from) override;
     void SetStep() override { ++steps_spent; }
-    void CancelWithoutStep(bool, bool) override { ++free_swaps_ended; }
+    void BoosterUsed(LevelBooster kind) override {
+        boosters_used.push_back(kind);
+        free_swaps_ended += kind == LevelBooster::free_swap ? 1 : 0;
+    }
     int32_t GetSteps() const override { return steps_left; }
     void MinusStep() override { --steps_left; }
     void WinAnimationEnded() override { ++win_windows; }

@@ -343,7 +343,9 @@ int Run(int argc, char** argv) {
         }
         const PlayoutResult r = Play(options);
         if (args.record && !replay) {
-            record.header = RecordedLevelHeader({args.seed, {*level, boosters, collection_index}});
+            RecordedLevel recorded{args.seed, {*level, boosters}};
+            recorded.play.collection_index = collection_index;
+            record.header = RecordedLevelHeader(recorded);
             std::string error;
             if (!record.Save(*args.record, error)) {
                 std::cerr << error << "\n";

@@ -8,6 +8,7 @@
 #include "board/board_trace.h"
 #include "board/element_visual.h"
 #include "board/game_logic.h"
+#include "build_info.h"
 #include "dialogs/character_dialoges.h"
 #include "dialogs/dialog_trace.h"
 #include "dialogs/lobby_dialogue.h"
@@ -19,7 +20,6 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
-#include "build_info.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/game_files.h"
 #include "platform/files/resource_loader.h"
@@ -142,6 +142,19 @@ class trace_writer : public board_trace, public dialog_trace {
             End();
         }
     }
+    void Booster(LevelBooster kind, const std::vector<GridPos>& cells, int32_t steps_left) override {
+        if (std::ostream* o = Begin("booster")) {
+            *o << ",\"kind\":\"" << LevelBoosterName(kind) << "\",\"cells\":[";
+            for (size_t i = 0; i < cells.size(); ++i) {
+                if (i > 0) {
+                    *o << ',';
+                }
+                Pos(*o, cells[i]);
+            }
+            *o << "],\"steps\":" << steps_left;
+            End();
+        }
+    }
     void Score(int32_t score) {
         if (std::ostream* o = Begin("score")) {
             *o << ",\"score\":" << score;
@@ -207,7 +220,8 @@ constexpr int kDialogTapFrames = 30;
 
 const std::filesystem::path& GameFilesFolder() {
     static const std::filesystem::path folder =
-        files::GameFileRoots(files::RunningProgram(), TEATIME_INSTALLED_DATA_DIR, {TEATIME_ASSETS_DIR}).front();
+        files::GameFileRoots(files::RunningProgram(), TEATIME_INSTALLED_DATA_DIR, {TEATIME_ASSETS_DIR})
+            .front();
     return folder;
 }
 
@@ -239,7 +253,8 @@ PlayoutResult Play(const PlayoutOptions& options) {
     Device device;
     // The player's data is never touched: the preferences live in memory only and there is no progress.
     PrefsStore prefs;
-    LevelToPlay given{options.level, options.boosters, options.collection_index};
+    LevelToPlay given{options.level, options.boosters};
+    given.collection_index = options.collection_index;
     RegisterGameComponents(engine);
     engine.Provide<Random>(&random);
     engine.Provide<Device>(&device);

@@ -1,0 +1,350 @@
+// The booster bar on the real level screen: each booster armed from its button, its target picked on the
+// board with the pointer, what it costs and when, the refusals, and the bar's look.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/board_rules.h"
+#include "level_screen/level_screen_fixture.h"
+#include "platform/render/camera.h"
+#include "platform/render/ui_image.h"
+#include "progress/counters_view.h"
+
+namespace teatime::testing {
+namespace {
+
+// The shop as the level sees it: records what it was asked to sell.
+struct FakeSeller : Component, booster_seller {
+    std::vector<BoosterType> offered;
+    void TryBuyBooster(BoosterType type) override { offered.push_back(type); }
+};
+
+class Boosters : public LevelScreenTest {
+  protected:
+    // A level that is never won by a booster or two, with a hole, a wood box, a cookie, a fruit, a carton
+    // box, a colour bomb and a striped piece on it.
+    void StartBoard() {
+        LevelSave level = OpenLevel(9, 9, 20);
+        level.goal_score = 1'000'000;
+        StartLevel(level);
+        game_logic& b = Board();
+        ASSERT_TRUE(b.EditCell(kHole, CellType::hole, 0));
+        ASSERT_TRUE(b.EditCell(kWoodBox, CellType::wood_box, element_code::pink));
+        ASSERT_TRUE(b.EditCell(kCookie, CellType::cookie, 0));
+        ASSERT_TRUE(b.EditCell(kFruit, CellType::open, element_code::cherry));
+        ASSERT_TRUE(b.EditCell(kCarton, CellType::open, element_code::carton_box));
+        b.GenerateBonusElements(Bonuse{kBomb.x, kBomb.y, element_code::colour_bomb, bonus_code::colour_bomb},
+                                false, false);
+        b.GenerateBonusElements(Bonuse{kStriped.x, kStriped.y, element_code::red, bonus_code::line_row}, false,
+                                false);
+        SetStock(3);
+    }
+    void SetStock(int32_t n) {
+        PlayerData& p = Progress().p_data;
+        p.hammer_count = p.unstep_count = p.black_cookie_count = p.mix_field_count = n;
+        Gui().RefreshBoosters();
+    }
+    static std::string Button(LevelBooster b) {
+        switch (b) {
+        case LevelBooster::hammer:
+            return "game/down/remove_element";
+        case LevelBooster::free_swap:
+            return "game/down/without_step";
+        case LevelBooster::black_cookie:
+            return "game/down/black_cookie";
+        case LevelBooster::mix:
+            return "game/down/mix_level";
+        }
+        return "";
+    }
+    void Press(LevelBooster b) { Click(Button(b)); }
+    Vec2 ScreenOf(GridPos p) const {
+        return world.engine.MainCamera()->WorldToScreen(Board().CellPosition(p.x, p.y));
+    }
+    // A press and release of the pointer on a cell, by mouse or by touch.
+    void Tap(GridPos p, bool touch = false) {
+        const Vec2 at = ScreenOf(p);
+        if (touch) {
+            world.backend.TouchDown(1, at);
+            world.engine.Step();
+            world.backend.TouchUp(1, at);
+        } else {
+            world.backend.MouseDown(at);
+            world.engine.Step();
+            world.backend.MouseUp(at);
+        }
+        world.engine.Step();
+    }
+    void Drag(GridPos from, GridPos to) {
+        world.backend.MouseDown(ScreenOf(from));
+        world.engine.Step();
+        world.backend.MouseMove(ScreenOf(to));
+        world.engine.Step();
+        world.backend.MouseUp(ScreenOf(to));
+        world.engine.Step();
+    }
+    bool Settle() {
+        return world.RunUntil([&] { return Board().State() == TurnState::wait_turn && IconsInFlight() == 0; },
+                              900);
+    }
+    int32_t Count(LevelBooster b) const { return Gui().BoosterCount(b); }
+    std::string CountText(LevelBooster b) const { return TextAt(Button(b) + "/count"); }
+    bool Tinted(LevelBooster b) const {
+        const auto* image = At(Button(b)).GetComponent<UiImage>();
+        return image != nullptr && image->color.g == 0.0f && image->color.b == 0.0f;
+    }
+
+    static constexpr GridPos kHole{0, 0};
+    static constexpr GridPos kWoodBox{8, 0};
+    static constexpr GridPos kCookie{8, 8};
+    static constexpr GridPos kFruit{4, 8};
+    static constexpr GridPos kCarton{0, 8};
+    static constexpr GridPos kBomb{6, 6};
+    static constexpr GridPos kStriped{2, 4};
+};
+
+TEST_F(Boosters, TheHammerIsArmedFromItsButtonAndPaidForWhenItsBlowLands) {
+    for (const bool touch : {false, true}) {
+        StartBoard();
+        const int32_t steps = Gui().steps;
+        Press(LevelBooster::hammer);
+        EXPECT_EQ(Board().StateName(), "wait_remove_boster");
+        EXPECT_TRUE(Tinted(LevelBooster::hammer));
+        EXPECT_TRUE(Shown("game/booster_help"));
+        EXPECT_TRUE(analytics.Sent("E0G_AB_R"));
+        EXPECT_EQ(Count(LevelBooster::hammer), 3) << "armed, not yet paid";
+
+        const GridPos target{3, 2};
+        const FieldElement* hit = Board().Cell(target.x, target.y).element.get();
+        Tap(target, touch);
+        EXPECT_NE(Board().Cell(target.x, target.y).element.get(), hit) << "touch " << touch;
+        EXPECT_EQ(Count(LevelBooster::hammer), 2);
+        EXPECT_EQ(CountText(LevelBooster::hammer), "2");
+        EXPECT_FALSE(Tinted(LevelBooster::hammer));
+        ASSERT_TRUE(Settle());
+        EXPECT_FALSE(Shown("game/booster_help")) << "its out clip has hidden it";
+        EXPECT_EQ(Gui().steps, steps) << "a booster spends no step";
+        EXPECT_EQ(prefs.Get("Hammer", -1), 2) << "stored at once";
+    }
+}
+
+TEST_F(Boosters, AnInvalidTargetLeavesTheBoosterArmedAndCostsNothing) {
+    struct Case {
+        LevelBooster booster;
+        GridPos at;
+        const char* what;
+    };
+    for (const Case& c : {Case{LevelBooster::hammer, kHole, "a hole"},
+                          Case{LevelBooster::hammer, kWoodBox, "a wood box"},
+                          Case{LevelBooster::hammer, kCookie, "a cookie"},
+                          Case{LevelBooster::hammer, kFruit, "a fruit"},
+                          Case{LevelBooster::black_cookie, kHole, "a hole"},
+                          Case{LevelBooster::black_cookie, kWoodBox, "a wood box"},
+                          Case{LevelBooster::black_cookie, kFruit, "a fruit"},
+                          Case{LevelBooster::black_cookie, kCarton, "a carton box"},
+                          Case{LevelBooster::black_cookie, kBomb, "a colour bomb"}}) {
+        StartBoard();
+        Press(c.booster);
+        const std::string armed(Board().StateName());
+        Tap(c.at);
+        world.engine.Step();
+        EXPECT_EQ(Board().StateName(), armed) << c.what;
+        EXPECT_TRUE(Gui().BoosterArmed(c.booster)) << c.what;
+        EXPECT_EQ(Count(c.booster), 3) << c.what;
+        // A second press puts the board back to the player's turn, still for nothing.
+        Press(c.booster);
+        EXPECT_EQ(Board().State(), TurnState::wait_turn) << c.what;
+        EXPECT_FALSE(Tinted(c.booster)) << c.what;
+        EXPECT_EQ(Count(c.booster), 3) << c.what;
+    }
+}
+
+TEST_F(Boosters, TheHammerSmashesABoxAndSetsOffABonus) {
+    StartBoard();
+    Press(LevelBooster::hammer);
+    Tap(kCarton);
+    EXPECT_FALSE(Board().Cell(kCarton.x, kCarton.y).element &&
+                 Board().Cell(kCarton.x, kCarton.y).element->type == element_code::carton_box);
+    ASSERT_TRUE(Settle());
+    // A striped piece fires its row.
+    Press(LevelBooster::hammer);
+    Tap(kStriped);
+    for (int32_t x = 0; x < 9; ++x) {
+        const FieldCell& cell = Board().Cell(x, kStriped.y);
+        EXPECT_TRUE(!cell.element || cell.element->is_destroy) << "column " << x;
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Count(LevelBooster::hammer), 1);
+}
+
+TEST_F(Boosters, AfterAHammerOnAColourBombTheBoardFollowsTheBombUntilItsLightningEnds) {
+    StartBoard();
+    Press(LevelBooster::hammer);
+    Tap(kBomb);
+    EXPECT_EQ(Board().State(), TurnState::bonus);
+    // Past the refill's wait the lightning is still at work: the board must not start filling under it.
+    for (int i = 0; i < 9; ++i) {
+        world.engine.Step();
+    }
+    EXPECT_EQ(Board().State(), TurnState::bonus);
+    std::vector<std::string> seen;
+    ASSERT_TRUE(world.RunUntil(
+        [&] {
+            const std::string now(Board().StateName());
+            if (seen.empty() || seen.back() != now) {
+                seen.push_back(now);
+            }
+            return Board().State() == TurnState::wait_turn && IconsInFlight() == 0;
+        },
+        900));
+    EXPECT_EQ(seen.front(), "bonus");
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "filling"), seen.end()) << "refilled after the bomb";
+}
+
+TEST_F(Boosters, TheFreeSwapStandsWithoutALineAndCostsNoStep) {
+    StartLevel([] {
+        LevelSave level = OpenLevel(5, 3, 20);
+        level.goal_score = 1'000'000;
+        // Three colours in diagonal stripes: the swap below makes no line of three.
+        level.elements = Grid2D<int32_t>(5, 3, 0);
+        for (int32_t x = 0; x < 5; ++x) {
+            for (int32_t y = 0; y < 3; ++y) {
+                level.elements.at(x, y) = 1 + (x + 2 * y) % 3;
+            }
+        }
+        return level;
+    }());
+    SetStock(1);
+    const FieldElement* left = Board().Cell(1, 1).element.get();
+    Press(LevelBooster::free_swap);
+    EXPECT_TRUE(Tinted(LevelBooster::free_swap));
+    EXPECT_FALSE(Board().GetUseStep());
+    EXPECT_TRUE(analytics.Sent("E0G_AB_W"));
+    Drag({1, 1}, {2, 1});
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Board().Cell(2, 1).element.get(), left) << "the swap stayed";
+    EXPECT_EQ(Gui().steps, 20);
+    EXPECT_EQ(Count(LevelBooster::free_swap), 0);
+    EXPECT_FALSE(Tinted(LevelBooster::free_swap));
+    EXPECT_TRUE(Board().GetUseStep());
+    // The next swap is an ordinary one again: no line, so it goes back.
+    Drag({1, 1}, {2, 1});
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Board().Cell(2, 1).element.get(), left);
+}
+
+TEST_F(Boosters, TheBlackCookieFiresAColourBombAtTheChosenColour) {
+    StartBoard();
+    const GridPos target{3, 3};
+    const int32_t colour = Board().Cell(target.x, target.y).element->type;
+    std::vector<const FieldElement*> same;
+    for (int32_t x = 0; x < 9; ++x) {
+        for (int32_t y = 0; y < 9; ++y) {
+            const FieldCell& cell = Board().Cell(x, y);
+            if (cell.element && cell.element->type == colour && CheckCellOpen(cell)) {
+                same.push_back(cell.element.get());
+            }
+        }
+    }
+    Press(LevelBooster::black_cookie);
+    EXPECT_EQ(Board().StateName(), "wait_black_coockie");
+    EXPECT_TRUE(analytics.Sent("E0G_AB_B"));
+    Tap(target);
+    EXPECT_EQ(Board().State(), TurnState::bonus);
+    EXPECT_EQ(Count(LevelBooster::black_cookie), 2);
+    // The lightning clears every element of that colour before the board refills.
+    ASSERT_TRUE(world.RunUntil([&] { return Board().State() != TurnState::bonus; }, 600));
+    for (int32_t x = 0; x < 9; ++x) {
+        for (int32_t y = 0; y < 9; ++y) {
+            const FieldCell& cell = Board().Cell(x, y);
+            if (cell.element && !cell.element->is_destroy) {
+                EXPECT_EQ(std::find(same.begin(), same.end(), cell.element.get()), same.end())
+                    << x << "," << y << " kept its colour";
+            }
+        }
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Gui().steps, 20);
+}
+
+TEST_F(Boosters, TheMixRegrowsTheBoardAtOnce) {
+    StartBoard();
+    Press(LevelBooster::mix);
+    EXPECT_EQ(Board().State(), TurnState::renew);
+    EXPECT_EQ(Count(LevelBooster::mix), 2);
+    EXPECT_TRUE(analytics.Sent("E0G_AB_M"));
+    EXPECT_FALSE(Gui().BoosterArmed(LevelBooster::mix));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Gui().steps, 20);
+    EXPECT_TRUE(Board().Cell(kFruit.x, kFruit.y).element) << "the fruit stays";
+}
+
+TEST_F(Boosters, OutOfStockOpensThePurchaseWindowAndHoldsTheLevelUntilTheShopLetsItGo) {
+    StartBoard();
+    auto& seller = world.engine.CreateObject("shop").AddComponent<FakeSeller>();
+    SetStock(0);
+    for (const LevelBooster b : kLevelBoosters) {
+        Press(b);
+        EXPECT_FALSE(Gui().BoosterArmed(b));
+        EXPECT_EQ(Board().State(), TurnState::wait_turn);
+        EXPECT_TRUE(Board().Paused()) << "the level waits under the window";
+        // The shop's last window closes.
+        Gui().SetPause(false);
+        EXPECT_FALSE(Board().Paused());
+    }
+    EXPECT_EQ(seller.offered, (std::vector<BoosterType>{BoosterType::hammer, BoosterType::unstep,
+                                                         BoosterType::cookie, BoosterType::max}));
+    // Bought there: the bar shows it and the booster works.
+    Progress().ChangeHummers(3);
+    EXPECT_EQ(CountText(LevelBooster::hammer), "3");
+    Press(LevelBooster::hammer);
+    EXPECT_TRUE(Gui().BoosterArmed(LevelBooster::hammer));
+}
+
+TEST_F(Boosters, NoBoosterIsTakenWhileTheBoardIsBusyInATutorialOrOnceTheLevelIsDecided) {
+    const auto nothing_happens = [&](const char* when) {
+        for (const LevelBooster b : kLevelBoosters) {
+            const std::string before(Board().StateName());
+            Press(b);
+            EXPECT_FALSE(Gui().BoosterArmed(b)) << when;
+            EXPECT_EQ(Count(b), 3) << when;
+            EXPECT_EQ(Board().StateName(), before) << when;
+        }
+        EXPECT_TRUE(Board().GetUseStep()) << when;
+    };
+    StartBoard();
+    Board().is_tutorial = true;
+    nothing_happens("in a tutorial");
+    Board().is_tutorial = false;
+
+    // A swap under way.
+    Board().SetState(TurnState::wait);
+    nothing_happens("while the board is busy");
+    Board().SetState(TurnState::wait_turn);
+
+    Gui().Pause(true);
+    nothing_happens("under the pause menu");
+    Gui().Pause(false);
+
+    StartBoard();
+    Gui().LevelWin();
+    nothing_happens("once the level is won");
+
+    StartBoard();
+    Board().LevelLose();
+    nothing_happens("once the steps are spent");
+}
+
+TEST_F(Boosters, ALevelWonWhileAHammerIsArmedEndsInTheWinWindowAndTheHammerIsKept) {
+    StartBoard();
+    Press(LevelBooster::hammer);
+    Gui().LevelWin();
+    EXPECT_FALSE(Gui().BoosterArmed(LevelBooster::hammer));
+    EXPECT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 1200));
+    EXPECT_EQ(Count(LevelBooster::hammer), 3);
+}
+
+} // namespace
+} // namespace teatime::testing

@@ -86,6 +86,8 @@ constexpr const char* kHelp =
     "  --ads fill|no-fill|fail  how the local advert stand-ins answer\n"
     "  --ad-unit-id ID, --rewarded-game-id ID  the advert units' identifiers\n"
     "  --store ask|fail|buy|cancel  how the local store stand-in answers a coin purchase\n"
+    "  --social ask|login|cancel|fail|down  how the local social network stand-in answers a login\n"
+    "  --pointer-hand           a hand follows the mouse pointer (for recording the game)\n"
     "  --shop-steps STEPS       with --dev: play the shop from the start (booster:hammer,buy,...)\n"
     "  --help                   this text\n"
     "  --version                the game's version\n"
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
     using namespace teatime;
     std::string error;
     SettingsParseOptions parse;
-    parse.switches = {"dev", "fullscreen", "timings", "trace", "verbose", "help", "version"};
+    parse.switches = {"dev", "fullscreen", "pointer-hand", "timings", "trace", "verbose", "help", "version"};
     // The services' own options: the advert stand-ins' fill and the identifiers of the two units, the
     // store stand-in's answer; and the shop's steps for pictures of its windows.
     parse.values = std::vector<std::string>{"window",
@@ -130,6 +132,7 @@ int main(int argc, char** argv) {
                                             "ad-unit-id",
                                             "rewarded-game-id",
                                             "store",
+                                            "social",
                                             "shop-steps"};
     parse.max_positional = 0;
     std::optional<Settings> settings = ParseSettings(argc, argv, &error, parse);

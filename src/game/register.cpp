@@ -11,6 +11,7 @@
 #include "progress/register.h"
 #include "services/register.h"
 #include "shop/register.h"
+#include "social/register.h"
 
 namespace teatime {
 
@@ -25,6 +26,7 @@ void RegisterGameComponents(Engine& engine) {
     RegisterLocalisationComponents(engine);
     RegisterServicesComponents(engine);
     RegisterShopComponents(engine);
+    RegisterSocialComponents(engine);
 }
 
 } // namespace teatime

@@ -8,6 +8,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/settings_reader.h"
+#include "progress/counters_view.h"
 #include "progress/loading_manager.h"
 
 namespace teatime {
@@ -28,10 +29,19 @@ void map_character::Awake() {
     walk_ = AvatarWalk(steps, time);
 }
 
+// The social network is asked for the player's picture once the map stands.
+void map_character::Start() {
+    if (auto* social = GetEngine().FindObjectOfType<social_login>(true)) {
+        const SpriteRenderer* ico = profile_ico.get();
+        social->GetProfilePicture(ico != nullptr && ico->Object().ActiveSelf() ? ico->sprite : "");
+    }
+}
+
 void map_character::SetProfileIco(const std::string& sprite) {
     if (SpriteRenderer* ico = profile_ico.get()) {
+        // Without a picture the pin shows its own teacup.
         ico->sprite = sprite;
-        ico->Object().SetActive(true);
+        ico->Object().SetActive(!sprite.empty());
     }
 }
 

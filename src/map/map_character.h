@@ -33,11 +33,12 @@ class map_character : public Component {
 
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
+    void Start() override;
     void Update() override;
 
     // `p`: the highest open level (already limited to the map's nodes).
     void SetMapPoint(int p);
-    // The player's picture on the pin, when the social network has one.
+    // The player's picture on the pin; "" shows the pin's own.
     void SetProfileIco(const std::string& sprite);
     bool Walking() const { return walk_.Walking(); }
 

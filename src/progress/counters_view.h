@@ -5,6 +5,8 @@
 // a change loading_manager refreshes every such component in the current scene, and a scene
 // without one simply has nothing to refresh.
 
+#include <string>
+
 #include "progress/player_data.h"
 
 namespace teatime {
@@ -27,11 +29,24 @@ class booster_seller {
     virtual void TryBuyBooster(BoosterType type) = 0;
 };
 
-// The social-network login, asked for by the lobby's connect button.
+// The player's social-network account: logged in from the lobby's connect button and the settings
+// window, logged out from the settings window.
 class social_login {
   public:
     virtual ~social_login() = default;
     virtual void LoginToFB() = 0;
+    virtual void DisconnectFB() = 0;
+    virtual bool FBLoginedIn() const = 0;
+    // The map avatar, with the picture it shows now ("" for none): it is given the profile picture.
+    virtual void GetProfilePicture(const std::string& shown) = 0;
+};
+
+// A screen that shows whether the player is logged in to the social network; told after every
+// login and logout.
+class social_view {
+  public:
+    virtual ~social_view() = default;
+    virtual void FBConnected() = 0;
 };
 
 } // namespace teatime

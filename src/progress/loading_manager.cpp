@@ -561,13 +561,28 @@ void loading_manager::GetLevelBooster(BoosterType bt) {
 
 // ---- Social login ----
 
+// The connect button and the avatar frame belong to the loading screen; once it has played them out
+// (the player went on to the map) a login or logout elsewhere leaves them hidden.
+bool loading_manager::LobbyButtonsShown() const {
+    return !lobby_end && GetEngine().SceneName() == "lobby";
+}
+
 void loading_manager::OnFacebookButton() {
+    if (!LobbyButtonsShown()) {
+        return;
+    }
     if (facebook_button) {
         facebook_button->SetActive(true);
+    }
+    if (avatar_root) {
+        avatar_root->SetActive(false);
     }
 }
 
 void loading_manager::FacebookConnected() {
+    if (!LobbyButtonsShown()) {
+        return;
+    }
     if (facebook_button) {
         facebook_button->SetActive(false);
     }

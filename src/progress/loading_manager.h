@@ -117,7 +117,8 @@ class loading_manager : public Component {
     // Nothing when every file was whole.
     std::optional<std::string> StoredFilesNotice() const;
 
-    // Social login, as the social-network manager reports it.
+    // Social login, as the social-network manager reports it: the connect button (nobody logged in),
+    // the avatar frame (logged in), the picture in it.
     void OnFacebookButton();
     void FacebookConnected();
     void GetAvatar(const std::string& sprite);
@@ -135,6 +136,7 @@ class loading_manager : public Component {
     void ShowStoredFilesNotice();
     void ChargeLevelLeftByClosing();
     void HideNotice();
+    bool LobbyButtonsShown() const;
 
     // Stands in for the engine's store when none was handed in (tools, some tests), so the
     // counters still behave; nothing is written to disk then.

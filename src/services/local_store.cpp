@@ -51,23 +51,30 @@ StoreMode ChosenStoreMode(const Engine& engine, const std::string& scene_mode) {
     return ParseStoreMode(scene_mode).value_or(StoreMode::ask);
 }
 
-TemplateRef LoadStoreCard(Engine& engine) {
+TemplateRef LoadServiceWindow(Engine& engine, std::string_view name, std::string_view what) {
     const auto* resources = engine.Get<files::ResourceLoader>();
     std::optional<std::string> text = resources ? resources->LoadText(kWindowsResource) : std::nullopt;
     if (!text) {
-        engine.Log("The store card is missing; the store answers unseen", LogSeverity::warning);
+        engine.Log("The service windows are missing; the " + std::string(what) + " answers unseen",
+                   LogSeverity::warning);
         return {};
     }
     try {
         std::shared_ptr<const SceneData> data = SceneData::Parse("ad_windows", *text);
-        if (auto it = data->templates.find(kCardTemplate); it != data->templates.end()) {
+        if (auto it = data->templates.find(name); it != data->templates.end()) {
             return TemplateRef(data, it->first, it->second);
         }
-        engine.Log("The service windows have no store card; the store answers unseen", LogSeverity::warning);
+        engine.Log("The service windows have no " + std::string(name) + "; the " + std::string(what) +
+                       " answers unseen",
+                   LogSeverity::warning);
     } catch (const SceneDataError& e) {
-        engine.Log(std::string("The store card cannot be read: ") + e.what());
+        engine.Log("The service windows cannot be read: " + std::string(e.what()), LogSeverity::warning);
     }
     return {};
+}
+
+TemplateRef LoadStoreCard(Engine& engine) {
+    return LoadServiceWindow(engine, kCardTemplate, "store");
 }
 
 local_store::local_store(Engine& engine, StoreMode mode, TemplateRef card)

@@ -34,8 +34,11 @@ std::optional<StoreMode> ParseStoreMode(std::string_view text);
 // The run's "--store" option when the engine was handed the run's settings and it names a mode,
 // else `scene_mode` (a component's setting), else ask.
 StoreMode ChosenStoreMode(const Engine& engine, const std::string& scene_mode);
-// The card template from the engine's resource loader; an empty one (and a log line) when the file is
-// missing, unreadable or has no card.
+// A window template of the services' scene file "scenes/ad_windows" from the engine's resource loader;
+// an empty one (and a log line naming `what` answers unseen) when the file is missing, unreadable or
+// has no such template.
+TemplateRef LoadServiceWindow(Engine& engine, std::string_view name, std::string_view what);
+// The store's card, "store_card".
 TemplateRef LoadStoreCard(Engine& engine);
 
 class local_store : public store_sdk {

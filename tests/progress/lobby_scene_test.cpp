@@ -41,7 +41,9 @@ TEST_F(ShippedLobby, TheIntroEndsWithThePlayButtonInTheChosenLanguage) {
     EXPECT_TRUE(lm->buttons_root->ActiveSelf());
     const auto* label = Find("loading/buttons/play/label")->GetComponent<UiText>();
     EXPECT_EQ(label->text, "Play");
-    EXPECT_FALSE(lm->facebook_button->ActiveSelf()); // until a social login says it can connect
+    // The social network has started and nobody is logged in: the loading screen offers to connect.
+    EXPECT_TRUE(lm->facebook_button->ActiveSelf());
+    EXPECT_FALSE(lm->avatar_root->ActiveSelf());
 }
 
 TEST_F(ShippedLobby, PlayOnTheFirstRunOpensLevelZeroAndTheCurtainClearsTheLobby) {

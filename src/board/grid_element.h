@@ -6,6 +6,9 @@
 #include "board/board_records.h"
 #include "platform/scene/component.h"
 
+#include <string>
+#include <vector>
+
 namespace teatime {
 
 class SpriteRenderer;
@@ -17,6 +20,11 @@ class grid_element : public Component {
     int32_t y = 0;
 
     void Awake() override;
+
+    // Shows a cell of `type`: the cell's own picture for every type but a hole, and on "ico" the obstacle
+    // picture from `icos` (ice, cookie, wood box, wood box over ice, blot, in that order), or nothing for
+    // an open cell or a hole. The board and the level editor draw their cells with it.
+    void ShowCellType(CellType type, const std::vector<std::string>& icos);
 
     // The cell's own picture, and the obstacle picture on the child "ico" (either may be absent).
     SpriteRenderer* Picture() const { return picture_; }

@@ -3,6 +3,7 @@
 #include "audio/register.h"
 #include "board/register.h"
 #include "dialogs/register.h"
+#include "editor/register.h"
 #include "level_screen/register.h"
 #include "localisation/register.h"
 #include "map/register.h"
@@ -26,6 +27,7 @@ void RegisterGameComponents(Engine& engine) {
     RegisterLocalisationComponents(engine);
     RegisterServicesComponents(engine);
     RegisterShopComponents(engine);
+    RegisterEditorComponents(engine);
     RegisterSocialComponents(engine);
 }
 

@@ -564,7 +564,7 @@ void editor::ShowFields() {
         toggle->SetIsOn(level != nullptr && level->hard_level, false);
     }
     SetText("goals/ice", level != nullptr && level->goal_ices > 0
-                             ? "Ice: " + std::to_string(level->goal_ices) + " layers (from the grid)"
+                             ? "Ice: " + std::to_string(level->goal_ices) + " (from the grid)"
                              : "Ice: counted from the grid");
 }
 
@@ -616,8 +616,8 @@ void editor::ShowDifficulty() {
         SetText("difficulty/win_rate", report.runs > 0 ? "Win rate " + Percent(report.WinRate()) + " (" +
                                                              std::to_string(report.wins) + " won)"
                                                        : "Win rate: playing");
-        SetText("difficulty/moves", report.runs > 0 ? "Moves used: " + std::to_string(report.MovesPercentile(50)) +
-                                                          " (most games " +
+        SetText("difficulty/moves", report.runs > 0 ? "Moves used " + std::to_string(report.MovesPercentile(50)) +
+                                                          " (most " +
                                                           std::to_string(report.MovesPercentile(10)) + " to " +
                                                           std::to_string(report.MovesPercentile(90)) + ")"
                                                     : "");

@@ -81,6 +81,7 @@ constexpr const char* kHelp =
     "  --font PATTERN           a fontconfig pattern for the texts\n"
     "  --assets DIR             look for the game's files here first\n"
     "  --scene NAME             start on another scene than \"lobby\"\n"
+    "  --level N                with --scene game: play level N of the collection (1 is the first)\n"
     "  --frames N               quit after N frames\n"
     "  --screenshot FILE        save frame 1 (or --screenshot-frame N) as a PNG and quit\n"
     "  --screenshot-on-signal FILE  save a PNG of the next frame on SIGUSR1\n"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
                                             "font",
                                             "assets",
                                             "scene",
+                                            "level",
                                             "frames",
                                             "record",
                                             "replay",
@@ -195,9 +197,14 @@ int main(int argc, char** argv) {
     }
     std::optional<std::int64_t> last_frame;
     std::optional<std::int64_t> screenshot_frame;
+    std::optional<std::int64_t> level_number;
     if (!settings->Number("frames", 1, 100000000, last_frame, &error) ||
-        !settings->Number("screenshot-frame", 1, 100000000, screenshot_frame, &error)) {
+        !settings->Number("screenshot-frame", 1, 100000000, screenshot_frame, &error) ||
+        !settings->Number("level", 1, 1000000, level_number, &error)) {
         return Refuse(error);
+    }
+    if (level_number && settings->Value("scene").value_or("") != "game") {
+        return Refuse("--level goes with --scene game");
     }
     const std::optional<std::string> screenshot = settings->Value("screenshot");
     if (screenshot_frame && !screenshot) {
@@ -327,6 +334,10 @@ int main(int argc, char** argv) {
     // replay brings its own level and keeps the engine exactly as it was recorded.
     const bool after_lobby = !replay && (first_scene == "map" || first_scene == "game");
     bool loaded = !after_lobby || engine.LoadSceneNow("lobby", &scene_error);
+    if (level_number) {
+        // The level the map would have asked for.
+        prefs.Set("LevelForLoad", static_cast<std::int32_t>(*level_number - 1));
+    }
     loaded = loaded && engine.LoadSceneNow(first_scene, &scene_error);
     const std::int64_t scene_loaded_ns = UnixNanoseconds();
     if (!loaded) {

@@ -1247,6 +1247,7 @@ class DrawListFiller {
         item.wrap = false;
         item.points.clear();
         item.line_width = 0.0f;
+        item.clip = {};
         return item;
     }
 
@@ -1299,6 +1300,7 @@ void Engine::BuildDrawList(DrawList& list) const {
     if (camera != nullptr) {
         list.clear_color = camera->background;
         const float ppu = camera->PixelsPerUnit(list.screen);
+        const Rect mask = camera->MaskOnScreen(list.screen);
         world_drawables_.clear();
         for (const auto* roots : {&SceneRoots(), &kept_alive_}) {
             for (const auto& root : *roots) {
@@ -1324,11 +1326,17 @@ void Engine::BuildDrawList(DrawList& list) const {
                 item.sprite = sprite->sprite;
                 item.flip_x = sprite->flip_x != (scale.x < 0.0f);
                 item.flip_y = sprite->flip_y;
+                if (sprite->masked) {
+                    item.clip = mask;
+                }
             } else {
                 const auto* line = AsComponent<LineRenderer>(drawable.renderer);
                 item.kind = DrawKind::line;
                 item.tint = line->color;
                 item.line_width = line->width * ppu;
+                if (line->masked) {
+                    item.clip = mask;
+                }
                 for (Vec2 p : line->points) {
                     const Vec2 w = line->use_world_space ? p : m.Apply(p);
                     item.points.push_back(camera->WorldToScreen(w, list.screen));

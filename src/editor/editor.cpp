@@ -6,9 +6,7 @@
 #include "editor/editor_playtest.h"
 #include "editor/editor_session.h"
 #include "platform/engine.h"
-#include "platform/files/atomic_file.h"
 #include "platform/files/resource_loader.h"
-#include "platform/nrbf/nrbf.h"
 #include "platform/random/random.h"
 #include "platform/render/camera.h"
 #include "platform/render/canvas.h"
@@ -78,17 +76,19 @@ const std::vector<std::pair<std::string, std::optional<LevelNumber>>>& FieldList
 
 } // namespace
 
-AllLevels editor::LoadLevels(const files::ResourceLoader& resources) {
+std::optional<AllLevels> editor::LoadLevels(const files::ResourceLoader& resources, std::string* error) {
     const auto path = resources.Locate("Levels");
     if (!path) {
-        return {};
+        return AllLevels{};
     }
-    const auto bytes = files::ReadAll(*path, nrbf::kMaxStreamBytes);
-    if (!bytes) {
-        return {};
+    auto levels = ReadLevelsFile(*path);
+    if (!levels) {
+        if (error != nullptr) {
+            *error = path->string() + ": " + levels.error().Describe();
+        }
+        return std::nullopt;
     }
-    auto levels = DecodeLevels(*bytes);
-    return levels ? std::move(*levels) : AllLevels{};
+    return std::move(*levels);
 }
 
 const LevelSave* editor::GetLevelByName(const AllLevels& ls, int32_t n) {

@@ -6,6 +6,7 @@
 #include "audio/audio_manager.h"
 #include "board/game_logic.h"
 #include "board/tutorial_check.h"
+#include "dialogs/character_dialoges.h"
 #include "level_screen/animation_to_goal.h"
 #include "level_screen/level_to_play.h"
 #include "localisation/level_textures.h"
@@ -33,6 +34,7 @@ namespace {
 
 // Window states of the controller besides "wait", "game" and "dialog".
 constexpr const char* kPauseState = "pause";
+constexpr const char* kDialogState = "dialog";
 constexpr const char* kLoseLifeState = "lose_life";
 constexpr const char* kLoseState = "lose";
 constexpr const char* kWinState = "win";
@@ -112,6 +114,17 @@ void gui_manager::ReadSettings(SettingsReader& settings) {
     settings.Get("award_text_locs", award_text_locs);
     settings.Get("background", background);
     settings.Get("goal_spacing", goal_spacing);
+    for (SettingsReader& row : settings.Items("level_dialoges")) {
+        LevelDialoges d;
+        row.Require("level_num", d.level_num);
+        row.Require("dialog_num", d.dialog_num);
+        level_dialoges.push_back(d);
+    }
+    for (int32_t level : DuplicateDialogLevels(level_dialoges)) {
+        Log("gui_manager: level " + std::to_string(level) +
+                " has more than one dialogue; only the first is shown",
+            LogSeverity::warning);
+    }
     settings.Get("booster_help_locs", booster_help_locs_);
 }
 
@@ -158,6 +171,7 @@ void gui_manager::Awake() {
 
     // What the scene's buttons and animation events call by name.
     RegisterOperation("Pause", [this](const OperationArg& arg) { Pause(arg.Int(1) != 0); });
+    RegisterOperation("DialogEnd", [this](const OperationArg& arg) { DialogEnd(arg.String()); });
     RegisterOperation("GoHome", [this] { GoHome(); });
     RegisterOperation("LoseLifeGoHome", [this] { LoseLifeGoHome(); });
     RegisterOperation("LoseLifeCancel", [this] { LoseLifeCancel(); });
@@ -193,6 +207,7 @@ void gui_manager::Start() {
     load_man = Handle<loading_manager>(engine.FindObjectOfType<loading_manager>(true));
     ads_man = Handle<ads>(engine.FindObjectOfType<ads>(true));
     bill = Handle<billing>(engine.FindObjectOfType<billing>(true));
+    character = Handle<character_dialoges>(engine.FindObjectOfType<character_dialoges>(true));
     GetPlayerDataTexts();
     SetPause(false);
     // The table cloth covers the view from the first frame, while the curtain opens; the level
@@ -230,15 +245,17 @@ ResumableTask gui_manager::StartLevel() {
     given_level_ = given != nullptr;
     const bool in_collection = !given_level_ && lm != nullptr && cur_level >= 0 &&
                                static_cast<size_t>(cur_level) < lm->all_levels.levels.size();
-    const bool board_has_own_level = board != nullptr && board->max_x > 0;
+    const bool board_has_own_level = board != nullptr && board->HasLevel();
     if (given_level_) {
         level_ = given->level;
         given_boosters_ = given->boosters;
+        collection_index_ = given->collection_index;
         tutorial_ = given->tutorial;
         given_stock_ = given->bar_boosters;
         RefreshBoosters();
     } else if (in_collection) {
         level_ = lm->GetLevel(cur_level);
+        collection_index_ = cur_level;
         if (const TutorialData* tutorial = TutorialOf(lm->all_levels.tutorials, cur_level)) {
             tutorial_ = tutorial->moves;
         }
@@ -247,10 +264,10 @@ ResumableTask gui_manager::StartLevel() {
         if (board != nullptr && !board_has_own_level) {
             board->ReadLevelResource();
         }
-        if (board != nullptr && board->max_x > 0) {
+        if (board != nullptr && board->HasLevel()) {
             Log("gui_manager: level " + std::to_string(cur_level) +
                 " is not in the collection; playing the board's own");
-            level_ = board->level;
+            level_ = board->Level();
         } else {
             Log("gui_manager: level " + std::to_string(cur_level) + " cannot be found", LogSeverity::warning);
         }
@@ -400,7 +417,7 @@ void gui_manager::LayOut() {
     if (camera == nullptr || board == nullptr) {
         return;
     }
-    const float c = board->cells_offcet;
+    const float c = board->CellSize();
     const float ppu = layout_.cell / c;
     camera->orthographic_size = h / (2.0f * ppu);
     // The used cells' box in the world: the board is centred on the world's origin.
@@ -457,26 +474,26 @@ void gui_manager::SetHardLevel(bool h) {
 }
 
 void gui_manager::CameraAnimationEnd() {
+    if (!CheckDialog()) {
+        AfterOpening();
+    }
+}
+
+void gui_manager::AfterOpening() {
     game_logic* board = Board();
-    // The start boosters wait for a later level when this one teaches its first moves: their keys stay.
-    const bool tutorial = !tutorial_.empty() && GetEngine().FindObjectOfType<level_tutorial>(true) != nullptr;
-    if (given_level_) {
-        // A handed-over level starts with its own boosters and has no dialogue.
-        if (board != nullptr && !tutorial) {
-            board->PlaceLevelBoosters(given_boosters_);
-        }
-        CheckTutorial();
+    if (board == nullptr) {
         return;
     }
-    if (board != nullptr && !tutorial) {
+    // A level that teaches its first moves starts its tutorial; the start boosters wait for a later
+    // level (their keys stay).
+    if (CheckTutorial()) {
+        return;
+    }
+    if (given_level_) {
+        // A handed-over level starts with its own boosters.
+        board->PlaceLevelBoosters(given_boosters_);
+    } else {
         board->CheckForLevelBoosters();
-    }
-    if (auto* dialogues = GetEngine().FindObjectOfType<level_dialogues>(true)) {
-        dialogues->CheckDialog(cur_level);
-    }
-    // A level that opens with a dialogue shows its tutorial when the dialogue is over.
-    if (state != "dialog") {
-        CheckTutorial();
     }
 }
 
@@ -491,6 +508,35 @@ bool gui_manager::CheckTutorial() {
     tutorial_started_ = true;
     tutorial->SetTutorial(tutorial_, level_.level_name);
     return true;
+}
+
+bool gui_manager::CheckDialog() {
+    if (!character) {
+        character = Handle<character_dialoges>(GetEngine().FindObjectOfType<character_dialoges>(true));
+    }
+    character_dialoges* window = character.get();
+    const std::optional<int32_t> dialog =
+        collection_index_ >= 0 ? FindLevelDialog(level_dialoges, collection_index_) : std::nullopt;
+    if (window == nullptr || !dialog) {
+        return false;
+    }
+    window->SetDialog(*dialog, &Object(), state);
+    if (game_logic* board = Board()) {
+        board->SetPause(true);
+    }
+    state = kDialogState;
+    return true;
+}
+
+void gui_manager::DialogEnd(const std::string& s) {
+    if (state != kDialogState) {
+        return;
+    }
+    if (game_logic* board = Board()) {
+        board->SetPause(false);
+    }
+    state = s;
+    AfterOpening();
 }
 
 // ---- Goals, score and steps ----
@@ -901,7 +947,7 @@ void gui_manager::SwitchPause(bool p, bool with_sound) {
     if (p) {
         // Once the goal is complete the win plays out: there is nothing left to leave by pausing.
         const game_logic* board = Board();
-        if (state != "game" || (board != nullptr && board->level_end)) {
+        if (state != "game" || (board != nullptr && board->LevelWon())) {
             return;
         }
         state = kPauseState;
@@ -1017,8 +1063,8 @@ void gui_manager::BoosterUsed(LevelBooster kind) {
 bool gui_manager::TakesBoosters() const {
     const game_logic* board = Board();
     return state == "game" && !held_by_shop_ && board != nullptr && !board->Paused() &&
-           board->State() == TurnState::wait_turn && !board->IsTutorial() && !board->level_end &&
-           !board->level_lose;
+           board->State() == TurnState::wait_turn && !board->IsTutorial() && !board->LevelWon() &&
+           !board->LevelLost();
 }
 
 int32_t gui_manager::InStock(LevelBooster b) const {

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the level screen asks of the shop and of the character dialogue window. Each is implemented by
-// a component of that subsystem; gui_manager finds it by type, and a level scene without one simply
-// goes without what it does.
+// What the level screen asks of the shop and of the board tutorial. Each is implemented by a component of
+// that subsystem; gui_manager finds it by type, and a level scene without one simply goes without what
+// it does.
 
 #include "board/level_records.h"
 
@@ -18,13 +18,6 @@ class coin_panel {
     virtual void ShowMoney() = 0;
     virtual void HideMoney() = 0;
     virtual void RefreshMoney() = 0;
-};
-
-// The character dialogue window: opens the dialogue of level `level`, if it has one.
-class level_dialogues {
-  public:
-    virtual ~level_dialogues() = default;
-    virtual void CheckDialog(int level) = 0;
 };
 
 // The board tutorial: forces the level's first moves. `level_name` names the level in the tutorial's

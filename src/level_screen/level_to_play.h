@@ -2,9 +2,11 @@
 
 // A level handed to the level screen from outside the collection: the simulator's level, or the level of
 // a recorded game being played back. Provided to the engine as a service; while it is there the level
-// screen plays this record as it stands, with the tutorial given here and no dialogue, places only the
-// start boosters named here, spends the booster bar's boosters from the counts given here (and offers no
-// purchase), and records nothing in the player's progress.
+// screen plays this record as it stands, with the tutorial given here, places only the start boosters
+// named here, spends the booster bar's boosters from the counts given here (and offers no purchase), and
+// records nothing in the player's progress. A record that is a level of the collection
+// (`collection_index`) opens with that level's dialogue, as it does in the game; any other record opens
+// with none.
 
 #include "board/board_records.h"
 #include "board/level_booster.h"
@@ -27,6 +29,8 @@ struct LevelToPlay {
     LevelSave level;
     LevelBoosters boosters;
     BoosterCounts bar_boosters{};
+    // The level's place in the collection, or -1 for a level from elsewhere.
+    int32_t collection_index = -1;
     // The forced moves of the level's tutorial; none for a level without one.
     std::vector<TutorialMoves> tutorial{};
 };

@@ -130,9 +130,9 @@ class FirstLevelTutorial : public LevelScreenTest {
 TEST_F(FirstLevelTutorial, FogCoversEveryCellButTheMoveAndTheHandSlidesFromItsFirstCellToItsSecond) {
     Start();
     const TutorialMoves& move = moves[0];
-    const std::vector<GridPos> fogged = tutorial_steps::FogCells(move, Board().max_x, Board().max_y);
+    const std::vector<GridPos> fogged = tutorial_steps::FogCells(move, Board().Width(), Board().Height());
     ASSERT_EQ(fogged.size(),
-              static_cast<size_t>(Board().max_x * Board().max_y) - 2 - move.addetive_elements.size());
+              static_cast<size_t>(Board().Width() * Board().Height()) - 2 - move.addetive_elements.size());
     ASSERT_EQ(tutorial->FogObjects().size(), fogged.size());
     for (size_t i = 0; i < fogged.size(); ++i) {
         const SceneObject* fog = tutorial->FogObjects()[i].get();
@@ -181,7 +181,7 @@ TEST_F(FirstLevelTutorial, StartBoostersWaitForALevelWithoutATutorial) {
 TEST_F(FirstLevelTutorial, OnlyTheCellsOfTheMoveTakeInputAndTheBoostersAreRefused) {
     Start();
     const TutorialMoves& move = moves[0];
-    const GridPos fogged = tutorial_steps::FogCells(move, Board().max_x, Board().max_y).front();
+    const GridPos fogged = tutorial_steps::FogCells(move, Board().Width(), Board().Height()).front();
     // A neighbour of each of the move's cells that is not the other one.
     const auto other_neighbour = [&](GridPos p, GridPos partner) {
         for (GridPos d : {GridPos{1, 0}, GridPos{-1, 0}, GridPos{0, 1}, GridPos{0, -1}}) {
@@ -229,7 +229,7 @@ TEST_F(FirstLevelTutorial, OnlyTheCellsOfTheMoveTakeInputAndTheBoostersAreRefuse
     EXPECT_FALSE(Settled());
     EXPECT_EQ(tutorial->Steps().CurrentStep(), 1);
     EXPECT_EQ(tutorial->FogObjects().size(),
-              static_cast<size_t>(Board().max_x * Board().max_y) - 2 - moves[1].addetive_elements.size());
+              static_cast<size_t>(Board().Width() * Board().Height()) - 2 - moves[1].addetive_elements.size());
     EXPECT_EQ(Gui().steps, level.steps - 1);
 }
 

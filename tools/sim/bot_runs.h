@@ -27,10 +27,11 @@ struct RunSummary {
 };
 
 // Runs `runs` playouts of the levels `levels` (run i plays levels[i % size] with seed `seed + i`), each
-// beginning with the start boosters `boosters`; a level with an entry in `tutorials` (by its position in
-// `levels`) is played through its tutorial first.
+// beginning with the start boosters `boosters`. With `first_index` 0 or more, levels[k] is the collection's
+// level first_index + k and opens with its dialogue; -1: levels from elsewhere. A level with an entry in
+// `tutorials` (by its position in `levels`) is played through its tutorial.
 RunSummary RunMany(const std::vector<LevelSave>& levels, uint64_t seed, int32_t runs, int32_t jobs,
-                   Policy policy, bool check_invariants, LevelBoosters boosters = {},
+                   Policy policy, bool check_invariants, LevelBoosters boosters = {}, int32_t first_index = -1,
                    const std::vector<TutorialData>& tutorials = {});
 
 } // namespace teatime::sim

@@ -441,7 +441,7 @@ TEST(SimInvariants, ShortSoakOverTheShippedLevelsFindsNothingWrong) {
     ASSERT_TRUE(static_cast<bool>(levels));
     ASSERT_GE(levels->levels.size(), 30u);
     for (const Policy policy : {Policy::greedy, Policy::random}) {
-        const RunSummary s = RunMany(levels->levels, 100, 120, 4, policy, true, {}, levels->tutorials);
+        const RunSummary s = RunMany(levels->levels, 100, 120, 4, policy, true, {}, -1, levels->tutorials);
         EXPECT_EQ(s.runs, 120);
         EXPECT_THAT(s.violations, ::testing::IsEmpty());
         EXPECT_GT(s.wins, 0);

@@ -135,6 +135,11 @@ ResumableTask game_logic::WaitForLose() {
         co_return;
     }
     co_await Wait(kLoseWait);
+    // The last goal icon may have landed during the wait: the level was won after all.
+    if (level_end) {
+        EndStepsToBosters();
+        co_return;
+    }
     if (main_gui) {
         main_gui->LevelLoseEnd();
     }

@@ -5,6 +5,7 @@
 
 #include "audio/audio_manager.h"
 #include "board/game_logic.h"
+#include "dialogs/character_dialoges.h"
 #include "level_screen/animation_to_goal.h"
 #include "level_screen/level_to_play.h"
 #include "localisation/level_textures.h"
@@ -32,6 +33,7 @@ namespace {
 
 // Window states of the controller besides "wait", "game" and "dialog".
 constexpr const char* kPauseState = "pause";
+constexpr const char* kDialogState = "dialog";
 constexpr const char* kLoseLifeState = "lose_life";
 constexpr const char* kLoseState = "lose";
 constexpr const char* kWinState = "win";
@@ -111,6 +113,17 @@ void gui_manager::ReadSettings(SettingsReader& settings) {
     settings.Get("award_text_locs", award_text_locs);
     settings.Get("background", background);
     settings.Get("goal_spacing", goal_spacing);
+    for (SettingsReader& row : settings.Items("level_dialoges")) {
+        LevelDialoges d;
+        row.Require("level_num", d.level_num);
+        row.Require("dialog_num", d.dialog_num);
+        level_dialoges.push_back(d);
+    }
+    for (int32_t level : DuplicateDialogLevels(level_dialoges)) {
+        Log("gui_manager: level " + std::to_string(level) +
+                " has more than one dialogue; only the first is shown",
+            LogSeverity::warning);
+    }
     settings.Get("booster_help_locs", booster_help_locs_);
 }
 
@@ -157,6 +170,7 @@ void gui_manager::Awake() {
 
     // What the scene's buttons and animation events call by name.
     RegisterOperation("Pause", [this](const OperationArg& arg) { Pause(arg.Int(1) != 0); });
+    RegisterOperation("DialogEnd", [this](const OperationArg& arg) { DialogEnd(arg.String()); });
     RegisterOperation("GoHome", [this] { GoHome(); });
     RegisterOperation("LoseLifeGoHome", [this] { LoseLifeGoHome(); });
     RegisterOperation("LoseLifeCancel", [this] { LoseLifeCancel(); });
@@ -192,6 +206,7 @@ void gui_manager::Start() {
     load_man = Handle<loading_manager>(engine.FindObjectOfType<loading_manager>(true));
     ads_man = Handle<ads>(engine.FindObjectOfType<ads>(true));
     bill = Handle<billing>(engine.FindObjectOfType<billing>(true));
+    character = Handle<character_dialoges>(engine.FindObjectOfType<character_dialoges>(true));
     GetPlayerDataTexts();
     SetPause(false);
     // The table cloth covers the view from the first frame, while the curtain opens; the level
@@ -233,10 +248,12 @@ ResumableTask gui_manager::StartLevel() {
     if (given_level_) {
         level_ = given->level;
         given_boosters_ = given->boosters;
+        collection_index_ = given->collection_index;
         given_stock_ = given->bar_boosters;
         RefreshBoosters();
     } else if (in_collection) {
         level_ = lm->GetLevel(cur_level);
+        collection_index_ = cur_level;
     } else {
         // No collection to take the level from: play the level the board sets up for itself.
         if (board != nullptr && !board_has_own_level) {
@@ -454,20 +471,51 @@ void gui_manager::SetHardLevel(bool h) {
 }
 
 void gui_manager::CameraAnimationEnd() {
+    if (!CheckDialog()) {
+        AfterOpening();
+    }
+}
+
+void gui_manager::AfterOpening() {
     game_logic* board = Board();
-    if (given_level_) {
-        // A handed-over level starts with its own boosters and has no dialogue.
-        if (board != nullptr) {
-            board->PlaceLevelBoosters(given_boosters_);
-        }
+    if (board == nullptr) {
         return;
     }
-    if (board != nullptr && !board->IsTutorial()) {
+    if (given_level_) {
+        // A handed-over level starts with its own boosters.
+        board->PlaceLevelBoosters(given_boosters_);
+    } else if (!board->IsTutorial()) {
         board->CheckForLevelBoosters();
     }
-    if (auto* dialogues = GetEngine().FindObjectOfType<level_dialogues>(true)) {
-        dialogues->CheckDialog(cur_level);
+}
+
+bool gui_manager::CheckDialog() {
+    if (!character) {
+        character = Handle<character_dialoges>(GetEngine().FindObjectOfType<character_dialoges>(true));
     }
+    character_dialoges* window = character.get();
+    const std::optional<int32_t> dialog =
+        collection_index_ >= 0 ? FindLevelDialog(level_dialoges, collection_index_) : std::nullopt;
+    if (window == nullptr || !dialog) {
+        return false;
+    }
+    window->SetDialog(*dialog, &Object(), state);
+    if (game_logic* board = Board()) {
+        board->SetPause(true);
+    }
+    state = kDialogState;
+    return true;
+}
+
+void gui_manager::DialogEnd(const std::string& s) {
+    if (state != kDialogState) {
+        return;
+    }
+    if (game_logic* board = Board()) {
+        board->SetPause(false);
+    }
+    state = s;
+    AfterOpening();
 }
 
 // ---- Goals, score and steps ----

@@ -244,7 +244,7 @@ ResumableTask gui_manager::StartLevel() {
     given_level_ = given != nullptr;
     const bool in_collection = !given_level_ && lm != nullptr && cur_level >= 0 &&
                                static_cast<size_t>(cur_level) < lm->all_levels.levels.size();
-    const bool board_has_own_level = board != nullptr && board->max_x > 0;
+    const bool board_has_own_level = board != nullptr && board->HasLevel();
     if (given_level_) {
         level_ = given->level;
         given_boosters_ = given->boosters;
@@ -259,10 +259,10 @@ ResumableTask gui_manager::StartLevel() {
         if (board != nullptr && !board_has_own_level) {
             board->ReadLevelResource();
         }
-        if (board != nullptr && board->max_x > 0) {
+        if (board != nullptr && board->HasLevel()) {
             Log("gui_manager: level " + std::to_string(cur_level) +
                 " is not in the collection; playing the board's own");
-            level_ = board->level;
+            level_ = board->Level();
         } else {
             Log("gui_manager: level " + std::to_string(cur_level) + " cannot be found", LogSeverity::warning);
         }
@@ -413,7 +413,7 @@ void gui_manager::LayOut() {
     if (camera == nullptr || board == nullptr) {
         return;
     }
-    const float c = board->cells_offcet;
+    const float c = board->CellSize();
     const float ppu = layout_.cell / c;
     camera->orthographic_size = h / (2.0f * ppu);
     // The used cells' box in the world: the board is centred on the world's origin.
@@ -831,11 +831,9 @@ void gui_manager::LevelLoseEnd() {
 ResumableTask gui_manager::LoseWhenIconsLand() {
     co_await WaitUntil([this] { return GetEngine().FindObjectsOfType<animation_to_goal>().empty(); });
     lose_after_icons_ = false;
-    game_logic* board = Board();
-    if (board != nullptr && board->level_end) {
-        // Won with the last icon: the board's level end plays out to the win window.
-        board->EndStepsToBosters();
-    } else {
+    // Won with the last icon: the board's level end plays out to the win window.
+    const game_logic* board = Board();
+    if (board == nullptr || !board->LevelWon()) {
         LevelLoseEnd();
     }
 }
@@ -956,7 +954,7 @@ void gui_manager::SwitchPause(bool p, bool with_sound) {
     if (p) {
         // Once the goal is complete the win plays out: there is nothing left to leave by pausing.
         const game_logic* board = Board();
-        if (state != "game" || (board != nullptr && board->level_end)) {
+        if (state != "game" || (board != nullptr && board->LevelWon())) {
             return;
         }
         state = kPauseState;
@@ -1083,8 +1081,8 @@ void gui_manager::BoosterUsed(LevelBooster kind) {
 bool gui_manager::TakesBoosters() const {
     const game_logic* board = Board();
     return state == "game" && !held_by_shop_ && board != nullptr && !board->Paused() &&
-           board->State() == TurnState::wait_turn && !board->IsTutorial() && !board->level_end &&
-           !board->level_lose;
+           board->State() == TurnState::wait_turn && !board->IsTutorial() && !board->LevelWon() &&
+           !board->LevelLost();
 }
 
 int32_t gui_manager::InStock(LevelBooster b) const {

@@ -24,8 +24,8 @@ TEST_F(Goals, TheLevelStartsFromTheChosenIndexWithItsBudgetAndTheCameraOnTheBoar
     StartLevel(level, 3, 4);
 
     EXPECT_EQ(Gui().cur_level, 3);
-    EXPECT_EQ(Board().max_x, 9);
-    EXPECT_EQ(Board().max_y, 7);
+    EXPECT_EQ(Board().Width(), 9);
+    EXPECT_EQ(Board().Height(), 7);
     // A stored budget of 0 plays as 30.
     EXPECT_EQ(Gui().steps, 30);
     EXPECT_EQ(TextAt("game/top/steps/count"), "30");
@@ -132,7 +132,7 @@ TEST_F(Goals, OnlyTheGoalKindOfTheLevelCounts) {
     Gui().SetGoal(GoalType::score, 60, kBoardCentre);
     EXPECT_EQ(IconsInFlight(), 0u);
     EXPECT_EQ(Gui().score, 60);
-    EXPECT_FALSE(Board().level_end);
+    EXPECT_FALSE(Board().LevelWon());
 }
 
 TEST_F(Goals, TwoColourPanelsSitSideBySideInTheMiddle) {
@@ -159,11 +159,11 @@ TEST_F(Goals, AColourCountsWhenItsIconLandsAndTicksAtZero) {
     // A colour already done sends nothing more, and blue is still wanted.
     Gui().SetGoal(GoalType::pink, 1, kBoardCentre);
     EXPECT_EQ(IconsInFlight(), 0u);
-    EXPECT_FALSE(Board().level_end);
+    EXPECT_FALSE(Board().LevelWon());
 
     Gui().SetGoal(GoalType::blue, 1, kBoardCentre);
     LandIcons();
-    EXPECT_TRUE(Board().level_end);
+    EXPECT_TRUE(Board().LevelWon());
 }
 
 TEST_F(Goals, TwoIconsForTheLastAppleWinOnTheFirstAndReportAgainOnTheSecond) {
@@ -175,7 +175,7 @@ TEST_F(Goals, TwoIconsForTheLastAppleWinOnTheFirstAndReportAgainOnTheSecond) {
     ASSERT_TRUE(world.RunUntil([&] { return IconsInFlight() < 2; }, 300));
     EXPECT_EQ(Gui().goal_apples_count, 0);
     EXPECT_TRUE(Shown("game/top/goals/fruits/apple/checkmark"));
-    EXPECT_TRUE(Board().level_end);
+    EXPECT_TRUE(Board().LevelWon());
     EXPECT_EQ(Played(AudioType::level_end), 1);
     LandIcons();
     EXPECT_EQ(Gui().goal_apples_count, -1);
@@ -191,7 +191,7 @@ TEST_F(Goals, IceTicksWhenTheLastIceIconLands) {
     EXPECT_EQ(Gui().goal_ice_count, 0);
     EXPECT_TRUE(Shown("game/top/goals/ice/ice/checkmark"));
     EXPECT_FALSE(Shown("game/top/goals/ice/ice/count"));
-    EXPECT_TRUE(Board().level_end);
+    EXPECT_TRUE(Board().LevelWon());
 }
 
 TEST_F(Goals, ScoreFliesOnScoreLevelsAndCountsAtOnceElsewhere) {
@@ -206,10 +206,10 @@ TEST_F(Goals, ScoreFliesOnScoreLevelsAndCountsAtOnceElsewhere) {
     LandIcons();
     EXPECT_EQ(Gui().score, 60);
     EXPECT_EQ(TextAt("game/top/score/count"), "60");
-    EXPECT_FALSE(Board().level_end);
+    EXPECT_FALSE(Board().LevelWon());
     Gui().SetGoal(GoalType::score, 40, kBoardCentre);
     LandIcons();
-    EXPECT_TRUE(Board().level_end);
+    EXPECT_TRUE(Board().LevelWon());
 
     StartLevel(WithGoals(0, 0, 0, 0, 3, 0));
     Gui().SetGoal(GoalType::score, 60, kBoardCentre);
@@ -257,10 +257,10 @@ TEST_F(Goals, TheLastStepReportsTheLossAndAStepAtZeroReportsItAgain) {
     sounds->CancelLose();
     ASSERT_TRUE(MusicPlaying());
     Gui().SetStep();
-    EXPECT_FALSE(Board().level_lose);
+    EXPECT_FALSE(Board().LevelLost());
     Gui().SetStep();
     EXPECT_EQ(Gui().steps, 0);
-    EXPECT_TRUE(Board().level_lose);
+    EXPECT_TRUE(Board().LevelLost());
     EXPECT_FALSE(MusicPlaying());
     EXPECT_EQ(coins->refreshes, 1);
     Gui().SetStep();

@@ -154,6 +154,10 @@ void gui_manager::Awake() {
     BindGoalSlot(goal_ice, ChildOf(goals_root, "ice"), "ice/");
     score_text = ComponentAt<UiText>(ChildOf(game_gui, "top/score/count"));
     staps_text = ComponentAt<UiText>(ChildOf(game_gui, "top/steps/count"));
+    meter_fill_ = ComponentAt<RectTransform>(ChildOf(game_gui, "top/score/fill"));
+    for (size_t i = 0; i < meter_marks_.size(); ++i) {
+        meter_marks_[i] = ObjectRef(ChildOf(game_gui, "top/score/stars/" + std::to_string(i + 1)));
+    }
 
     const ObjectRef bar(ChildOf(game_gui, "down"));
     for (const LevelBooster b : kLevelBoosters) {
@@ -290,6 +294,8 @@ ResumableTask gui_manager::StartLevel() {
     three_star_score = level_.three_star_score;
     steps = level_.steps;
     SetText(staps_text, steps);
+    PlaceStarMarks();
+    ShowStarMeter();
     InitGoals(level_);
 
     SetActive(game_gui, true);
@@ -639,6 +645,43 @@ void gui_manager::GetGoal(GoalType t, int32_t count) {
 void gui_manager::AddLevelScore(int32_t c) {
     score += c;
     SetText(score_text, score);
+    ShowStarMeter();
+}
+
+namespace {
+// The meter's track inside the score bar, in the bar's units.
+constexpr float kMeterWidth = 693.0f;
+
+float MeterShare(int32_t value, int32_t full) {
+    return full > 0 ? std::clamp(static_cast<float>(value) / static_cast<float>(full), 0.0f, 1.0f) : 0.0f;
+}
+} // namespace
+
+void gui_manager::PlaceStarMarks() {
+    const std::array<int32_t, 3> thresholds = {one_star_score, two_star_score, three_star_score};
+    for (size_t i = 0; i < meter_marks_.size(); ++i) {
+        SceneObject* mark = meter_marks_[i].get();
+        if (mark == nullptr) {
+            continue;
+        }
+        // A level without star scores has no meter.
+        mark->SetActive(three_star_score > 0 && thresholds[i] > 0);
+        mark->GetTransform().local_position.x = (MeterShare(thresholds[i], three_star_score) - 0.5f) * kMeterWidth;
+    }
+}
+
+void gui_manager::ShowStarMeter() {
+    if (RectTransform* fill = meter_fill_.get()) {
+        const float share = MeterShare(score, three_star_score);
+        fill->size_delta.x = share * kMeterWidth;
+        fill->Object().SetActive(share > 0.0f);
+    }
+    const std::array<int32_t, 3> thresholds = {one_star_score, two_star_score, three_star_score};
+    for (size_t i = 0; i < meter_marks_.size(); ++i) {
+        if (auto* image = ComponentAt<UiImage>(meter_marks_[i].get()).get()) {
+            image->sprite = thresholds[i] > 0 && score >= thresholds[i] ? "ui/star" : "ui/star_empty";
+        }
+    }
 }
 
 void gui_manager::SetStep() {

@@ -265,6 +265,10 @@ class gui_manager : public board_reports,
     // Fits the camera to the board and places the goal panel, the booster bar, the banner and the help
     // for the window's size, and masks the board's pieces to the board.
     void LayOut();
+    // The score bar's star meter: its fill follows the score up to the three-star score, and each of
+    // its three marks, standing at its star's score, turns gold once the score has reached it.
+    void PlaceStarMarks();
+    void ShowStarMeter();
     void Tick(const GoalSlot& slot) const;
     // Plays "pause_out" on the window (its clip hides it); hides it at once when it has no such clip.
     void CloseWindow(const ObjectRef& window) const;
@@ -278,6 +282,8 @@ class gui_manager : public board_reports,
     void AfterOpening();
     std::string LevelEvent(const char* code) const;
 
+    Handle<RectTransform> meter_fill_;
+    std::array<ObjectRef, 3> meter_marks_;
     LevelLayout layout_;
     ScreenSize laid_out_for_;
     bool window_away_ = false;

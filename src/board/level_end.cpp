@@ -5,6 +5,7 @@
 
 #include "board/board_reports.h"
 #include "board/game_logic.h"
+#include "options/player_options.h"
 #include "platform/engine.h"
 #include "platform/log/debug_log.h"
 #include "platform/random/random.h"
@@ -33,11 +34,16 @@ void game_logic::CheckCombo() {
     StartSequence(CreateFireworcks());
 }
 
+// With the player's reduced motion there are no bursts; the cells are drawn all the same, so the game's
+// later draws do not depend on the option.
 ResumableTask game_logic::CreateFireworcks() {
+    const bool bursts = !CurrentOptions(GetEngine()).reduced_motion;
     for (int i = 0; i < kFireworks; ++i) {
         const int32_t x = Rng().Range(0, max_x);
         const int32_t y = Rng().Range(0, max_y);
-        MakeEffectObject(fireworcks, CellPosition(x, y), 0.0f);
+        if (bursts) {
+            MakeEffectObject(fireworcks, CellPosition(x, y), 0.0f);
+        }
         if (i + 1 < kFireworks) {
             co_await Wait(kFireworkWait);
         }

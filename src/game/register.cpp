@@ -10,6 +10,7 @@
 #include "progress/register.h"
 #include "services/register.h"
 #include "shop/register.h"
+#include "settings_window/register.h"
 #include "social/register.h"
 
 namespace teatime {
@@ -25,6 +26,7 @@ void RegisterGameComponents(Engine& engine) {
     RegisterServicesComponents(engine);
     RegisterShopComponents(engine);
     RegisterSocialComponents(engine);
+    RegisterSettingsWindowComponents(engine);
 }
 
 } // namespace teatime

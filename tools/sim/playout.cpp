@@ -228,6 +228,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
     Device device;
     // The player's data is never touched: the preferences live in memory only and there is no progress.
     PrefsStore prefs;
+    WritePlayerOptions(prefs, options.player);
     LevelToPlay given{options.level, options.boosters};
     RegisterGameComponents(engine);
     engine.Provide<Random>(&random);

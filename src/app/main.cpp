@@ -5,7 +5,7 @@
 //   teatime [--dev] [--seed N] [--data-dir DIR] [--lang CODE] [--verbose] [--fullscreen] [--window WxH]
 //           [--font PATTERN] [--assets DIR] [--scene NAME] [--frames N]
 //           [--screenshot FILE [--screenshot-frame N]] [--screenshot-on-signal FILE] [--timings]
-//           [--record FILE [--trace] | --replay FILE] [--help] [--version]
+//           [--record FILE [--trace] | --replay FILE] [--editor [--editor-dir DIR]] [--help] [--version]
 //
 // --record FILE records the first level played in this run (from the game scene's load until its win
 // or lose window, or until the player leaves it) with the seed it ran with (--seed, else one from the
@@ -16,6 +16,10 @@
 // shortly after. A replay touches none of the player's data: its preferences live in memory. While
 // recording or replaying the game sees the headless 1080 x 1920 screen, letterboxed into the window,
 // and every frame advances exactly 1/30 s, so teatime-sim --replay FILE ends in the same state.
+//
+// --editor opens the level editor on the collection of DIR (its levels/collection.json and Levels.bytes),
+// else on the game's own files; the backups of the collections it replaces go to "level-backups" in the
+// data folder.
 //
 // The whole log goes to teatime.log in the data folder; standard error shows its warnings and errors,
 // or every line with --verbose.
@@ -33,6 +37,8 @@
 
 #include "game/register.h"
 #include "build_info.h"
+#include "editor/editor_session.h"
+#include "sim/editor_bot.h"
 #include "level_screen/level_recorder.h"
 #include "level_screen/level_replay.h"
 #include "platform/backend/sdl/sdl_backend.h"
@@ -75,6 +81,7 @@ constexpr const char* kHelp =
     "  --font PATTERN           a fontconfig pattern for the texts\n"
     "  --assets DIR             look for the game's files here first\n"
     "  --scene NAME             start on another scene than \"lobby\"\n"
+    "  --level N                with --scene game: play level N of the collection (1 is the first)\n"
     "  --frames N               quit after N frames\n"
     "  --screenshot FILE        save frame 1 (or --screenshot-frame N) as a PNG and quit\n"
     "  --screenshot-on-signal FILE  save a PNG of the next frame on SIGUSR1\n"
@@ -87,6 +94,8 @@ constexpr const char* kHelp =
     "  --social ask|login|cancel|fail|down  how the local social network stand-in answers a login\n"
     "  --pointer-hand           a hand follows the mouse pointer (for recording the game)\n"
     "  --shop-steps STEPS       with --dev: play the shop from the start (booster:hammer,buy,...)\n"
+    "  --editor                 open the level editor\n"
+    "  --editor-dir DIR         the folder whose collection the editor edits (the game's own files)\n"
     "  --help                   this text\n"
     "  --version                the game's version\n"
     "Values go as \"--option value\" or \"--option=value\".\n";
@@ -113,13 +122,15 @@ int main(int argc, char** argv) {
     using namespace teatime;
     std::string error;
     SettingsParseOptions parse;
-    parse.switches = {"dev", "fullscreen", "pointer-hand", "timings", "trace", "verbose", "help", "version"};
+    parse.switches = {"dev",   "editor", "fullscreen", "pointer-hand", "timings", "trace",
+                      "verbose", "help",   "version"};
     // The services' own options: the advert stand-ins' fill and the identifiers of the two units, the
     // store stand-in's answer; and the shop's steps for pictures of its windows.
     parse.values = std::vector<std::string>{"window",
                                             "font",
                                             "assets",
                                             "scene",
+                                            "level",
                                             "frames",
                                             "record",
                                             "replay",
@@ -131,7 +142,8 @@ int main(int argc, char** argv) {
                                             "rewarded-game-id",
                                             "store",
                                             "social",
-                                            "shop-steps"};
+                                            "shop-steps",
+                                            "editor-dir"};
     parse.max_positional = 0;
     std::optional<Settings> settings = ParseSettings(argc, argv, &error, parse);
     if (!settings) {
@@ -157,6 +169,13 @@ int main(int argc, char** argv) {
             return Refuse(error);
         }
     }
+    const bool editing = settings->Has("editor");
+    if (editing && (replay || record_file || settings->Value("scene"))) {
+        return Refuse("--editor opens the editor scene itself; leave out --scene, --record and --replay");
+    }
+    if (settings->Value("editor-dir") && !editing) {
+        return Refuse("--editor-dir goes with --editor");
+    }
     if (settings->Has("trace") && !record_file) {
         return Refuse("--trace goes with --record (a replay always prints its end)");
     }
@@ -178,9 +197,14 @@ int main(int argc, char** argv) {
     }
     std::optional<std::int64_t> last_frame;
     std::optional<std::int64_t> screenshot_frame;
+    std::optional<std::int64_t> level_number;
     if (!settings->Number("frames", 1, 100000000, last_frame, &error) ||
-        !settings->Number("screenshot-frame", 1, 100000000, screenshot_frame, &error)) {
+        !settings->Number("screenshot-frame", 1, 100000000, screenshot_frame, &error) ||
+        !settings->Number("level", 1, 1000000, level_number, &error)) {
         return Refuse(error);
+    }
+    if (level_number && settings->Value("scene").value_or("") != "game") {
+        return Refuse("--level goes with --scene game");
     }
     const std::optional<std::string> screenshot = settings->Value("screenshot");
     if (screenshot_frame && !screenshot) {
@@ -251,7 +275,24 @@ int main(int argc, char** argv) {
     Random random(settings->seed ? *settings->seed : static_cast<std::uint64_t>(UnixNanoseconds()));
     files::DataDirectories directories{*data_dir, resources.roots().front()};
 
+    // The level editor's collection, history and bot, kept across its play-tests.
+    const sim::editor_bot bot;
+    std::optional<editor_session> editing_session;
+    if (editing) {
+        const std::filesystem::path root =
+            settings->Value("editor-dir").value_or(resources.roots().front().string());
+        std::optional<CollectionFolder> folder = CollectionFolder::Open(root, *data_dir / "level-backups", &error);
+        if (!folder) {
+            log.Write("the level editor cannot use " + root.string() + ": " + error, LogSeverity::error);
+            return 2;
+        }
+        editing_session.emplace(std::move(folder), &bot);
+    }
+
     Engine engine(*backend);
+    if (editing_session) {
+        engine.Provide(&*editing_session);
+    }
     engine.Provide(&prefs);
     engine.Provide(&device);
     engine.Provide(&resources);
@@ -285,13 +326,18 @@ int main(int argc, char** argv) {
         }
     });
 
-    const std::string first_scene = replay ? "game" : settings->Value("scene").value_or("lobby");
+    const std::string first_scene =
+        replay ? "game" : editing ? "editor" : settings->Value("scene").value_or("lobby");
     SceneError scene_error;
     // The map and a level lean on the lobby's long-lived objects (profile, progress, collection, shop,
     // timers): a run that starts on one of them makes those first, as a player's run would have. A
     // replay brings its own level and keeps the engine exactly as it was recorded.
     const bool after_lobby = !replay && (first_scene == "map" || first_scene == "game");
     bool loaded = !after_lobby || engine.LoadSceneNow("lobby", &scene_error);
+    if (level_number) {
+        // The level the map would have asked for.
+        prefs.Set("LevelForLoad", static_cast<std::int32_t>(*level_number - 1));
+    }
     loaded = loaded && engine.LoadSceneNow(first_scene, &scene_error);
     const std::int64_t scene_loaded_ns = UnixNanoseconds();
     if (!loaded) {

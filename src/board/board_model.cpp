@@ -62,6 +62,7 @@ void board_model::Reset(const LevelSave& level, Random& random) {
     fruits_in_level_ = 0;
     blot_removed_ = true;
     moving_.clear();
+    after_collapse_.clear();
     StopSequences();
 }
 
@@ -180,10 +181,58 @@ void board_model::DropInNewElements() {
     }
 }
 
-bool board_model::Collapse() {
-    bool settled = true;
+board_model::CollapseInput board_model::CollapseInputOf(const FieldCell& cell) {
+    CollapseInput in;
+    in.type = cell.type;
+    if (const FieldElement* e = cell.element.get()) {
+        in.element = ((static_cast<uint64_t>(e->id) + 1) << 3) | (IsFruit(e->type) ? 4u : 0u) |
+                     (e->motion.moving ? 2u : 0u) | (e->motion.leaving ? 1u : 0u);
+    }
+    return in;
+}
+
+void board_model::RecordCollapseInputs() {
+    after_collapse_.clear();
     for (int32_t x = 0; x < cells_.width; ++x) {
         for (int32_t y = 0; y < cells_.height; ++y) {
+            after_collapse_.push_back(CollapseInputOf(cells_.at(x, y)));
+        }
+    }
+}
+
+bool board_model::Collapse() {
+    const size_t width = static_cast<size_t>(cells_.width);
+    const size_t count = width * static_cast<size_t>(cells_.height);
+    bool moving = false;
+    if (after_collapse_.size() != count) {
+        columns_to_check_.assign(width, 1);
+    } else {
+        // What changed since the last Collapse (by column), and whether anything still moves.
+        columns_changed_.assign(width, 0);
+        bool changed = false;
+        for (size_t i = 0; i < count; ++i) {
+            const FieldCell& cell = cells_.cells[i];
+            const CollapseInput now = CollapseInputOf(cell);
+            moving = moving || (now.Moving() && !HoldsStill(cell.type));
+            if (now != after_collapse_[i]) {
+                after_collapse_[i] = now;
+                changed = true;
+                columns_changed_[i / static_cast<size_t>(cells_.height)] = 1;
+            }
+        }
+        if (!changed) {
+            return !moving;
+        }
+        for (size_t x = 0; x < width; ++x) {
+            columns_to_check_[x] = columns_changed_[x] != 0 || (x > 0 && columns_changed_[x - 1] != 0) ||
+                                   (x + 1 < width && columns_changed_[x + 1] != 0);
+        }
+    }
+    const uint64_t starts = starts_;
+    bool settled = true;
+    for (int32_t x = 0; x < cells_.width; ++x) {
+        const bool check = columns_to_check_[static_cast<size_t>(x)] != 0;
+        for (int32_t y = 0; y < cells_.height && check; ++y) {
             const FieldCell& cell = cells_.at(x, y);
             if (!cell.element || HoldsStill(cell.type)) {
                 continue;
@@ -194,7 +243,10 @@ bool board_model::Collapse() {
             }
         }
     }
-    return settled;
+    if (after_collapse_.size() != count || starts_ != starts) {
+        RecordCollapseInputs();
+    }
+    return settled && !moving;
 }
 
 bool board_model::MoveElementDown(GridPos at) {
@@ -210,6 +262,7 @@ bool board_model::MoveElementDown(GridPos at) {
 
 void board_model::StartMove(GridPos direction, std::optional<GridPos> from, GridPos to,
                             const std::shared_ptr<FieldElement>& element) {
+    ++starts_;
     ElementMotion& m = element->motion;
     Cell(to).element = from ? Cell(*from).element : element;
     m.has_from = from.has_value();
@@ -237,6 +290,7 @@ void board_model::CheckForFruits(GridPos at) {
 // A fruit at rest first moves one cell straight down, a fruit that is arriving finishes its move
 // straight down; then it makes one more move out of the board.
 void board_model::StartExit(const std::shared_ptr<FieldElement>& element, GridPos cell) {
+    ++starts_;
     ElementMotion& m = element->motion;
     m.direction = kDown;
     m.exit = cell;

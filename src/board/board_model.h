@@ -250,6 +250,25 @@ class board_model : private clear_events {
     // The moving elements, oldest first: the order in which their steps are taken.
     std::vector<std::shared_ptr<FieldElement>> moving_;
     std::vector<std::shared_ptr<FieldElement>> stepping_;
+    // What Collapse reads of each cell, as the last Collapse left it. Where the last Collapse left an
+    // element at rest, it could not move then (a move starts only into a free cell, and the cells it
+    // takes make no other move possible); it can move now only if a cell of its own column or of a
+    // neighbouring one has changed since. Collapse looks only at those columns.
+    struct CollapseInput {
+        // The element: (id + 1) * 8 + fruit * 4 + moving * 2 + leaving; 0 for none.
+        uint64_t element = 0;
+        CellType type = CellType::open;
+        bool operator==(const CollapseInput&) const = default;
+        bool Moving() const { return (element & 2u) != 0; }
+    };
+    static CollapseInput CollapseInputOf(const FieldCell& cell);
+    void RecordCollapseInputs();
+    std::vector<CollapseInput> after_collapse_;
+    // Per column: it changed since the last Collapse, and it or a neighbour did (reused buffers).
+    std::vector<uint8_t> columns_changed_;
+    std::vector<uint8_t> columns_to_check_;
+    // Moves and fruit exits started so far.
+    uint64_t starts_ = 0;
     board_trace* trace_ = nullptr;
     bool blot_removed_ = true;
     int32_t colour_tasks_ = 0;     // colour bombs' lightning still running

@@ -226,37 +226,7 @@ LevelSave& game_logic::ReadLevel(LevelSave& l) {
 }
 
 void game_logic::PaintObjToType(grid_element& o, CellType t) {
-    int32_t ico_index = -1;
-    if (o.Picture() != nullptr) {
-        o.Picture()->SetEnabled(t != CellType::hole);
-    }
-    switch (t) {
-    case CellType::open:
-    case CellType::hole:
-        if (o.Ico() != nullptr && o.Ico()->ActiveSelf()) {
-            o.Ico()->SetActive(false);
-        }
-        return;
-    case CellType::ice:
-        ico_index = 0;
-        break;
-    case CellType::cookie:
-        ico_index = 1;
-        break;
-    case CellType::wood_box:
-        ico_index = 2;
-        break;
-    case CellType::wood_ice:
-        ico_index = 3;
-        break;
-    case CellType::blot:
-        ico_index = 4;
-        break;
-    }
-    if (o.Ico() != nullptr) {
-        o.Ico()->SetActive(true);
-        SetSprite(*o.Ico(), cells_icos, ico_index);
-    }
+    o.ShowCellType(t, cells_icos);
 }
 
 void game_logic::GenerateLevel(const LevelSave& ls) {

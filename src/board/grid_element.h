@@ -10,6 +10,9 @@
 #include "options/player_options.h"
 #include "platform/scene/component.h"
 
+#include <string>
+#include <vector>
+
 namespace teatime {
 
 class SpriteRenderer;
@@ -25,6 +28,11 @@ class grid_element : public Component, public options_view {
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
     void OptionsChanged(const PlayerOptions& options) override;
+
+    // Shows a cell of `type`: the cell's own picture for every type but a hole, and on "ico" the obstacle
+    // picture from `icos` (ice, cookie, wood box, wood box over ice, blot, in that order), or nothing for
+    // an open cell or a hole. The board and the level editor draw their cells with it.
+    void ShowCellType(CellType type, const std::vector<std::string>& icos);
 
     // The cell's own picture, and the obstacle picture on the child "ico" (either may be absent).
     SpriteRenderer* Picture() const { return picture_; }

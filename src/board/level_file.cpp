@@ -1,5 +1,7 @@
 #include "board/level_file.h"
 
+#include "board/level_json.h"
+
 #include "platform/files/durable_file.h"
 #include "platform/nrbf/graph.h"
 #include "platform/nrbf/record_writer.h"
@@ -373,6 +375,34 @@ bool WriteLevelsFile(const std::filesystem::path& path, const AllLevels& levels,
     files::DurableFileOptions durable;
     durable.what = "Levels";
     return files::DurableFile(path, std::move(durable)).Save(EncodeLevels(levels, options), error);
+}
+
+bool BuildLevelsFile(const std::filesystem::path& json_path, const std::filesystem::path& out,
+                     std::string* error) {
+    const auto fail = [&](const std::string& why) {
+        if (error != nullptr) {
+            *error = why;
+        }
+        return false;
+    };
+    auto text = nrbf::ReadStreamFile(json_path, nrbf::kMaxStreamBytes);
+    if (!text) {
+        return fail(text.error().message);
+    }
+    const auto* begin = reinterpret_cast<const char*>(text->data());
+    const auto json = nlohmann::ordered_json::parse(begin, begin + text->size(), nullptr, false);
+    if (json.is_discarded()) {
+        return fail(json_path.string() + ": not valid JSON");
+    }
+    AllLevels levels;
+    std::string why;
+    if (!LevelsFromJson(json, levels, why)) {
+        return fail(json_path.string() + ": " + why);
+    }
+    if (!WriteLevelsFile(out, levels, &why)) {
+        return fail(out.string() + ": " + why);
+    }
+    return true;
 }
 
 } // namespace teatime

@@ -37,6 +37,11 @@ nrbf::Result<AllLevels> ReadLevelsFile(const std::filesystem::path& path);
 // Encodes `levels` and replaces `path` atomically, keeping the previous copy as `<path>.bak`.
 bool WriteLevelsFile(const std::filesystem::path& path, const AllLevels& levels, std::string* error = nullptr,
                      const StreamWriteOptions& options = {});
+// What `teatime-levels build` does for a collection: reads the JSON collection at `json_path` (size limit
+// applied first), and writes its stream to `out` with WriteLevelsFile. False, with `error` naming the file
+// at fault, when the JSON cannot be read or is not a collection, or `out` cannot be written.
+bool BuildLevelsFile(const std::filesystem::path& json_path, const std::filesystem::path& out,
+                     std::string* error = nullptr);
 nrbf::Document LevelsToDocument(const AllLevels& levels, const StreamWriteOptions& options = {});
 
 } // namespace teatime

@@ -176,4 +176,36 @@ bool LevelsFromJson(const Json& json, AllLevels& out, std::string& error) {
     return true;
 }
 
+namespace {
+
+void SpacedText(const nlohmann::ordered_json& json, std::string& out) {
+    if (json.is_object() || json.is_array()) {
+        const bool object = json.is_object();
+        out += object ? '{' : '[';
+        bool first = true;
+        for (const auto& [key, value] : json.items()) {
+            out += first ? "" : ", ";
+            first = false;
+            if (object) {
+                out += nlohmann::ordered_json(key).dump(-1, ' ', true) + ": ";
+            }
+            SpacedText(value, out);
+        }
+        out += object ? '}' : ']';
+        return;
+    }
+    out += json.dump(-1, ' ', true);
+}
+
+} // namespace
+
+std::string CollectionText(const AllLevels& levels) {
+    std::string out = "{\"levels\":[\n";
+    for (size_t i = 0; i < levels.levels.size(); ++i) {
+        SpacedText(LevelToJson(levels.levels[i]), out);
+        out += i + 1 < levels.levels.size() ? ",\n" : "\n";
+    }
+    return out + "]}\n";
+}
+
 } // namespace teatime

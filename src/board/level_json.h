@@ -21,4 +21,8 @@ nlohmann::ordered_json LevelsToJson(const AllLevels& levels);
 bool LevelFromJson(const nlohmann::ordered_json& json, LevelSave& out, std::string& error);
 bool LevelsFromJson(const nlohmann::ordered_json& json, AllLevels& out, std::string& error);
 
+// The text of assets/levels/collection.json, the form the levels are kept in: {"levels":[ and then one
+// level a line, each written with a space after every comma and colon, and ]} on a line of its own.
+std::string CollectionText(const AllLevels& levels);
+
 } // namespace teatime

@@ -2,6 +2,7 @@
 
 #include "audio/register.h"
 #include "board/register.h"
+#include "editor/register.h"
 #include "level_screen/register.h"
 #include "localisation/register.h"
 #include "map/register.h"
@@ -25,6 +26,7 @@ void RegisterGameComponents(Engine& engine) {
     RegisterLocalisationComponents(engine);
     RegisterServicesComponents(engine);
     RegisterShopComponents(engine);
+    RegisterEditorComponents(engine);
     RegisterSocialComponents(engine);
     RegisterSettingsWindowComponents(engine);
 }

@@ -252,19 +252,7 @@ ResumableTask gui_manager::StartLevel() {
             Log("gui_manager: level " + std::to_string(cur_level) + " cannot be found", LogSeverity::warning);
         }
     }
-    if (Camera* camera = cam.get(); camera != nullptr && board != nullptr) {
-        const ScreenSize screen = GetEngine().GetScreenSize();
-        if (screen.width > 0) {
-            // The board's width fills the width of the portrait screen area the interface is laid
-            // out in: the whole screen of a phone, the letterboxed column of a wider window, so the
-            // board never runs under the goal panel and the booster bar.
-            const float width = std::min(static_cast<float>(screen.width),
-                                         static_cast<float>(screen.height) * kCanvasWidth / kCanvasHeight);
-            camera->orthographic_size = board->cells_offcet * static_cast<float>(level_.field.width) *
-                                        static_cast<float>(screen.height) / width * 0.5f;
-        }
-    }
-    FitBackground();
+    LayOut();
     // A level from outside the collection has no place in the player's progress.
     level_map_data = lm != nullptr && !given_level_ ? &lm->GetLevelMapData(cur_level) : &own_map_data_;
     if (lm != nullptr && in_collection) {
@@ -358,6 +346,75 @@ void gui_manager::LayOutRow(const std::vector<const GoalSlot*>& row) const {
         Vec2& position = shown[i]->GetTransform().local_position;
         position.x = (static_cast<float>(i) - middle) * goal_spacing;
     }
+}
+
+void gui_manager::Update() {
+    if (level_.field.width > 0 && GetEngine().GetScreenSize() != laid_out_for_) {
+        LayOut();
+    }
+}
+
+void gui_manager::LayOut() {
+    const ScreenSize screen = GetEngine().GetScreenSize();
+    const BoardShape shape = BoardShape::Of(level_.field);
+    laid_out_for_ = screen;
+    layout_ = LayOutLevel(screen, shape);
+    const float fit = CanvasFit::For(screen).scale;
+    if (layout_.cell <= 0.0f || fit <= 0.0f) {
+        return;
+    }
+    const float w = static_cast<float>(screen.width);
+    const float h = static_cast<float>(screen.height);
+    // Window pixels to the canvas's own space (its centre at the window's, y up).
+    const auto canvas_point = [&](Vec2 p) { return Vec2{(p.x - w * 0.5f) / fit, (h * 0.5f - p.y) / fit}; };
+    const auto place = [&](SceneObject* part, Vec2 pivot, Vec2 size, Vec2 at, float scale) {
+        RectTransform* rect = part != nullptr ? part->GetRectTransform() : nullptr;
+        if (rect == nullptr) {
+            return;
+        }
+        rect->anchor_min = rect->anchor_max = {0.5f, 0.5f};
+        rect->pivot = pivot;
+        rect->size_delta = size;
+        rect->SetAnchoredPosition(canvas_point(at));
+        part->GetTransform().local_scale = {scale / fit, scale / fit};
+    };
+    namespace design = level_layout_design;
+    const Rect& panel = layout_.goal_panel;
+    place(ChildOf(game_gui, "top"), {0.5f, 1.0f}, design::kPanel, {panel.x + panel.w * 0.5f, panel.y},
+          layout_.ui_scale);
+    place(ChildOf(game_gui, "down"), {0.5f, 0.5f}, design::kBar, layout_.booster_bar.Centre(), layout_.ui_scale);
+    place(boosters_help_.get(), {0.5f, 0.5f}, design::kHelp, layout_.booster_help.Centre(), fit);
+    if (SceneObject* banner = award_root.get()) {
+        // Its clip scales it; only its place is the layout's.
+        if (RectTransform* rect = banner->GetRectTransform()) {
+            rect->anchor_min = rect->anchor_max = {0.5f, 0.5f};
+            rect->SetAnchoredPosition(canvas_point(layout_.banner.Centre()));
+        }
+    }
+
+    Camera* camera = cam.get();
+    const game_logic* board = Board();
+    if (camera == nullptr || board == nullptr) {
+        return;
+    }
+    const float c = board->cells_offcet;
+    const float ppu = layout_.cell / c;
+    camera->orthographic_size = h / (2.0f * ppu);
+    // The used cells' box in the world: the board is centred on the world's origin.
+    const float left = (static_cast<float>(shape.first_column) - static_cast<float>(shape.columns) * 0.5f) * c;
+    const float bottom = (static_cast<float>(shape.first_row) - static_cast<float>(shape.rows) * 0.5f) * c;
+    camera->mask = {left, bottom, static_cast<float>(shape.UsedColumns()) * c,
+                    static_cast<float>(shape.UsedRows()) * c};
+    // The camera's holder stands where the board's centre shows at the layout's board centre; the
+    // camera itself keeps its own position for the opening move.
+    const Vec2 board_centre = camera->mask.Centre();
+    const Vec2 on_screen = layout_.board.Centre();
+    SceneObject& eye = camera->Object();
+    SceneObject& holder = eye.Parent() != nullptr ? *eye.Parent() : eye;
+    Vec2& position = holder.GetTransform().local_position;
+    position.x = board_centre.x - (on_screen.x - w * 0.5f) / ppu;
+    position.y = board_centre.y + (on_screen.y - h * 0.5f) / ppu;
+    FitBackground();
 }
 
 void gui_manager::FitBackground() const {

@@ -20,8 +20,10 @@
 #include "board/board_reports.h"
 #include "board/level_records.h"
 #include "level_screen/booster_bar.h"
+#include "level_screen/level_layout.h"
 #include "level_screen/level_screen_links.h"
 #include "level_screen/level_to_play.h"
+#include "platform/render/draw_list.h"
 #include "platform/scene/component.h"
 #include "platform/scene/geometry.h"
 #include "platform/scene/handle.h"
@@ -134,6 +136,8 @@ class gui_manager : public board_reports,
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
     void Start() override;
+    // A window that changes size lays the level out again at once.
+    void Update() override;
     // The window went to the background or was minimised: a level in play (or one that starts while
     // the window is away) waits under its pause window, without a sound. When the window is back that
     // pause closes again; a pause the player opened stays open.
@@ -208,6 +212,8 @@ class gui_manager : public board_reports,
     bool LevelLeft() const;
     // The level record of this attempt, as the board was built from it.
     const LevelSave& PlayedLevel() const { return level_; }
+    // Where the board and the interface stand in the window now (empty before the level is read).
+    const LevelLayout& Layout() const { return layout_; }
 
     // counters_view: the booster bar's counts after the player's counters change. Only redraws: the
     // board is let go by whoever held it.
@@ -242,6 +248,9 @@ class gui_manager : public board_reports,
     // Spaces the shown panels of a row evenly about its centre, so that two goals do not sit apart.
     void LayOutRow(const std::vector<const GoalSlot*>& row) const;
     void FitBackground() const;
+    // Fits the camera to the board and places the goal panel, the booster bar, the banner and the help
+    // for the window's size, and masks the board's pieces to the board.
+    void LayOut();
     void Tick(const GoalSlot& slot) const;
     // Plays "pause_out" on the window (its clip hides it); hides it at once when it has no such clip.
     void CloseWindow(const ObjectRef& window) const;
@@ -250,6 +259,8 @@ class gui_manager : public board_reports,
     void GoToMap(bool show_advert);
     std::string LevelEvent(const char* code) const;
 
+    LevelLayout layout_;
+    ScreenSize laid_out_for_;
     bool window_away_ = false;
     bool paused_for_focus_ = false;
     LevelSave level_;

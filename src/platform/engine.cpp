@@ -678,7 +678,7 @@ std::vector<SceneObject*> Engine::Roots() const {
 
 SceneObject* Engine::FindWithTag(std::string_view tag, bool include_inactive) const {
     SceneObject* found = nullptr;
-    ForEachObject(include_inactive, [&](SceneObject& o) {
+    VisitObjects(include_inactive, [&](SceneObject& o) {
         if (o.Tag() == tag) {
             found = &o;
         }
@@ -689,7 +689,7 @@ SceneObject* Engine::FindWithTag(std::string_view tag, bool include_inactive) co
 
 std::vector<SceneObject*> Engine::FindObjectsWithTag(std::string_view tag, bool include_inactive) const {
     std::vector<SceneObject*> found;
-    ForEachObject(include_inactive, [&](SceneObject& o) {
+    VisitObjects(include_inactive, [&](SceneObject& o) {
         if (o.Tag() == tag) {
             found.push_back(&o);
         }
@@ -808,7 +808,7 @@ void Engine::Step() {
     }
     hooks_this_frame_.clear();
     if (backend_->WantsFrames()) {
-        last_draw_ = BuildDrawList();
+        BuildDrawList(last_draw_);
         backend_->Draw(last_draw_);
     }
     in_frame_ = false;
@@ -981,7 +981,7 @@ void Engine::SwitchScene() {
 
 Camera* Engine::MainCamera() const {
     Camera* found = nullptr;
-    ForEachObject(false, [&](SceneObject& o) {
+    VisitObjects(false, [&](SceneObject& o) {
         if (auto* camera = o.GetComponent<Camera>(); camera != nullptr && camera->IsEnabled()) {
             found = camera;
         }
@@ -994,15 +994,6 @@ namespace {
 int SortingOrderOf(const SceneObject& o) {
     const auto* sprite = o.GetComponent<SpriteRenderer>();
     return sprite != nullptr ? sprite->sorting_order : 0;
-}
-
-bool UnderCanvas(const SceneObject& o) {
-    for (const SceneObject* p = &o; p != nullptr; p = p->Parent()) {
-        if (p->GetCanvas() != nullptr) {
-            return true;
-        }
-    }
-    return false;
 }
 } // namespace
 
@@ -1226,71 +1217,131 @@ void Engine::HandleUiInput() {
 
 // ---- drawing ----
 
-DrawList Engine::BuildDrawList() const {
-    DrawList list;
+namespace {
+// Refilling a draw list in place: the items keep the room their strings and points had.
+class DrawListFiller {
+  public:
+    explicit DrawListFiller(DrawList& list) : list_(list) {}
+    ~DrawListFiller() { list_.items.resize(used_); }
+    DrawListFiller(const DrawListFiller&) = delete;
+    DrawListFiller& operator=(const DrawListFiller&) = delete;
+
+    // The next item, with every field at its default.
+    DrawItem& Next() {
+        if (used_ == list_.items.size()) {
+            list_.items.emplace_back();
+            return list_.items[used_++];
+        }
+        DrawItem& item = list_.items[used_++];
+        item.kind = DrawKind::sprite;
+        item.dest = {};
+        item.rotation = 0.0f;
+        item.tint = {};
+        item.sprite.clear();
+        item.flip_x = false;
+        item.flip_y = false;
+        item.text.clear();
+        item.font_px = 0.0f;
+        item.align = TextAlign::middle_center;
+        item.style = FontStyle::normal;
+        item.wrap = false;
+        item.points.clear();
+        item.line_width = 0.0f;
+        item.clip = {};
+        return item;
+    }
+
+  private:
+    DrawList& list_;
+    size_t used_ = 0;
+};
+} // namespace
+
+void Engine::GatherWorldDrawables(const SceneObject& o) const {
+    // A canvas draws its subtree as UI.
+    if (o.DestroyCalled() || !o.ActiveSelf() || o.GetCanvas() != nullptr) {
+        return;
+    }
+    bool has_world = false;
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+        const Component& c = o.ComponentAt(i);
+        if (!c.IsEnabled()) {
+            continue;
+        }
+        int order = 0;
+        if (const auto* sprite = AsComponent<SpriteRenderer>(&c)) {
+            if (sprite->sprite.empty()) {
+                continue;
+            }
+            order = sprite->sorting_order;
+        } else if (const auto* line = AsComponent<LineRenderer>(&c)) {
+            if (line->points.size() < 2) {
+                continue;
+            }
+            order = line->sorting_order;
+        } else {
+            continue;
+        }
+        const Affine2 m = has_world ? world_drawables_.back().world : o.GetTransform().WorldMatrix();
+        has_world = true;
+        world_drawables_.push_back(
+            WorldDrawable{order, static_cast<uint32_t>(world_drawables_.size()), &c, m});
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i) {
+        GatherWorldDrawables(*o.Child(i));
+    }
+}
+
+void Engine::BuildDrawList(DrawList& list) const {
+    DrawListFiller items(list);
     list.screen = GetScreenSize();
+    list.clear_color = Color::Black();
     const Camera* camera = MainCamera();
     if (camera != nullptr) {
         list.clear_color = camera->background;
-        struct WorldItem {
-            int order;
-            DrawItem item;
-        };
-        std::vector<WorldItem> world;
         const float ppu = camera->PixelsPerUnit(list.screen);
-        ForEachObject(false, [&](SceneObject& o) {
-            if (o.GetCanvas() != nullptr) {
-                return true;
+        const Rect mask = camera->MaskOnScreen(list.screen);
+        world_drawables_.clear();
+        for (const auto* roots : {&SceneRoots(), &kept_alive_}) {
+            for (const auto& root : *roots) {
+                GatherWorldDrawables(*root);
             }
-            const bool has_drawable =
-                o.GetComponent<SpriteRenderer>() != nullptr || o.GetComponent<LineRenderer>() != nullptr;
-            if (!has_drawable || UnderCanvas(o)) {
-                return true;
-            }
-            const Affine2 m = o.GetTransform().WorldMatrix();
-            for (size_t i = 0; i < o.ComponentCount(); ++i) {
-                const Component& c = o.ComponentAt(i);
-                if (!c.IsEnabled()) {
-                    continue;
+        }
+        std::sort(world_drawables_.begin(), world_drawables_.end(),
+                  [](const WorldDrawable& a, const WorldDrawable& b) {
+                      return a.order != b.order ? a.order < b.order : a.gathered < b.gathered;
+                  });
+        for (const WorldDrawable& drawable : world_drawables_) {
+            const Affine2& m = drawable.world;
+            DrawItem& item = items.Next();
+            if (const auto* sprite = AsComponent<SpriteRenderer>(drawable.renderer)) {
+                const Vec2 scale = m.AxisScale();
+                const float w = std::fabs(sprite->size.x * scale.x) * ppu;
+                const float h = std::fabs(sprite->size.y * scale.y) * ppu;
+                const Vec2 centre = camera->WorldToScreen(m.Apply({0.0f, 0.0f}), list.screen);
+                item.kind = DrawKind::sprite;
+                item.dest = {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+                item.rotation = -m.RotationDegrees();
+                item.tint = sprite->color;
+                item.sprite = sprite->sprite;
+                item.flip_x = sprite->flip_x != (scale.x < 0.0f);
+                item.flip_y = sprite->flip_y;
+                if (sprite->masked) {
+                    item.clip = mask;
                 }
-                if (const auto* sprite = AsComponent<SpriteRenderer>(&c)) {
-                    if (sprite->sprite.empty()) {
-                        continue;
-                    }
-                    const Vec2 scale = m.AxisScale();
-                    const float w = std::fabs(sprite->size.x * scale.x) * ppu;
-                    const float h = std::fabs(sprite->size.y * scale.y) * ppu;
-                    const Vec2 centre = camera->WorldToScreen(m.Apply({0.0f, 0.0f}), list.screen);
-                    DrawItem item;
-                    item.kind = DrawKind::sprite;
-                    item.dest = {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-                    item.rotation = -m.RotationDegrees();
-                    item.tint = sprite->color;
-                    item.sprite = sprite->sprite;
-                    item.flip_x = sprite->flip_x != (scale.x < 0.0f);
-                    item.flip_y = sprite->flip_y;
-                    world.push_back(WorldItem{sprite->sorting_order, std::move(item)});
-                } else if (const auto* line = AsComponent<LineRenderer>(&c)) {
-                    if (line->points.size() < 2) {
-                        continue;
-                    }
-                    DrawItem item;
-                    item.kind = DrawKind::line;
-                    item.tint = line->color;
-                    item.line_width = line->width * ppu;
-                    for (Vec2 p : line->points) {
-                        const Vec2 w = line->use_world_space ? p : m.Apply(p);
-                        item.points.push_back(camera->WorldToScreen(w, list.screen));
-                    }
-                    world.push_back(WorldItem{line->sorting_order, std::move(item)});
+            } else {
+                const auto* line = AsComponent<LineRenderer>(drawable.renderer);
+                item.kind = DrawKind::line;
+                item.tint = line->color;
+                item.line_width = line->width * ppu;
+                if (line->masked) {
+                    item.clip = mask;
+                }
+                for (Vec2 p : line->points) {
+                    const Vec2 w = line->use_world_space ? p : m.Apply(p);
+                    item.points.push_back(camera->WorldToScreen(w, list.screen));
                 }
             }
-            return true;
-        });
-        std::stable_sort(world.begin(), world.end(),
-                         [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
-        for (auto& w : world) {
-            list.items.push_back(std::move(w.item));
         }
     }
 
@@ -1315,7 +1366,7 @@ DrawList Engine::BuildDrawList() const {
                 continue;
             }
             if (const auto* image = AsComponent<UiImage>(&c)) {
-                DrawItem item;
+                DrawItem& item = items.Next();
                 item.kind = DrawKind::sprite;
                 item.dest = dest;
                 item.rotation = -m.RotationDegrees();
@@ -1325,12 +1376,11 @@ DrawList Engine::BuildDrawList() const {
                 }
                 item.sprite = image->sprite;
                 item.flip_x = scale.x < 0.0f;
-                list.items.push_back(std::move(item));
             } else if (const auto* text = AsComponent<UiText>(&c)) {
                 if (text->text.empty()) {
                     continue;
                 }
-                DrawItem item;
+                DrawItem& item = items.Next();
                 item.kind = DrawKind::text;
                 item.dest = dest;
                 item.rotation = -m.RotationDegrees();
@@ -1340,11 +1390,9 @@ DrawList Engine::BuildDrawList() const {
                 item.align = text->align;
                 item.style = text->style;
                 item.wrap = text->wrap;
-                list.items.push_back(std::move(item));
             }
         }
     }
-    return list;
 }
 
 } // namespace teatime

@@ -230,7 +230,6 @@ class Engine {
     SceneObject* UiHitTest(Vec2 screen_point) const;
     bool IsPointerOverUi() const;
 
-    DrawList BuildDrawList() const;
     // What the last frame drew.
     const DrawList& LastDrawList() const { return last_draw_; }
 
@@ -265,6 +264,18 @@ class Engine {
     std::unique_ptr<SceneObject> TakeOut(SceneObject& object);
     // Under `parent` as its last child; null: the roots of the current scene (or the kept-alive roots).
     void PutIn(std::unique_ptr<SceneObject> object, SceneObject* parent, bool kept_alive = false);
+    // The frame's draw list, refilled in place: in a frame that draws what the last one drew, the items,
+    // their sprite names, texts and points reuse the room they had.
+    void BuildDrawList(DrawList& list) const;
+    // A world renderer seen by the camera as the draw list gathers them, with its place in the drawing order
+    // (sorting order, then the order it was gathered in).
+    struct WorldDrawable {
+        int order;
+        uint32_t gathered;
+        const Component* renderer;
+        Affine2 world;
+    };
+    void GatherWorldDrawables(const SceneObject& object) const;
     // Active objects under canvases, in the order their UI draws.
     const std::vector<SceneObject*>& CanvasObjectsInDrawOrder() const;
     bool IsKeptAlive(const SceneObject& object) const;
@@ -324,6 +335,7 @@ class Engine {
     // Buffers of the UI queries and the draw list (which call nothing outside the engine).
     mutable std::vector<std::pair<SceneObject*, int>> canvas_buffer_;
     mutable std::vector<SceneObject*> canvas_objects_;
+    mutable std::vector<WorldDrawable> world_drawables_;
     // In scene order: the components still to start or with an Update of their own, the clip players that
     // are playing, and the box colliders; of every object in the scene, active or not.
     std::vector<Component*> updating_;

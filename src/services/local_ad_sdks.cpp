@@ -183,12 +183,14 @@ std::unique_ptr<interstitial_ad> local_interstitial_sdk::Create(const std::strin
 void local_interstitial_sdk::Poll() {
     const double now = engine_.RealTime();
     // A handler may create or destroy adverts; poll those that were there at the start and still are.
-    const std::vector<card_ad*> snapshot = live_;
+    std::vector<card_ad*> snapshot = std::move(poll_room_);
+    snapshot.assign(live_.begin(), live_.end());
     for (card_ad* ad : snapshot) {
         if (std::find(live_.begin(), live_.end(), ad) != live_.end()) {
             ad->Poll(now);
         }
     }
+    poll_room_ = std::move(snapshot);
 }
 
 local_rewarded_video_sdk::local_rewarded_video_sdk(Engine& engine, AdFill fill, TemplateRef window,

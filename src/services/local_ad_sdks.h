@@ -62,6 +62,8 @@ class local_interstitial_sdk : public interstitial_sdk {
     TemplateRef card_;
     double load_seconds_;
     std::vector<card_ad*> live_;
+    // The room of Poll's snapshot, kept for the next frame.
+    std::vector<card_ad*> poll_room_;
     ObjectRef open_card_;
 };
 

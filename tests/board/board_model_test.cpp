@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -132,6 +133,46 @@ TEST(BoardModel, ElementsFallIntoGapsByTheirRules) {
         ASSERT_TRUE(filler) << c.what;
         EXPECT_EQ(f.events.last_direction[filler->id], c.direction) << c.what;
         EXPECT_EQ(f.events.steps[filler->id], 5) << c.what << ": one move of five steps";
+    }
+}
+
+// A settled board that changes between two settling passes (a clear writes the cells directly, a box
+// breaks, an element is replaced) settles again from what it is now, wherever the change was.
+TEST(BoardModel, ASettledBoardSeesEveryChangeBeforeTheNextPass) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        std::function<void(board_model&)> change;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases{
+        {"an element taken from below", {"3", "1"},
+         [](board_model& m) { m.Cells().at(0, 0).element.reset(); }, {"0", "3"}},
+        {"a cell freed in the next column lets an element slide", {"3 w.", "1 5"},
+         [](board_model& m) { m.Cells().at(1, 0).element.reset(); }, {"0 0", "1 3"}},
+        {"a broken box no longer holds the element above it", {"3", "w."},
+         [](board_model& m) { m.Cells().at(0, 0).type = CellType::open; }, {"0", "3"}},
+        {"an element replaced by a fruit in the bottom row", {"1"},
+         [](board_model& m) {
+             m.RemoveElement(GridPos{0, 0});
+             m.AddElement(GridPos{0, 0}, element_code::apple, bonus_code::none, false, false);
+         },
+         {"0"}},
+    };
+    for (const Case& c : cases) {
+        ModelFixture f(c.rows);
+        ASSERT_EQ(f.SettleFrames(), 1) << c.what << ": the board is at rest before the change";
+        c.change(f.model);
+        EXPECT_FALSE(f.Frame()) << c.what << ": the change starts a move";
+        ASSERT_GT(f.SettleFrames(), 0) << c.what;
+        const int32_t h = f.model.Height();
+        for (int32_t y = 0; y < h; ++y) {
+            std::string row;
+            for (int32_t x = 0; x < f.model.Width(); ++x) {
+                row += (x > 0 ? " " : "") + std::to_string(f.TypeAt(x, y));
+            }
+            EXPECT_EQ(row, c.after[static_cast<size_t>(h - 1 - y)]) << c.what << ", row " << y;
+        }
     }
 }
 

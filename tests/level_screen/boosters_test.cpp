@@ -37,8 +37,8 @@ class Boosters : public LevelScreenTest {
         ASSERT_TRUE(b.EditCell(kCarton, CellType::open, element_code::carton_box));
         b.GenerateBonusElements(Bonuse{kBomb.x, kBomb.y, element_code::colour_bomb, bonus_code::colour_bomb},
                                 false, false);
-        b.GenerateBonusElements(Bonuse{kStriped.x, kStriped.y, element_code::red, bonus_code::line_row}, false,
-                                false);
+        b.GenerateBonusElements(Bonuse{kStriped.x, kStriped.y, element_code::red, bonus_code::line_row},
+                                false, false);
         SetStock(3);
     }
     void SetStock(int32_t n) {
@@ -136,15 +136,14 @@ TEST_F(Boosters, AnInvalidTargetLeavesTheBoosterArmedAndCostsNothing) {
         GridPos at;
         const char* what;
     };
-    for (const Case& c : {Case{LevelBooster::hammer, kHole, "a hole"},
-                          Case{LevelBooster::hammer, kWoodBox, "a wood box"},
-                          Case{LevelBooster::hammer, kCookie, "a cookie"},
-                          Case{LevelBooster::hammer, kFruit, "a fruit"},
-                          Case{LevelBooster::black_cookie, kHole, "a hole"},
-                          Case{LevelBooster::black_cookie, kWoodBox, "a wood box"},
-                          Case{LevelBooster::black_cookie, kFruit, "a fruit"},
-                          Case{LevelBooster::black_cookie, kCarton, "a carton box"},
-                          Case{LevelBooster::black_cookie, kBomb, "a colour bomb"}}) {
+    for (const Case& c :
+         {Case{LevelBooster::hammer, kHole, "a hole"}, Case{LevelBooster::hammer, kWoodBox, "a wood box"},
+          Case{LevelBooster::hammer, kCookie, "a cookie"}, Case{LevelBooster::hammer, kFruit, "a fruit"},
+          Case{LevelBooster::black_cookie, kHole, "a hole"},
+          Case{LevelBooster::black_cookie, kWoodBox, "a wood box"},
+          Case{LevelBooster::black_cookie, kFruit, "a fruit"},
+          Case{LevelBooster::black_cookie, kCarton, "a carton box"},
+          Case{LevelBooster::black_cookie, kBomb, "a colour bomb"}}) {
         StartBoard();
         Press(c.booster);
         const std::string armed(Board().StateName());
@@ -295,7 +294,7 @@ TEST_F(Boosters, OutOfStockOpensThePurchaseWindowAndHoldsTheLevelUntilTheShopLet
         EXPECT_FALSE(Board().Paused());
     }
     EXPECT_EQ(seller.offered, (std::vector<BoosterType>{BoosterType::hammer, BoosterType::unstep,
-                                                         BoosterType::cookie, BoosterType::max}));
+                                                        BoosterType::cookie, BoosterType::max}));
     // Bought there: the bar shows it and the booster works.
     Progress().ChangeHummers(3);
     EXPECT_EQ(CountText(LevelBooster::hammer), "3");

@@ -16,7 +16,7 @@ using Goals = LevelScreenTest;
 
 constexpr Vec2 kBoardCentre{0.0f, 0.0f};
 
-TEST_F(Goals, TheLevelStartsFromTheChosenIndexWithItsBudgetAndTheCameraFittedToTheBoardWidth) {
+TEST_F(Goals, TheLevelStartsFromTheChosenIndexWithItsBudgetAndTheCameraOnTheBoard) {
     LevelSave level = OpenLevel(9, 7, 0);
     level.goal_score = 1500;
     level.two_star_score = 1000;
@@ -30,8 +30,8 @@ TEST_F(Goals, TheLevelStartsFromTheChosenIndexWithItsBudgetAndTheCameraFittedToT
     EXPECT_EQ(Gui().steps, 30);
     EXPECT_EQ(TextAt("game/top/steps/count"), "30");
     EXPECT_EQ(TextAt("game/top/score/count"), "0");
-    // 9 columns of 5 on a 1080 x 1920 screen.
-    EXPECT_FLOAT_EQ(world.engine.MainCamera()->orthographic_size, 40.0f);
+    // The board's 9 x 7 cells of 5 units are what the camera masks its pieces to.
+    EXPECT_EQ(world.engine.MainCamera()->mask, (Rect{-22.5f, -17.5f, 45.0f, 35.0f}));
     EXPECT_EQ(Gui().level_map_data, &Progress().map_data.datas[3]);
     EXPECT_TRUE(analytics.Sent("E3_G_LE"));
     EXPECT_FALSE(Board().Paused());
@@ -56,29 +56,11 @@ LevelSave WithGoals(int score, int ice, int cherries, int apples, int pink, int 
     return level;
 }
 
-TEST_F(Goals, OnAWindowWiderThanAPhoneTheBoardFitsTheInterfaceColumn) {
-    struct Case {
-        ScreenSize screen;
-        float half_height;
-    };
-    // 9 columns of 5: the board is 45 units wide, and as wide as the 9:16 column of the interface.
-    const Case cases[] = {
-        {{1080, 1920}, 40.0f}, {{1080, 2340}, 48.75f}, {{1080, 1080}, 40.0f}, {{1920, 1080}, 40.0f}};
-    for (const Case& c : cases) {
-        world.backend.SetScreenSize(c.screen);
-        LevelSave level = OpenLevel(9, 7);
-        level.goal_score = 1000;
-        StartLevel(level);
-        EXPECT_FLOAT_EQ(world.engine.MainCamera()->orthographic_size, c.half_height)
-            << c.screen.width << " x " << c.screen.height;
-    }
-}
-
 TEST_F(Goals, TheTableClothCoversTheViewWhileTheLevelIsStillToCome) {
     // The curtain opens on the scene before the level start builds the board and fits the camera.
     world.LoadSceneFile("game", std::string(TEATIME_ASSETS_DIR) + "/scenes/game.json");
     world.RunFrames(1);
-    SceneObject* cloth = world.engine.Find("camera/background", true);
+    SceneObject* cloth = world.engine.Find("view/camera/background", true);
     ASSERT_NE(cloth, nullptr);
     auto* picture = cloth->GetComponent<SpriteRenderer>();
     ASSERT_NE(picture, nullptr);

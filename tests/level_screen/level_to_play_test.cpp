@@ -62,6 +62,7 @@ TEST(RecordedLevelHeader, ReadsBackWhatItWrites) {
     recorded.play.level = OpenLevel(5, 4, 9);
     recorded.play.level.goal_red = 7;
     recorded.play.boosters.teapot = true;
+    recorded.play.bar_boosters = {2, 0, 5, 1};
     std::string error;
     const auto back = RecordedLevelFromHeader(RecordedLevelHeader(recorded), error);
     ASSERT_TRUE(back.has_value()) << error;
@@ -70,6 +71,7 @@ TEST(RecordedLevelHeader, ReadsBackWhatItWrites) {
     EXPECT_EQ(back->play.level.steps, 9);
     EXPECT_EQ(back->play.level.goal_red, 7);
     EXPECT_EQ(back->play.boosters, (LevelBoosters{false, true, false}));
+    EXPECT_EQ(back->play.bar_boosters, (BoosterCounts{2, 0, 5, 1}));
 }
 
 TEST(RecordedLevelHeader, AHeaderThatCannotStartTheLevelIsRefusedWithItsReason) {
@@ -91,6 +93,9 @@ TEST(RecordedLevelHeader, AHeaderThatCannotStartTheLevelIsRefusedWithItsReason) 
         {{{"seed", 3}, {"level", no_colours}}, "cannot be played: max_types is 0"},
         {{{"seed", 3}, {"level", level}, {"start_boosters", 1}}, "\"start_boosters\" is not an object"},
         {{{"seed", 3}, {"level", level}, {"start_boosters", {{"cup", 1}}}}, "\"cup\" is not true or false"},
+        {{{"seed", 3}, {"level", level}, {"bar_boosters", {1, 2}}}, "\"bar_boosters\" is not an object"},
+        {{{"seed", 3}, {"level", level}, {"bar_boosters", {{"hammer", -1}}}}, "\"hammer\" is not a count"},
+        {{{"seed", 3}, {"level", level}, {"bar_boosters", {{"mix", "2"}}}}, "\"mix\" is not a count"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -102,6 +107,27 @@ TEST(RecordedLevelHeader, AHeaderThatCannotStartTheLevelIsRefusedWithItsReason) 
     const auto plain = RecordedLevelFromHeader({{"seed", 3}, {"level", level}}, error);
     ASSERT_TRUE(plain.has_value()) << error;
     EXPECT_EQ(plain->play.boosters, LevelBoosters{});
+    EXPECT_EQ(plain->play.bar_boosters, BoosterCounts{});
+}
+
+TEST_F(HandedLevel, SpendsItsOwnBarBoostersAndOffersNoPurchase) {
+    LevelToPlay play{OpenLevel(7, 6, 12), {}, {1, 0, 0, 0}};
+    play.level.goal_score = 100000;
+    world.engine.Provide<LevelToPlay>(&play);
+    StartLevel(OpenLevel(9, 9, 20), 0, 1);
+    Progress().p_data.hammer_count = 7;
+    EXPECT_EQ(Gui().BoosterCount(LevelBooster::hammer), 1);
+    EXPECT_EQ(TextAt("game/down/remove_element/count"), "1");
+    Click("game/down/remove_element");
+    ASSERT_TRUE(Gui().BoosterArmed(LevelBooster::hammer));
+    ASSERT_TRUE(Board().RemoveAt({3, 3}));
+    EXPECT_EQ(Gui().BoosterCount(LevelBooster::hammer), 0);
+    EXPECT_EQ(Progress().p_data.hammer_count, 7) << "the player's own stock is not touched";
+    ASSERT_TRUE(world.RunUntil([&] { return Board().State() == TurnState::wait_turn; }, 600));
+    // None left: no shop, and the level goes on.
+    Click("game/down/remove_element");
+    EXPECT_FALSE(Board().Paused());
+    EXPECT_FALSE(Gui().BoosterArmed(LevelBooster::hammer));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/render/camera.h"
 #include "platform/render/canvas.h"
 #include "platform/render/line_renderer.h"
@@ -187,6 +189,72 @@ TEST(DrawList, UiMadeInCodeDrawsLikeUiFromSceneData) {
     ASSERT_EQ(w.backend.LastDrawList().items.size(), 1u);
     EXPECT_EQ(w.backend.LastDrawList().items[0].dest,
               (Rect{540.0f + 100.0f - 60.0f, 960.0f - 30.0f, 120.0f, 60.0f}));
+}
+
+// A dimmer stretched over its canvas and a bar anchored to the canvas's top edge, on a window of the
+// reference shape, a taller one and a wider one: a letterboxed canvas keeps both in the 9:16 column, a
+// canvas that fills the window takes them to its edges, at the same scale and centre.
+TEST(DrawList, ACanvasThatFillsTheWindowStretchesToItsEdges) {
+    struct Case {
+        ScreenSize screen;
+        bool fill;
+        Rect shade;
+        Rect bar;
+    };
+    const Case cases[] = {
+        {{540, 960}, false, {0, 0, 540, 960}, {220, 0, 100, 50}},
+        {{540, 960}, true, {0, 0, 540, 960}, {220, 0, 100, 50}},
+        {{432, 960}, false, {0, 96, 432, 768}, {176, 96, 80, 40}},
+        {{432, 960}, true, {0, 0, 432, 960}, {176, 0, 80, 40}},
+        {{1280, 720}, false, {437.5f, 0, 405, 720}, {602.5f, 0, 75, 37.5f}},
+        {{1280, 720}, true, {0, 0, 1280, 720}, {602.5f, 0, 75, 37.5f}},
+    };
+    for (const Case& c : cases) {
+        HeadlessWorld w(c.screen);
+        w.LoadSceneText("game", std::string(R"({"objects": [{"name": "canvas", "components": [
+            {"type": "canvas", "fill_window": )") + (c.fill ? "true" : "false") + R"(}], "children": [
+          {"name": "shade", "components": [{"type": "rect_transform", "anchor_min": [0, 0], "anchor_max": [1, 1],
+             "size_delta": [0, 0]}, {"type": "ui_image", "sprite": "shade"}]},
+          {"name": "bar", "position": [0, -50], "components": [{"type": "rect_transform", "anchor": [0.5, 1],
+             "size": [200, 100]}, {"type": "ui_image", "sprite": "bar"}]}]}]})");
+        w.RunFrames(1);
+        const DrawList& list = w.backend.LastDrawList();
+        ASSERT_EQ(list.items.size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            const Rect want = i == 0 ? c.shade : c.bar;
+            const Rect got = list.items[static_cast<size_t>(i)].dest;
+            EXPECT_NEAR(got.x, want.x, 0.01f) << c.screen.width << "x" << c.screen.height << " " << c.fill;
+            EXPECT_NEAR(got.y, want.y, 0.01f) << c.screen.width << "x" << c.screen.height << " " << c.fill;
+            EXPECT_NEAR(got.w, want.w, 0.01f) << c.screen.width << "x" << c.screen.height << " " << c.fill;
+            EXPECT_NEAR(got.h, want.h, 0.01f) << c.screen.width << "x" << c.screen.height << " " << c.fill;
+        }
+    }
+}
+
+// The board's pieces are masked to the board: a masked sprite or line carries the camera's mask in
+// screen pixels as its clip, others and every piece without a mask draw unclipped.
+TEST(DrawList, MaskedRenderersAreClippedToTheCamerasMask) {
+    HeadlessWorld w({540, 960});
+    w.LoadSceneText("game", R"({"objects": [
+      {"name": "camera", "components": [{"type": "camera", "orthographic_size": 5}]},
+      {"name": "piece", "components": [{"type": "sprite_renderer", "sprite": "piece", "masked": true}]},
+      {"name": "beam", "components": [{"type": "line_renderer", "points": [[0, 0], [0, 9]], "masked": true}]},
+      {"name": "back", "components": [{"type": "sprite_renderer", "sprite": "back", "sorting_order": -1}]}]})");
+    w.RunFrames(1);
+    ASSERT_EQ(w.backend.LastDrawList().items.size(), 3u);
+    for (const DrawItem& item : w.backend.LastDrawList().items) {
+        EXPECT_EQ(item.clip, Rect{}) << item.sprite;
+    }
+    w.engine.MainCamera()->mask = {-1.0f, -2.0f, 2.0f, 3.0f};
+    w.RunFrames(1);
+    const DrawList& list = w.backend.LastDrawList();
+    ASSERT_EQ(list.items.size(), 3u);
+    EXPECT_EQ(list.items[0].sprite, "back");
+    EXPECT_EQ(list.items[0].clip, Rect{});
+    // 96 pixels a unit, the world's origin at the screen's centre.
+    const Rect board{270.0f - 96.0f, 480.0f - 96.0f, 192.0f, 288.0f};
+    EXPECT_EQ(list.items[1].clip, board);
+    EXPECT_EQ(list.items[2].clip, board);
 }
 
 TEST(DrawList, WithoutACameraOnlyTheCanvasesDraw) {

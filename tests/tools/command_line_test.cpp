@@ -54,6 +54,12 @@ TEST(CommandLines, BadUsageSaysWhyInOneLineThenTheUsage) {
          "--level needs a whole number from 1 to 2147483647, not \"0\""},
         {"tools/sim/teatime-sim", "--swap=1,2,3", "--swap takes X1,Y1,X2,Y2, not \"1,2,3\""},
         {"tools/sim/teatime-sim", "--swap", "--swap needs a value"},
+        {"tools/sim/teatime-sim", "--hammer 3", "--hammer takes X,Y, not \"3\""},
+        {"tools/sim/teatime-sim", "--black-cookie=a,b", "--black-cookie takes X,Y, not \"a,b\""},
+        {"tools/sim/teatime-sim", "--free-swap 1,1,2", "--free-swap takes X1,Y1,X2,Y2, not \"1,1,2\""},
+        {"tools/sim/teatime-sim", "--mix=2", "--mix takes no value, not \"2\""},
+        {"tools/sim/teatime-sim", "--replay x.json --mix",
+         "--swap and the boosters do not go with --replay: a recording carries its own input"},
         {"tools/sim/teatime-sim", "--policy=clever", "--policy is random or greedy, not \"clever\""},
         {"tools/sim/teatime-sim", "--frobnicate", "unknown option --frobnicate"},
         {"tools/sim/teatime-sim", "level.json", "unexpected argument \"level.json\""},
@@ -110,8 +116,8 @@ TEST(CommandLines, HelpNamesOnlyLanguagesTheGameHas) {
         std::string code = list.substr(at, comma - at);
         code.erase(0, code.find_first_not_of(' '));
         SCOPED_TRACE(code);
-        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(TEATIME_ASSETS_DIR) / "localisation" /
-                                                     (code + ".json")));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(TEATIME_ASSETS_DIR) /
+                                                     "localisation" / (code + ".json")));
         ++examples;
         at = comma + 1;
     }
@@ -162,10 +168,10 @@ TEST(CommandLines, TheGameConsoleShowsProblemsOnlyUnlessVerbose) {
 TEST(CommandLines, TheGameStartedOnTheMapHasItsLevels) {
     testing::TempFolder dir;
     std::filesystem::create_directory(dir / "data");
-    const ToolRun run = testing::RunTool("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-                                             (kBin / "teatime").string() + " --frames 60 --scene map --data-dir " +
-                                             (dir / "data").string(),
-                                         dir / "stderr");
+    const ToolRun run =
+        testing::RunTool("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + (kBin / "teatime").string() +
+                             " --frames 60 --scene map --data-dir " + (dir / "data").string(),
+                         dir / "stderr");
     ASSERT_EQ(run.code, 0) << run.err;
     const std::string log = testing::ReadText(dir / "data" / "teatime.log");
     EXPECT_NE(log.find("Test Events\n"), std::string::npos) << log;

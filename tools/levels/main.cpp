@@ -55,8 +55,8 @@ std::optional<std::vector<std::byte>> Read(const std::filesystem::path& path) {
 }
 
 // Written as a durable file: atomically, the previous copy kept as OUT.bak, and never through a
-// link that leads out of OUT's folder.
-bool WriteLevelsOrMap(const std::filesystem::path& out, const std::vector<std::byte>& bytes,
+// link that leads out of OUT's folder (a collection goes the same way, through BuildLevelsFile).
+bool WriteMapFile(const std::filesystem::path& out, const std::vector<std::byte>& bytes,
                       std::string* error) {
     files::DurableFileOptions options;
     options.what = "teatime-levels";
@@ -107,6 +107,14 @@ int Dump(const std::filesystem::path& path, bool save) {
 }
 
 int Build(const std::filesystem::path& json_path, const std::filesystem::path& out, bool save) {
+    std::string error;
+    if (!save) {
+        if (!BuildLevelsFile(json_path, out, &error)) {
+            std::cerr << error << "\n";
+            return kBadFile;
+        }
+        return kOk;
+    }
     auto text = Read(json_path);
     if (!text) {
         return kBadFile;
@@ -117,24 +125,12 @@ int Build(const std::filesystem::path& json_path, const std::filesystem::path& o
         std::cerr << json_path.string() << ": not valid JSON\n";
         return kBadFile;
     }
-    std::string error;
-    bool written = false;
-    if (save) {
-        Map map;
-        if (!MapFromJson(json, map, error)) {
-            std::cerr << json_path.string() << ": " << error << "\n";
-            return kBadFile;
-        }
-        written = WriteLevelsOrMap(out, EncodeMap(map), &error);
-    } else {
-        AllLevels levels;
-        if (!LevelsFromJson(json, levels, error)) {
-            std::cerr << json_path.string() << ": " << error << "\n";
-            return kBadFile;
-        }
-        written = WriteLevelsOrMap(out, EncodeLevels(levels), &error);
+    Map map;
+    if (!MapFromJson(json, map, error)) {
+        std::cerr << json_path.string() << ": " << error << "\n";
+        return kBadFile;
     }
-    if (!written) {
+    if (!WriteMapFile(out, EncodeMap(map), &error)) {
         std::cerr << out.string() << ": " << error << "\n";
         return kBadFile;
     }

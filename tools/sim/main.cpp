@@ -2,6 +2,8 @@
 //
 //   teatime-sim [--levels FILE] [--level N] [--level-json FILE] [--seed S]
 //               [--swap X1,Y1,X2,Y2]... [--trace] [--record FILE]      one scripted playout
+//               [--hammer X,Y] [--free-swap X1,Y1,X2,Y2]                 boosters of the bar, played
+//               [--black-cookie X,Y] [--mix]                             among the swaps in the order given
 //               [--start-boosters cup,teapot,cookie]                 the level begins with them
 //   teatime-sim --replay FILE [--trace]                                recorded input played back
 //   teatime-sim ... --runs K [--jobs J] [--policy random|greedy]        the bot, a JSON summary
@@ -10,7 +12,10 @@
 //
 // --level N counts from 1 in the collection's order. --start-boosters names any of the three start
 // boosters the map's level window offers; they are placed as in a game started from the map, with a
-// single playout, --runs or --soak (a recording carries its own). Every playout ends when the level's win or
+// single playout, --runs or --soak (a recording carries its own). The bar's boosters are played as the
+// player plays them, button then target, with just enough of each in stock; one that cannot act on the
+// board as it stands (a target it cannot hit, cells that cannot be swapped) is left out like a swap that
+// cannot be made. Every playout ends when the level's win or
 // lose window opens (the bot buys no extra moves there), or when the swaps or the recording are used up and
 // the board waits for a turn. A level that fails the level check is refused before it reaches the board.
 // Exit codes: 0 done (--help too), 1 a bad level file, a level that cannot be played, a broken board or
@@ -50,6 +55,7 @@ constexpr int kBadRecording = 2;
 constexpr const char* kUsage =
     "usage: teatime-sim [--levels FILE] [--level N | --level-json FILE] [--seed S]\n"
     "                   [--swap X1,Y1,X2,Y2]... [--trace] [--record FILE] [--replay FILE]\n"
+    "                   [--hammer X,Y] [--free-swap X1,Y1,X2,Y2] [--black-cookie X,Y] [--mix]...\n"
     "                   [--runs K] [--jobs J] [--policy random|greedy] [--soak N] [--help]\n"
     "                   [--start-boosters cup,teapot,cookie]\n"
     "       teatime-sim --version\n"
@@ -90,6 +96,19 @@ std::optional<Move> ParseSwap(std::string_view text) {
     return Move{GridPos{v[0], v[1]}, GridPos{v[2], v[3]}};
 }
 
+std::optional<GridPos> ParseCell(std::string_view text) {
+    const size_t comma = text.find(',');
+    if (comma == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto x = Number<int32_t>(text.substr(0, comma));
+    const auto y = Number<int32_t>(text.substr(comma + 1));
+    if (!x || !y) {
+        return std::nullopt;
+    }
+    return GridPos{*x, *y};
+}
+
 // Any of "cup", "teapot" and "cookie", comma separated.
 std::optional<LevelBoosters> ParseStartBoosters(std::string_view text) {
     LevelBoosters boosters;
@@ -116,7 +135,8 @@ struct Args {
     std::optional<std::filesystem::path> level_json;
     int32_t level = 1;
     uint64_t seed = 1;
-    std::vector<Move> swaps;
+    std::vector<ScriptedMove> swaps;
+    BoosterCounts bar_boosters{};
     bool trace = false;
     std::optional<int32_t> runs;
     int32_t jobs = 1;
@@ -176,11 +196,11 @@ bool Playable(const LevelSave& level, const std::string& name);
 int Run(int argc, char** argv) {
     Args args;
     SettingsParseOptions parse;
-    parse.switches = {"trace", "help", "version"};
-    parse.values =
-        std::vector<std::string>{"levels", "level-json", "level",  "swap",   "runs",          "jobs",
-                                 "soak",   "record",     "replay", "policy", "start-boosters"};
-    parse.repeatable = {"swap"};
+    parse.switches = {"trace", "help", "version", "mix"};
+    parse.values = std::vector<std::string>{
+        "levels", "level-json", "level",  "swap",           "runs",   "jobs",      "soak",
+        "record", "replay",     "policy", "start-boosters", "hammer", "free-swap", "black-cookie"};
+    parse.repeatable = {"swap", "hammer", "free-swap", "black-cookie", "mix"};
     parse.max_positional = 0;
     std::string error;
     const std::optional<Settings> settings = ParseSettings(argc, argv, &error, parse);
@@ -220,12 +240,28 @@ int Run(int argc, char** argv) {
     if (soak) {
         args.soak = static_cast<int32_t>(*soak);
     }
-    for (const std::string& text : settings->Values("swap")) {
-        const auto m = ParseSwap(text);
-        if (!m) {
-            return Usage("--swap takes X1,Y1,X2,Y2, not \"" + text + "\"");
+    // Swaps and boosters in the order given, each booster with one more in stock.
+    for (const auto& [key, text] : settings->repeated_in_order) {
+        if (key == "swap" || key == "free-swap") {
+            const auto m = ParseSwap(text);
+            if (!m) {
+                return Usage("--" + key + " takes X1,Y1,X2,Y2, not \"" + text + "\"");
+            }
+            args.swaps.push_back(key == "swap" ? ScriptedMove(*m)
+                                               : ScriptedMove(LevelBooster::free_swap, *m));
+        } else if (key == "mix") {
+            args.swaps.emplace_back(LevelBooster::mix, Move{});
+        } else {
+            const auto at = ParseCell(text);
+            if (!at) {
+                return Usage("--" + key + " takes X,Y, not \"" + text + "\"");
+            }
+            args.swaps.emplace_back(key == "hammer" ? LevelBooster::hammer : LevelBooster::black_cookie,
+                                    Move{*at, *at});
         }
-        args.swaps.push_back(*m);
+        if (const auto& booster = args.swaps.back().booster) {
+            ++args.bar_boosters[LevelBoosterIndex(*booster)];
+        }
     }
     if (auto v = settings->Value("policy")) {
         const auto p = ParsePolicy(*v);
@@ -245,6 +281,9 @@ int Run(int argc, char** argv) {
     }
     if (args.replay && args.start_boosters != LevelBoosters{}) {
         return Usage("--start-boosters does not go with --replay: a recording carries its own");
+    }
+    if (args.replay && !args.swaps.empty()) {
+        return Usage("--swap and the boosters do not go with --replay: a recording carries its own input");
     }
 
     try {
@@ -273,6 +312,7 @@ int Run(int argc, char** argv) {
         std::optional<LevelSave> level;
         std::optional<InputRecording> replay;
         LevelBoosters boosters = args.start_boosters;
+        BoosterCounts bar_boosters = args.bar_boosters;
         if (args.replay) {
             std::string error;
             replay = InputRecording::Load(*args.replay, error);
@@ -289,6 +329,7 @@ int Run(int argc, char** argv) {
             }
             level = recorded->play.level;
             boosters = recorded->play.boosters;
+            bar_boosters = recorded->play.bar_boosters;
             args.seed = recorded->seed;
         } else if (args.level_json) {
             level = LoadJsonLevel(*args.level_json, args);
@@ -320,6 +361,7 @@ int Run(int argc, char** argv) {
         PlayoutOptions options;
         options.level = *level;
         options.boosters = boosters;
+        options.bar_boosters = bar_boosters;
         options.seed = args.seed;
         options.swaps = args.swaps;
         if (args.policy_given) {
@@ -337,7 +379,7 @@ int Run(int argc, char** argv) {
         }
         const PlayoutResult r = Play(options);
         if (args.record && !replay) {
-            record.header = RecordedLevelHeader({args.seed, {*level, boosters}});
+            record.header = RecordedLevelHeader({args.seed, {*level, boosters, bar_boosters}});
             std::string error;
             if (!record.Save(*args.record, error)) {
                 std::cerr << error << "\n";

@@ -22,6 +22,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/random/random.h"
 #include "platform/render/camera.h"
+#include "platform/render/rect_transform.h"
 #include "platform/scene/scene_object.h"
 
 #include <algorithm>
@@ -180,6 +181,60 @@ class trace_writer : public board_trace {
     Grid2D<int32_t> fired_;
 };
 
+const char* BoosterButtonPath(LevelBooster b) {
+    switch (b) {
+    case LevelBooster::hammer:
+        return "game/down/remove_element";
+    case LevelBooster::free_swap:
+        return "game/down/without_step";
+    case LevelBooster::black_cookie:
+        return "game/down/black_cookie";
+    case LevelBooster::mix:
+        return "game/down/mix_level";
+    }
+    return "";
+}
+
+std::string Describe(const ScriptedMove& m, size_t number) {
+    const auto cell = [](GridPos p) { return std::to_string(p.x) + "," + std::to_string(p.y); };
+    if (!m.booster) {
+        return "swap " + std::to_string(number) + " (" + cell(m.swap.from) + " to " + cell(m.swap.to) + ")";
+    }
+    std::string text = std::string(LevelBoosterName(*m.booster)) + " " + std::to_string(number);
+    if (*m.booster == LevelBooster::free_swap) {
+        return text + " (" + cell(m.swap.from) + " to " + cell(m.swap.to) + ")";
+    }
+    return *m.booster == LevelBooster::mix ? text : text + " (" + cell(m.swap.from) + ")";
+}
+
+// Why the board cannot take the move now, or nothing when it can.
+std::optional<std::string> WhyNot(const ScriptedMove& m, const BoardCells& cells, const gui_manager& gui) {
+    const auto swappable = [&](GridPos p) {
+        return cells.contains(p.x, p.y) && CellNotEmptyAndTochable(cells.at(p.x, p.y));
+    };
+    if (m.booster && gui.BoosterCount(*m.booster) <= 0) {
+        return "none in stock";
+    }
+    if (!m.booster || *m.booster == LevelBooster::free_swap) {
+        if (!IsCellNeighbor(m.swap.from, m.swap.to) || !swappable(m.swap.from) || !swappable(m.swap.to)) {
+            return "not two neighbouring cells that can move";
+        }
+        return std::nullopt;
+    }
+    if (*m.booster == LevelBooster::mix) {
+        return std::nullopt;
+    }
+    if (!swappable(m.swap.from)) {
+        return "no element there that can be hit";
+    }
+    const int32_t type = cells.at(m.swap.from.x, m.swap.from.y).element->type;
+    if (*m.booster == LevelBooster::hammer ? IsFruit(type)
+                                           : type < element_code::pink || type > element_code::blue) {
+        return *m.booster == LevelBooster::hammer ? "a fruit cannot be hit" : "no colour to take";
+    }
+    return std::nullopt;
+}
+
 // What the goal panel still asks for, as the bot weighs its moves.
 GoalNeeds NeedsOf(const gui_manager& gui) {
     GoalNeeds n;
@@ -229,7 +284,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
     // The player's data is never touched: the preferences live in memory only and there is no progress.
     PrefsStore prefs;
     WritePlayerOptions(prefs, options.player);
-    LevelToPlay given{options.level, options.boosters};
+    LevelToPlay given{options.level, options.boosters, options.bar_boosters};
     RegisterGameComponents(engine);
     engine.Provide<Random>(&random);
     engine.Provide<Device>(&device);
@@ -273,6 +328,33 @@ PlayoutResult Play(const PlayoutOptions& options) {
         input.push_back([&backend, from] { backend.MouseDown(from); });
         input.push_back([&backend, to] { backend.MouseMove(to); });
         input.push_back([&backend, to] { backend.MouseUp(to); });
+    };
+    // A booster's button pressed and let go where the player would tap it, and a tap on a cell; both
+    // found as the press is made, so that the opening camera move cannot shift them.
+    const auto button_at = [gui](LevelBooster b) {
+        const SceneObject* button = gui->Object().FindChild(BoosterButtonPath(b), true);
+        const RectTransform* rect = button != nullptr ? button->GetRectTransform() : nullptr;
+        return rect != nullptr ? rect->LocalToScreen(rect->LocalRect().Centre()) : Vec2{};
+    };
+    const auto queue_button = [&](LevelBooster b) {
+        input.push_back([&backend, &button_at, b] { backend.MouseDown(button_at(b)); });
+        input.push_back([&backend, &button_at, b] { backend.MouseUp(button_at(b)); });
+    };
+    const auto queue_tap = [&](GridPos p) {
+        input.push_back([&backend, &screen_of, p] { backend.MouseDown(screen_of(p)); });
+        input.push_back([&backend, &screen_of, p] { backend.MouseUp(screen_of(p)); });
+    };
+    const auto queue_move = [&](const ScriptedMove& m) {
+        if (!m.booster) {
+            queue_swap(m.swap);
+            return;
+        }
+        queue_button(*m.booster);
+        if (*m.booster == LevelBooster::free_swap) {
+            queue_swap(m.swap);
+        } else if (*m.booster != LevelBooster::mix) {
+            queue_tap(m.swap.from);
+        }
     };
     const auto settled = [&] { return input.empty() && LevelAtRest(engine, *logic, *gui); };
     // The level screen places the start boosters when its opening camera move ends, and the board takes
@@ -352,27 +434,25 @@ PlayoutResult Play(const PlayoutOptions& options) {
             }
             continue;
         }
-        std::optional<Move> move;
+        std::optional<ScriptedMove> move;
         while (!move && next_swap < options.swaps.size()) {
-            const Move m = options.swaps[next_swap++];
-            const BoardCells& cells = logic->Cells();
-            // A press on a cell that cannot move would leave a selection behind for the next swap.
-            if (cells.contains(m.from.x, m.from.y) && cells.contains(m.to.x, m.to.y) &&
-                IsCellNeighbor(m.from, m.to) && CellNotEmptyAndTochable(cells.at(m.from.x, m.from.y)) &&
-                CellNotEmptyAndTochable(cells.at(m.to.x, m.to.y))) {
-                move = m;
+            const ScriptedMove& m = options.swaps[next_swap++];
+            // A press on a cell that cannot move would leave a selection behind for the next swap, and a
+            // booster armed on a target it cannot hit would stay armed.
+            if (const std::optional<std::string> why = WhyNot(m, logic->Cells(), *gui)) {
+                result.skipped_swaps.push_back(Describe(m, next_swap) + ": " + *why);
             } else {
-                result.skipped_swaps.push_back(
-                    "swap " + std::to_string(next_swap) + " (" + std::to_string(m.from.x) + "," +
-                    std::to_string(m.from.y) + " to " + std::to_string(m.to.x) + "," +
-                    std::to_string(m.to.y) + "): not two neighbouring cells that can move");
+                move = m;
             }
         }
         if (!move && options.policy) {
-            move = policy.Choose(*options.policy, logic->Cells(), NeedsOf(*gui), bot_random);
+            if (const std::optional<Move> m =
+                    policy.Choose(*options.policy, logic->Cells(), NeedsOf(*gui), bot_random)) {
+                move = ScriptedMove(*m);
+            }
         }
         if (move) {
-            queue_swap(*move);
+            queue_move(*move);
         } else if (settled()) {
             break;
         }

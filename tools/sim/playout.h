@@ -6,6 +6,8 @@
 // window opens; the bot never buys the lose window's extra moves.
 
 #include "board/board_records.h"
+#include "board/level_booster.h"
+#include "level_screen/level_to_play.h"
 #include "options/player_options.h"
 #include "platform/input/input_recording.h"
 #include "platform/log/debug_log.h"
@@ -26,13 +28,27 @@ class Engine;
 
 namespace teatime::sim {
 
+// One scripted move of the player: a swap, or a booster of the bar played the way the player plays it
+// (its button, then its target). The hammer's and the black cookie's target is `swap.from`; the free swap
+// swaps `swap`; the mix has no cells.
+struct ScriptedMove {
+    Move swap;
+    std::optional<LevelBooster> booster;
+
+    // A plain swap.
+    ScriptedMove(Move m) : swap(m) {}
+    ScriptedMove(LevelBooster b, Move m) : swap(m), booster(b) {}
+};
+
 struct PlayoutOptions {
     LevelSave level;
     // The start boosters the level begins with (a recorded game's); none for a level of the collection.
     LevelBoosters boosters;
     uint64_t seed = 1;
-    // Scripted swaps, made in order; without them and without a policy the run stops at the first turn.
-    std::vector<Move> swaps;
+    // The booster bar's stock the level begins with.
+    BoosterCounts bar_boosters{};
+    // Scripted moves, made in order; without them and without a policy the run stops at the first turn.
+    std::vector<ScriptedMove> swaps;
     std::optional<Policy> policy;
     // One JSON object per line for every board event, when set.
     std::ostream* trace = nullptr;
@@ -61,7 +77,7 @@ struct PlayoutResult {
     int32_t stars = 0;
     uint64_t frames = 0;
     std::vector<std::string> violations;
-    // Scripted swaps that were left out because the board could not make them.
+    // Scripted moves that were left out because the board could not make them.
     std::vector<std::string> skipped_swaps;
 };
 

@@ -50,4 +50,13 @@ Rect Camera::VisibleWorld(ScreenSize screen) const {
     return {eye.x - w * 0.5f, eye.y - h * 0.5f, w, h};
 }
 
+Rect Camera::MaskOnScreen(ScreenSize screen) const {
+    if (mask.w <= 0.0f || mask.h <= 0.0f) {
+        return {};
+    }
+    const Vec2 upper_left = WorldToScreen({mask.x, mask.y + mask.h}, screen);
+    const Vec2 lower_right = WorldToScreen({mask.x + mask.w, mask.y}, screen);
+    return {upper_left.x, upper_left.y, lower_right.x - upper_left.x, lower_right.y - upper_left.y};
+}
+
 } // namespace teatime

@@ -16,6 +16,8 @@ class Camera final : public Component {
     Camera() : Component(kKind) {}
     float orthographic_size = 5.0f;
     Color background = Color::Black();
+    // The world rectangle that masked renderers draw inside; an empty one masks nothing.
+    Rect mask;
 
     void ReadSettings(SettingsReader& settings) override;
 
@@ -29,6 +31,8 @@ class Camera final : public Component {
     float PixelsPerUnit(ScreenSize screen) const;
     // The world rectangle the camera sees.
     Rect VisibleWorld(ScreenSize screen) const;
+    // The mask in screen pixels (empty when there is none).
+    Rect MaskOnScreen(ScreenSize screen) const;
 };
 
 } // namespace teatime

@@ -36,6 +36,22 @@ Canvas::~Canvas() {
 
 void Canvas::ReadSettings(SettingsReader& settings) {
     settings.Get("sorting_order", sorting_order);
+    settings.Get("fill_window", fill_window);
+}
+
+Rect Canvas::LocalRectFor(ScreenSize screen, bool fill) {
+    const CanvasFit fit = CanvasFit::For(screen);
+    if (!fill || fit.scale <= 0.0f) {
+        return {-kCanvasWidth * 0.5f, -kCanvasHeight * 0.5f, kCanvasWidth, kCanvasHeight};
+    }
+    // Never narrower or lower than the reference canvas, so that rounding leaves no band.
+    const float w = std::max(kCanvasWidth, static_cast<float>(screen.width) / fit.scale);
+    const float h = std::max(kCanvasHeight, static_cast<float>(screen.height) / fit.scale);
+    return {-w * 0.5f, -h * 0.5f, w, h};
+}
+
+Rect Canvas::LocalRect() const {
+    return LocalRectFor(GetEngine().GetScreenSize(), fill_window);
 }
 
 CanvasFit Canvas::Fit() const {

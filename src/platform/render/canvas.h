@@ -2,6 +2,9 @@
 
 // canvas: the root of a user interface laid out on the 1080 x 1920 reference canvas, scaled to fit the
 // screen whole and centred (letterboxed). Canvas space: reference pixels, origin at the canvas centre, y up.
+// A canvas that fills the window keeps that scale and centre, but its rectangle (what its children's
+// anchors refer to) grows to the whole window: a dimmer stretched over it covers a taller or wider
+// window, and an element anchored to an edge stands at the window's edge.
 
 #include "platform/render/draw_list.h"
 #include "platform/scene/component.h"
@@ -28,11 +31,17 @@ class Canvas final : public Component {
     Canvas() : Component(kKind) {}
     // Canvases draw in increasing sorting order, all after the world.
     int sorting_order = 0;
+    // The rectangle is the whole window rather than the reference canvas.
+    bool fill_window = false;
 
     ~Canvas() override;
     void ReadSettings(SettingsReader& settings) override;
 
     CanvasFit Fit() const;
+    // The rectangle the canvas's children are laid out in, in canvas space.
+    Rect LocalRect() const;
+    // The same for a screen: the reference canvas, or the window when `fill_window` is set.
+    static Rect LocalRectFor(ScreenSize screen, bool fill_window);
     Vec2 ScreenToCanvas(Vec2 screen_point) const;
     Vec2 CanvasToScreen(Vec2 canvas_point) const;
     // Through the main camera: where a world point shows on the canvas (a goal icon flying from the board

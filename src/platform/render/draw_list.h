@@ -59,6 +59,8 @@ struct DrawItem {
     // Line: a polyline through screen points, `line_width` pixels wide, in colour `tint`.
     std::vector<Vec2> points;
     float line_width = 0.0f;
+    // Screen pixels outside this rectangle are left as they are; an empty rectangle clips nothing.
+    Rect clip;
 };
 
 struct DrawList {

@@ -10,6 +10,7 @@ void LineRenderer::ReadSettings(SettingsReader& settings) {
     settings.Get("color", color);
     settings.Get("sorting_order", sorting_order);
     settings.Get("use_world_space", use_world_space);
+    settings.Get("masked", masked);
 }
 
 } // namespace teatime

@@ -21,6 +21,8 @@ class LineRenderer final : public Component {
     int sorting_order = 0;
     // Points in world units; otherwise relative to the object's transform.
     bool use_world_space = true;
+    // Drawn only inside the main camera's mask.
+    bool masked = false;
 
     void ReadSettings(SettingsReader& settings) override;
 };

@@ -8,16 +8,14 @@
 namespace teatime {
 
 namespace {
-constexpr Rect kCanvasRect{-kCanvasWidth * 0.5f, -kCanvasHeight * 0.5f, kCanvasWidth, kCanvasHeight};
-
 // The rectangle children are laid out in: the whole canvas, a parent's rectangle, or a point.
 Rect ParentRect(const SceneObject& object) {
     const SceneObject* parent = object.Parent();
     if (parent == nullptr) {
         return {};
     }
-    if (parent->GetCanvas() != nullptr) {
-        return kCanvasRect;
+    if (const Canvas* canvas = parent->GetCanvas()) {
+        return canvas->LocalRect();
     }
     if (const RectTransform* rect = parent->GetRectTransform()) {
         return rect->LocalRect();
@@ -55,8 +53,9 @@ void RectTransform::SetAnchoredPosition(Vec2 position) {
 }
 
 Vec2 RectTransform::Size() const {
-    if (Object().GetCanvas() != nullptr) {
-        return {kCanvasWidth, kCanvasHeight};
+    if (const Canvas* canvas = Object().GetCanvas()) {
+        const Rect r = canvas->LocalRect();
+        return {r.w, r.h};
     }
     const Rect parent = ParentRect(Object());
     return {(anchor_max.x - anchor_min.x) * parent.w + size_delta.x,
@@ -64,8 +63,8 @@ Vec2 RectTransform::Size() const {
 }
 
 Rect RectTransform::LocalRect() const {
-    if (Object().GetCanvas() != nullptr) {
-        return kCanvasRect;
+    if (const Canvas* canvas = Object().GetCanvas()) {
+        return canvas->LocalRect();
     }
     const Vec2 size = Size();
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};

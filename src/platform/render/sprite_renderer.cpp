@@ -11,6 +11,7 @@ void SpriteRenderer::ReadSettings(SettingsReader& settings) {
     settings.Get("color", color);
     settings.Get("flip_x", flip_x);
     settings.Get("flip_y", flip_y);
+    settings.Get("masked", masked);
 }
 
 } // namespace teatime

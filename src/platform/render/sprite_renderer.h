@@ -22,6 +22,8 @@ class SpriteRenderer final : public Component {
     Color color = Color::White();
     bool flip_x = false;
     bool flip_y = false;
+    // Drawn only inside the main camera's mask (the board's own pieces, kept off the interface).
+    bool masked = false;
 
     void ReadSettings(SettingsReader& settings) override;
 };

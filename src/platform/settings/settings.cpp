@@ -61,8 +61,9 @@ bool Apply(Settings& settings, const std::string& key, const std::optional<std::
         settings.data_dir = std::filesystem::path(*value);
     } else if (key == "lang") {
         if (!LanguageOfLocale(*value)) {
-            return Refuse(error,
-                          "--lang needs a language code such as \"en\", \"ru\", \"de\", \"fr\" or \"es\", not " + Quoted(*value));
+            return Refuse(
+                error, "--lang needs a language code such as \"en\", \"ru\", \"de\", \"fr\" or \"es\", not " +
+                           Quoted(*value));
         }
         settings.lang = *value;
     } else {
@@ -203,6 +204,9 @@ std::optional<Settings> ParseSettings(std::span<const std::string_view> args, st
         }
         if (value) {
             settings.repeated[key].push_back(*value);
+        }
+        if (Contains(parse.repeatable, key)) {
+            settings.repeated_in_order.emplace_back(key, value.value_or(""));
         }
     }
     if (settings.positional.size() > parse.max_positional) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace teatime {
@@ -32,6 +33,9 @@ struct Settings {
 
     // Every value of a repeatable option, in the order given.
     std::map<std::string, std::vector<std::string>, std::less<>> repeated;
+    // Every repeatable option in the order given, whatever its key: the key and its value (empty for a
+    // switch), so that options of several keys keep their order among each other.
+    std::vector<std::pair<std::string, std::string>> repeated_in_order;
 
     bool Has(std::string_view key) const;
     std::optional<std::string> Value(std::string_view key) const;

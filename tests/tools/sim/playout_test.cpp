@@ -54,7 +54,7 @@ LevelSave FixtureLevel() {
     return l;
 }
 
-std::vector<nlohmann::json> Trace(const LevelSave& level, std::vector<Move> swaps,
+std::vector<nlohmann::json> Trace(const LevelSave& level, std::vector<ScriptedMove> swaps,
                                   PlayoutResult* result = nullptr) {
     std::ostringstream out;
     PlayoutOptions options;
@@ -169,6 +169,71 @@ TEST(SimTrace, ASwapTheBoardCannotMakeIsLeftOutAndTheNextOneStillWorks) {
     ASSERT_GE(swaps.size(), 1u);
     EXPECT_EQ(swaps[0]["from"], nlohmann::json::array({2, 0}));
     EXPECT_EQ(swaps[0]["to"], nlohmann::json::array({3, 0}));
+}
+
+TEST(SimTrace, TheBarsBoostersArePlayedAmongTheSwapsInTheirOrderEachTracedBeforeWhatItCauses) {
+    LevelSave level = FixtureLevel();
+    level.field.at(4, 0) = CellType::hole;
+    level.elements.at(4, 0) = 0;
+    std::ostringstream out;
+    PlayoutOptions options;
+    options.level = level;
+    options.seed = 5;
+    options.bar_boosters = {1, 1, 1, 1};
+    options.trace = &out;
+    options.swaps = {ScriptedMove(LevelBooster::hammer, Move{{4, 0}, {4, 0}}), // a hole: left out
+                     ScriptedMove(LevelBooster::hammer, Move{{1, 1}, {1, 1}}),
+                     ScriptedMove(LevelBooster::free_swap, Move{{0, 4}, {1, 4}}),
+                     ScriptedMove(LevelBooster::mix, Move{}),
+                     ScriptedMove(LevelBooster::hammer, Move{{2, 2}, {2, 2}}), // none left: left out
+                     ScriptedMove(LevelBooster::black_cookie, Move{{2, 2}, {2, 2}})};
+    const PlayoutResult result = Play(options);
+    ASSERT_EQ(result.skipped_swaps.size(), 2u);
+    EXPECT_NE(result.skipped_swaps[0].find("hammer 1 (4,0)"), std::string::npos) << result.skipped_swaps[0];
+    EXPECT_NE(result.skipped_swaps[1].find("hammer 5 (2,2): none in stock"), std::string::npos)
+        << result.skipped_swaps[1];
+
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        events.push_back(nlohmann::json::parse(line));
+    }
+    std::vector<std::string> kinds;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (events[i]["ev"] != "booster") {
+            continue;
+        }
+        const nlohmann::json& b = events[i];
+        kinds.push_back(b["kind"]);
+        EXPECT_EQ(b["steps"], 25) << "no booster spends a step";
+        // What the use causes follows it, in the same frame.
+        const auto first_after = [&](const char* ev) {
+            for (size_t j = i + 1; j < events.size(); ++j) {
+                if (events[j]["ev"] == ev) {
+                    return events[j];
+                }
+            }
+            return nlohmann::json();
+        };
+        if (b["kind"] == "hammer") {
+            EXPECT_EQ(b["cells"], nlohmann::json::parse("[[1,1]]"));
+            EXPECT_EQ(first_after("destroy")["at"], nlohmann::json::array({1, 1}));
+            EXPECT_EQ(first_after("destroy")["f"], b["f"]);
+        } else if (b["kind"] == "free_swap") {
+            EXPECT_EQ(b["cells"], nlohmann::json::parse("[[0,4],[1,4]]"));
+            EXPECT_EQ(first_after("swap")["from"], nlohmann::json::array({0, 4}));
+            EXPECT_EQ(first_after("swap")["f"], b["f"]);
+        } else if (b["kind"] == "mix") {
+            EXPECT_EQ(b["cells"], nlohmann::json::array());
+            EXPECT_EQ(first_after("state")["state"], "renew");
+        } else {
+            EXPECT_EQ(b["cells"], nlohmann::json::parse("[[2,2]]"));
+            EXPECT_EQ(first_after("fire")["at"], nlohmann::json::array({2, 2}));
+            EXPECT_EQ(first_after("fire")["f"], b["f"]);
+        }
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"hammer", "free_swap", "mix", "black_cookie"}));
+    EXPECT_EQ(result.steps_left, 25);
 }
 
 TEST(SimTrace, TheLevelScreenDecidesTheLevelWithTheLevelEndCounted) {

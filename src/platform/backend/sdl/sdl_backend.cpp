@@ -616,6 +616,14 @@ void SdlBackend::DrawLine(const DrawItem& item) {
 void SdlBackend::Render(const DrawList& list, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end && i < list.items.size(); ++i) {
         const DrawItem& item = list.items[i];
+        const bool clipped = item.clip.w > 0.0f && item.clip.h > 0.0f;
+        if (clipped) {
+            const int x = static_cast<int>(std::floor(item.clip.x));
+            const int y = static_cast<int>(std::floor(item.clip.y));
+            const SDL_Rect clip{x, y, static_cast<int>(std::ceil(item.clip.x + item.clip.w)) - x,
+                                static_cast<int>(std::ceil(item.clip.y + item.clip.h)) - y};
+            SDL_RenderSetClipRect(renderer_, &clip);
+        }
         switch (item.kind) {
         case DrawKind::sprite:
             DrawSprite(item);
@@ -626,6 +634,9 @@ void SdlBackend::Render(const DrawList& list, std::size_t begin, std::size_t end
         case DrawKind::line:
             DrawLine(item);
             break;
+        }
+        if (clipped) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
         }
     }
 }

@@ -6,7 +6,7 @@ bool SameItem(const DrawItem& a, const DrawItem& b) {
     return a.kind == b.kind && a.dest == b.dest && a.rotation == b.rotation && a.tint == b.tint &&
            a.flip_x == b.flip_x && a.flip_y == b.flip_y && a.font_px == b.font_px && a.align == b.align &&
            a.style == b.style && a.wrap == b.wrap && a.line_width == b.line_width && a.sprite == b.sprite &&
-           a.text == b.text && a.points == b.points;
+           a.text == b.text && a.points == b.points && a.clip == b.clip;
 }
 
 std::size_t CommonPrefix(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b) {

@@ -1,0 +1,212 @@
+// The "editor" scene driven as a designer drives it, headless: fields typed, cells painted with the keys
+// under the pointer, undo, random fill, the bot's figures, save, and a play-test in the game scene.
+
+#include "board/game_logic.h"
+#include "board/grid_element.h"
+#include "board/level_file.h"
+#include "editor/editor.h"
+#include "editor/editor_session.h"
+#include "game/register.h"
+#include "level_screen/gui_manager.h"
+#include "platform/engine.h"
+#include "platform/random/random.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/ui_text.h"
+#include "platform/scene/scene_object.h"
+#include "support/headless_world.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace teatime {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Wins every game in as many moves as the level has colours.
+class InstantBot final : public level_bot {
+  public:
+    BotPlayout Play(const LevelSave& level, uint64_t) const override {
+        return BotPlayout{true, level.max_types, 3, 9000};
+    }
+};
+
+class EditorScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterGameComponents(world.engine);
+        std::string error;
+        auto folder = CollectionFolder::Open(temp.path(), temp / "backups", &error);
+        ASSERT_TRUE(folder) << error;
+        session.emplace(std::move(folder), &bot);
+        world.engine.Provide(&*session);
+        world.engine.Provide(&random);
+        world.LoadScene("editor");
+        world.RunFrames(2);
+    }
+
+    SceneObject& Ui(const std::string& path) {
+        SceneObject* o = world.engine.Find("canvas/ui/" + path, true);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    std::string Text(const std::string& path) {
+        const UiText* text = Ui(path).GetComponent<UiText>();
+        return text != nullptr ? text->text : "";
+    }
+    void Press(Key key) {
+        world.backend.KeyDown(key);
+        world.RunFrames(1);
+        world.backend.KeyUp(key);
+        world.RunFrames(1);
+    }
+    // Clicks a field, clears it and types `text`, then Enter.
+    void Type(const std::string& path, const std::string& text) {
+        world.ClickUi(Ui(path));
+        for (int i = 0; i < 8; ++i) {
+            Press(Key::backspace);
+        }
+        world.backend.TypeText(text);
+        world.RunFrames(1);
+        Press(Key::enter);
+    }
+    Vec2 CellOnScreen(int32_t x, int32_t y) {
+        return world.engine.MainCamera()->WorldToScreen({5.0f * static_cast<float>(x), 5.0f * static_cast<float>(y)});
+    }
+    void PointAt(int32_t x, int32_t y) {
+        world.backend.MouseMove(CellOnScreen(x, y));
+        world.RunFrames(1);
+    }
+    const LevelSave& Level() { return *session->Model().Current(); }
+    grid_element* View(int32_t x, int32_t y) {
+        for (grid_element* view : world.engine.FindObjectsOfType<grid_element>()) {
+            if (view->x == x && view->y == y) {
+                return view;
+            }
+        }
+        return nullptr;
+    }
+
+    testing::TempFolder temp;
+    testing::HeadlessWorld world{ScreenSize{1280, 720}};
+    InstantBot bot;
+    Random random{3};
+    std::optional<editor_session> session;
+};
+
+TEST_F(EditorScene, ALevelMadePaintedUndoneFilledMeasuredAndSaved) {
+    Type("level/size_x", "7");
+    Type("level/size_y", "6");
+    Type("level/level", "31");
+    world.ClickUi(Ui("level/open"));
+    ASSERT_NE(session->Model().Current(), nullptr);
+    EXPECT_EQ(Level().level_name, 31);
+    EXPECT_EQ(Level().field.width, 7);
+    EXPECT_EQ(Level().field.height, 6);
+    EXPECT_EQ(world.engine.FindObjectsOfType<grid_element>().size(), 42u);
+    EXPECT_EQ(Text("level/all"), "All Levels 1");
+
+    PointAt(2, 3);
+    Press(Key::num1);
+    EXPECT_EQ(Level().field.at(2, 3), CellType::ice);
+    EXPECT_TRUE(View(2, 3)->Ico()->ActiveSelf()) << "the ice shows on the cell view";
+    PointAt(4, 4);
+    Press(Key::num6);
+    EXPECT_EQ(Level().elements.at(4, 4), element_code::carton_box);
+    SceneObject* add = View(4, 4)->Object().FindChild("add_ico", true);
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(add->ActiveSelf());
+    EXPECT_EQ(add->GetComponent<SpriteRenderer>()->sprite, "custom/carton_box");
+    PointAt(0, 0);
+    Press(Key::num0);
+    EXPECT_EQ(Level().field.at(0, 0), CellType::hole);
+    world.backend.MouseDown(CellOnScreen(0, 0), MouseButton::middle);
+    world.RunFrames(1);
+    world.backend.MouseUp(CellOnScreen(0, 0), MouseButton::middle);
+    world.RunFrames(1);
+    EXPECT_EQ(Level().elements.at(0, 0), 0) << "a hole takes no colour";
+    EXPECT_FALSE(View(0, 0)->Picture()->IsEnabled()) << "a hole draws no cell";
+
+    world.backend.KeyDown(Key::left_ctrl);
+    Press(Key::z);
+    world.backend.KeyUp(Key::left_ctrl);
+    world.RunFrames(1);
+    EXPECT_EQ(Level().field.at(0, 0), CellType::open) << "Ctrl+Z took the hole back";
+    EXPECT_TRUE(View(0, 0)->Picture()->IsEnabled());
+    EXPECT_EQ(Level().elements.at(4, 4), element_code::carton_box) << "one step only";
+
+    world.ClickUi(Ui("actions/fill"));
+    EXPECT_GE(Level().elements.at(0, 0), 1);
+    EXPECT_EQ(Level().goal_ices, 1);
+    EXPECT_EQ(Text("problems/text"), "Level 31 can be played.") << "ice is the goal";
+    ASSERT_TRUE(world.RunUntil([&] { return Text("difficulty/win_rate").starts_with("Win rate 100%"); }, 300))
+        << Text("difficulty/runs");
+    EXPECT_NE(Text("difficulty/moves").find("6"), std::string::npos) << "six colours, six moves: "
+                                                                       << Text("difficulty/moves");
+
+    Type("goals/red", "25");
+    EXPECT_EQ(Level().goal_red, 25);
+    world.ClickUi(Ui("actions/save"));
+    const auto stored = ReadLevelsFile(temp / "Levels.bytes");
+    ASSERT_TRUE(stored) << Text("actions/status");
+    EXPECT_EQ(*stored, session->Model().Levels());
+    EXPECT_TRUE(fs::exists(temp / "levels" / "collection.json"));
+    EXPECT_EQ(Text("actions/status"), "Saved 1 level");
+}
+
+TEST_F(EditorScene, ALevelTheCheckRefusesIsSavedOnlyWhenTheDesignerSaysSo) {
+    Type("level/level", "2");
+    world.ClickUi(Ui("level/open"));
+    EXPECT_NE(Text("problems/text").find("no goal"), std::string::npos) << Text("problems/text");
+    world.ClickUi(Ui("actions/save"));
+    EXPECT_TRUE(Ui("confirm").ActiveSelf());
+    EXPECT_NE(Text("confirm/text").find("Level 2: no goal"), std::string::npos) << Text("confirm/text");
+    EXPECT_EQ(world.engine.FindObjectOfType<editor>()->State(), "wait");
+    // The grid takes no keys while the question is open.
+    PointAt(1, 1);
+    Press(Key::num2);
+    EXPECT_EQ(Level().field.at(1, 1), CellType::open);
+    world.ClickUi(Ui("confirm/cancel"));
+    EXPECT_FALSE(fs::exists(temp / "Levels.bytes"));
+    world.ClickUi(Ui("actions/save"));
+    world.ClickUi(Ui("confirm/save_anyway"));
+    EXPECT_FALSE(Ui("confirm").ActiveSelf());
+    EXPECT_TRUE(fs::exists(temp / "Levels.bytes"));
+    EXPECT_EQ(world.engine.FindObjectOfType<editor>()->State(), "input");
+}
+
+TEST_F(EditorScene, APlayTestPlaysTheLevelInTheGameSceneAndComesBackToTheEditor) {
+    Type("level/size_x", "5");
+    Type("level/size_y", "8");
+    Type("level/level", "4");
+    world.ClickUi(Ui("level/open"));
+    Type("goals/score", "900");
+    PointAt(1, 1);
+    Press(Key::num1);
+    Press(Key::f5);
+    world.RunFrames(2);
+    ASSERT_EQ(world.engine.SceneName(), "game");
+    const game_logic* board = world.engine.FindObjectOfType<game_logic>();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(world.RunUntil([&] { return board->max_x > 0; }, 60));
+    EXPECT_EQ(board->max_x, 5);
+    EXPECT_EQ(board->max_y, 8);
+    EXPECT_EQ(board->Cells().at(1, 1).type, CellType::ice) << "the level as edited";
+    world.RunFrames(60);
+    Press(Key::escape);
+    world.RunFrames(2);
+    ASSERT_EQ(world.engine.SceneName(), "editor");
+    EXPECT_EQ(world.engine.Get<LevelToPlay>(), nullptr) << "the game scene reads the collection again";
+    EXPECT_EQ(Level().level_name, 4);
+    EXPECT_EQ(Level().goal_score, 900);
+    EXPECT_EQ(Text("actions/status"), "Back from the play-test (running)");
+    EXPECT_EQ(world.engine.FindObjectsOfType<grid_element>().size(), 40u);
+    world.backend.KeyDown(Key::left_ctrl);
+    Press(Key::z);
+    world.backend.KeyUp(Key::left_ctrl);
+    EXPECT_EQ(Level().field.at(1, 1), CellType::open) << "the history survives the play-test";
+}
+
+} // namespace
+} // namespace teatime

@@ -43,33 +43,49 @@ void line_search::CloseRun(LineGroups& out, bool join) {
     run_.clear();
 }
 
+void line_search::Scan(const BoardCells& cells, int32_t line, bool vertical, LineGroups& out) {
+    run_.clear();
+    int32_t colour = 0;
+    const int32_t count = vertical ? cells.height : cells.width;
+    for (int32_t i = 0; i < count; ++i) {
+        const GridPos p = vertical ? GridPos{line, i} : GridPos{i, line};
+        const auto& element = cells.at(p.x, p.y).element;
+        if (!element || element->type >= element_code::first_custom) {
+            CloseRun(out, vertical);
+            colour = 0;
+        } else if (run_.empty() || colour == element->type) {
+            run_.push_back(p);
+            colour = element->type;
+        } else {
+            CloseRun(out, vertical);
+            run_.push_back(p);
+            colour = element->type;
+        }
+    }
+    CloseRun(out, vertical);
+}
+
 void line_search::Find(const BoardCells& cells, LineGroups& out) {
     out.clear();
-    // One pass per direction; `outer` and `inner` are the loop extents, `at` turns them into a position.
-    const auto pass = [&](int32_t outer_count, int32_t inner_count, bool vertical) {
-        for (int32_t o = 0; o < outer_count; ++o) {
-            run_.clear();
-            int32_t colour = 0;
-            for (int32_t i = 0; i < inner_count; ++i) {
-                const GridPos p = vertical ? GridPos{o, i} : GridPos{i, o};
-                const auto& element = cells.at(p.x, p.y).element;
-                if (!element || element->type >= element_code::first_custom) {
-                    CloseRun(out, vertical);
-                    colour = 0;
-                } else if (run_.empty() || colour == element->type) {
-                    run_.push_back(p);
-                    colour = element->type;
-                } else {
-                    CloseRun(out, vertical);
-                    run_.push_back(p);
-                    colour = element->type;
-                }
-            }
-            CloseRun(out, vertical);
+    for (int32_t row = 0; row < cells.height; ++row) {
+        Scan(cells, row, false, out);
+    }
+    for (int32_t column = 0; column < cells.width; ++column) {
+        Scan(cells, column, true, out);
+    }
+}
+
+void line_search::FindThrough(const BoardCells& cells, GridPos a, GridPos b, LineGroups& out) {
+    out.clear();
+    // The rows bottom up, then the columns from the left, as Find meets them.
+    const auto lines = [&](int32_t first, int32_t second, bool vertical) {
+        Scan(cells, std::min(first, second), vertical, out);
+        if (first != second) {
+            Scan(cells, std::max(first, second), vertical, out);
         }
     };
-    pass(cells.height, cells.width, false);
-    pass(cells.width, cells.height, true);
+    lines(a.y, b.y, false);
+    lines(a.x, b.x, true);
 }
 
 GridPos CheckBonusPos(const LineGroup& group, const SwapCells& swap) {

@@ -41,8 +41,14 @@ class line_search {
     // Fills `out` with every group on `cells`. Element types 1 to 99 take part by their code alone;
     // empty cells and custom elements (100 and above) break a run. The cell type plays no part.
     void Find(const BoardCells& cells, LineGroups& out);
+    // The same groups as Find on a board that had none before its cells at `a` and `b` changed (a swap
+    // tried on a board waiting for a turn): every line then runs through one of them, so only their rows
+    // and columns are searched.
+    void FindThrough(const BoardCells& cells, GridPos a, GridPos b, LineGroups& out);
 
   private:
+    // One row (or column) from its start, its runs closed into `out`.
+    void Scan(const BoardCells& cells, int32_t line, bool vertical, LineGroups& out);
     void CloseRun(LineGroups& out, bool join);
 
     std::vector<GridPos> run_;

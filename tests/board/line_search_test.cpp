@@ -121,5 +121,53 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"empty_cells_break_runs", {"1 1 x. 1", "2 3 2 3"}, {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A swap on a board without lines: searching only the swap's rows and columns finds the same groups,
+// in the same order, as a search of the whole board, for every swap of every pair of neighbours.
+TEST(LineSearch, ASwapsRowsAndColumnsHoldEveryLineItMakes) {
+    const std::vector<std::vector<std::string>> boards{
+        {"1 2 1 3 3", "2 1 2 4 3", "1 2 1 3 4", "3 1 3 4 4", "3 3 1 2 2"},
+        {"1 2 2 B 2", "2 1 1 2 1", "x. 1 2 1 3", "1 2 1 C 3", "2 1 2 3 1"},
+        {"4 4 1 4 4", "1 2 4 2 1", "4 4 1 4 4", "2 1 4 1 2"},
+    };
+    line_search search;
+    LineGroups whole;
+    LineGroups through;
+    int swaps_with_lines = 0;
+    int swaps_with_two_groups = 0;
+    int crossings = 0;
+    for (const auto& rows : boards) {
+        BoardCells cells = test::MakeCells(rows);
+        search.Find(cells, whole);
+        ASSERT_TRUE(whole.empty()) << rows.front() << ": the board starts without lines";
+        for (int32_t x = 0; x < cells.width; ++x) {
+            for (int32_t y = 0; y < cells.height; ++y) {
+                for (const GridPos d : {GridPos{1, 0}, GridPos{0, 1}}) {
+                    const GridPos a{x, y};
+                    const GridPos b{x + d.x, y + d.y};
+                    if (!cells.contains(b.x, b.y)) {
+                        continue;
+                    }
+                    std::swap(cells.at(a.x, a.y).element, cells.at(b.x, b.y).element);
+                    search.Find(cells, whole);
+                    search.FindThrough(cells, a, b, through);
+                    std::swap(cells.at(a.x, a.y).element, cells.at(b.x, b.y).element);
+                    EXPECT_EQ(std::vector<LineGroup>(through.begin(), through.end()),
+                              std::vector<LineGroup>(whole.begin(), whole.end()))
+                        << rows.front() << ", swap (" << a.x << "," << a.y << ") with (" << b.x << "," << b.y << ")";
+                    swaps_with_lines += whole.empty() ? 0 : 1;
+                    swaps_with_two_groups += whole.size() >= 2 ? 1 : 0;
+                    for (const LineGroup& g : whole) {
+                        crossings += g.size() >= 5 ? 1 : 0;
+                    }
+                }
+            }
+        }
+    }
+    // The boards hold the cases that matter: lines from either cell, two at once, crossings.
+    EXPECT_GE(swaps_with_lines, 10);
+    EXPECT_GE(swaps_with_two_groups, 2);
+    EXPECT_GE(crossings, 2);
+}
+
 } // namespace
 } // namespace teatime

@@ -88,8 +88,16 @@ const std::vector<Move>& move_policy::LegalMoves(const BoardCells& cells) {
 }
 
 int32_t move_policy::Value(BoardCells& cells, Move move, const GoalNeeds& needs) {
+    return Score(cells, move, needs, false);
+}
+
+int32_t move_policy::Score(BoardCells& cells, Move move, const GoalNeeds& needs, bool board_without_lines) {
     SwapElements(cells, move);
-    search_.Find(cells, groups_);
+    if (board_without_lines) {
+        search_.FindThrough(cells, move.from, move.to, groups_);
+    } else {
+        search_.Find(cells, groups_);
+    }
     int32_t value = 0;
     for (const LineGroup& group : groups_) {
         value += 10 * static_cast<int32_t>(group.size());
@@ -138,8 +146,12 @@ std::optional<Move> move_policy::Choose(Policy policy, const BoardCells& cells, 
     }
     best_.clear();
     int32_t best_value = -1;
+    // On a board without lines (as a board waiting for a turn is) only the rows and columns of a swap
+    // can hold the lines it makes.
+    search_.Find(scratch_, groups_);
+    const bool without_lines = groups_.empty();
     for (const Move& m : moves) {
-        const int32_t v = Value(scratch_, m, needs);
+        const int32_t v = Score(scratch_, m, needs, without_lines);
         if (v > best_value) {
             best_value = v;
             best_.clear();

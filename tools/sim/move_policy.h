@@ -40,6 +40,9 @@ class move_policy {
     int32_t Value(BoardCells& cells, Move move, const GoalNeeds& needs);
 
   private:
+    // Value, searching only the swap's rows and columns when the board had no line before it.
+    int32_t Score(BoardCells& cells, Move move, const GoalNeeds& needs, bool board_without_lines);
+
     line_search search_;
     LineGroups groups_;
     BoardCells scratch_;

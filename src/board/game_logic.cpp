@@ -9,6 +9,7 @@
 #include "board/level_json.h"
 #include "board/swap_filter.h"
 #include "board/lighting.h"
+#include "options/player_options.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/device/device.h"
@@ -684,8 +685,12 @@ void game_logic::Effect(BonusEffect effect, GridPos at, float rotation) {
     MakeEffectObject(tmpl, CellPosition(at.x, at.y), rotation);
 }
 
+// With the player's reduced motion a cascade's fireworks are not shown; the board drew their cells all
+// the same, so nothing it does later depends on the option.
 void game_logic::Firework(GridPos at) {
-    MakeEffectObject(fireworcks_, CellPosition(at.x, at.y), 0.0f);
+    if (!CurrentOptions(GetEngine()).reduced_motion) {
+        MakeEffectObject(fireworcks_, CellPosition(at.x, at.y), 0.0f);
+    }
 }
 
 void game_logic::Bolt(int32_t lightning_id, GridPos from, GridPos to) {

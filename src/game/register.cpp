@@ -12,6 +12,7 @@
 #include "progress/register.h"
 #include "services/register.h"
 #include "shop/register.h"
+#include "settings_window/register.h"
 #include "social/register.h"
 #include "tutorial/register.h"
 
@@ -31,6 +32,7 @@ void RegisterGameComponents(Engine& engine) {
     RegisterEditorComponents(engine);
     RegisterSocialComponents(engine);
     RegisterTutorialComponents(engine);
+    RegisterSettingsWindowComponents(engine);
 }
 
 } // namespace teatime

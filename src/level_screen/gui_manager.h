@@ -214,6 +214,8 @@ class gui_manager : public board_reports,
     void CancelLose();
     void LeaveLevelButton();
     void Pause(bool p);
+    // The pause window's settings button.
+    void OpenSettings();
     // The shop holds the level while one of its windows is open over it (true), and lets it go when the
     // last one closes (false). The board stays held while the pause menu is open either way.
     void SetPause(bool p);
@@ -274,6 +276,9 @@ class gui_manager : public board_reports,
     // The score bar's star meter: its fill follows the score up to the three-star score, and each of
     // its three marks, standing at its star's score, turns gold once the score has reached it.
     void PlaceStarMarks();
+    // The card that opens a level: its number and its goal, shown until the board has come in.
+    void ShowStartCard(const LevelSave& level, int32_t number);
+    void HideStartCard();
     void ShowStarMeter();
     void Tick(const GoalSlot& slot) const;
     // Plays "pause_out" on the window (its clip hides it); hides it at once when it has no such clip.
@@ -288,6 +293,7 @@ class gui_manager : public board_reports,
     void AfterOpening();
     std::string LevelEvent(const char* code) const;
 
+    ObjectRef start_card_;
     Handle<RectTransform> meter_fill_;
     std::array<ObjectRef, 3> meter_marks_;
     LevelLayout layout_;

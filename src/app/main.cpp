@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/lobby_dialogue.h"
 #include "game/register.h"
 #include "build_info.h"
 #include "editor/editor_session.h"
@@ -50,6 +51,7 @@
 #include "platform/log/debug_log.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/random/random.h"
+#include "platform/scene/scene_data.h"
 #include "platform/settings/settings.h"
 
 namespace {
@@ -313,6 +315,19 @@ int main(int argc, char** argv) {
     if (replay) {
         replay->Prepare(engine, random);
         backend->SetInputSource([&replay](Input& input) { replay->Feed(input); });
+        // A level of the collection opens with its dialogue, whose window and texts the lobby makes.
+        if (replay->Recorded().play.collection_index >= 0) {
+            std::string why;
+            const std::optional<std::string> lobby = resources.LoadText("scenes/lobby");
+            try {
+                if (!lobby || MakeLobbyDialogue(engine, SceneData::Parse("lobby", *lobby), &why) == nullptr) {
+                    log.Write("the replay's dialogue cannot be shown: " + (lobby ? why : "no lobby scene"),
+                              LogSeverity::warning);
+                }
+            } catch (const SceneDataError& e) {
+                log.Write(std::string("the replay's dialogue cannot be shown: ") + e.what(), LogSeverity::warning);
+            }
+        }
     }
 
     std::string scene = engine.SceneName();

@@ -2,8 +2,10 @@
 
 #include "board/level_file.h"
 #include "board/level_json.h"
+#include "editor/editor.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/durable_file.h"
+#include "platform/files/resource_loader.h"
 #include "platform/nrbf/nrbf.h"
 
 #include <atomic>
@@ -133,15 +135,11 @@ std::optional<AllLevels> CollectionFolder::Load(std::string* error) const {
         }
         return levels;
     }
-    if (fs::exists(BytesPath(), ec)) {
-        auto levels = ReadLevelsFile(BytesPath());
-        if (!levels) {
-            Fail(error, BytesPath().string() + ": " + levels.error().Describe());
-            return std::nullopt;
-        }
-        return std::move(*levels);
+    if (!Inside(BytesPath(), root_)) {
+        Fail(error, BytesPath().string() + " leads outside " + root_.string());
+        return std::nullopt;
     }
-    return AllLevels{};
+    return editor::LoadLevels(files::ResourceLoader({root_}), error);
 }
 
 std::optional<fs::path> CollectionFolder::Backup(std::chrono::system_clock::time_point now,

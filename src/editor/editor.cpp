@@ -6,9 +6,7 @@
 #include "editor/editor_playtest.h"
 #include "editor/editor_session.h"
 #include "platform/engine.h"
-#include "platform/files/atomic_file.h"
 #include "platform/files/resource_loader.h"
-#include "platform/nrbf/nrbf.h"
 #include "platform/random/random.h"
 #include "platform/render/camera.h"
 #include "platform/render/canvas.h"
@@ -78,17 +76,19 @@ const std::vector<std::pair<std::string, std::optional<LevelNumber>>>& FieldList
 
 } // namespace
 
-AllLevels editor::LoadLevels(const files::ResourceLoader& resources) {
+std::optional<AllLevels> editor::LoadLevels(const files::ResourceLoader& resources, std::string* error) {
     const auto path = resources.Locate("Levels");
     if (!path) {
-        return {};
+        return AllLevels{};
     }
-    const auto bytes = files::ReadAll(*path, nrbf::kMaxStreamBytes);
-    if (!bytes) {
-        return {};
+    auto levels = ReadLevelsFile(*path);
+    if (!levels) {
+        if (error != nullptr) {
+            *error = path->string() + ": " + levels.error().Describe();
+        }
+        return std::nullopt;
     }
-    auto levels = DecodeLevels(*bytes);
-    return levels ? std::move(*levels) : AllLevels{};
+    return std::move(*levels);
 }
 
 const LevelSave* editor::GetLevelByName(const AllLevels& ls, int32_t n) {
@@ -564,7 +564,7 @@ void editor::ShowFields() {
         toggle->SetIsOn(level != nullptr && level->hard_level, false);
     }
     SetText("goals/ice", level != nullptr && level->goal_ices > 0
-                             ? "Ice: " + std::to_string(level->goal_ices) + " layers (from the grid)"
+                             ? "Ice: " + std::to_string(level->goal_ices) + " (from the grid)"
                              : "Ice: counted from the grid");
 }
 
@@ -616,8 +616,8 @@ void editor::ShowDifficulty() {
         SetText("difficulty/win_rate", report.runs > 0 ? "Win rate " + Percent(report.WinRate()) + " (" +
                                                              std::to_string(report.wins) + " won)"
                                                        : "Win rate: playing");
-        SetText("difficulty/moves", report.runs > 0 ? "Moves used: " + std::to_string(report.MovesPercentile(50)) +
-                                                          " (most games " +
+        SetText("difficulty/moves", report.runs > 0 ? "Moves used " + std::to_string(report.MovesPercentile(50)) +
+                                                          " (most " +
                                                           std::to_string(report.MovesPercentile(10)) + " to " +
                                                           std::to_string(report.MovesPercentile(90)) + ")"
                                                     : "");

@@ -35,8 +35,9 @@ enum class LevelNumber;
 
 class editor : public Component {
   public:
-    // The collection of the "Levels" resource, every level as stored; empty when there is none.
-    static AllLevels LoadLevels(const files::ResourceLoader& resources);
+    // The collection of the "Levels" resource, every level as stored (also those the game leaves out);
+    // an empty one when there is no such resource, nothing (with `error`) when it cannot be read.
+    static std::optional<AllLevels> LoadLevels(const files::ResourceLoader& resources, std::string* error = nullptr);
     // The first level in list order whose level_name is `n`, or null.
     static const LevelSave* GetLevelByName(const AllLevels& ls, int32_t n);
 

@@ -2,6 +2,7 @@
 
 #include "audio/register.h"
 #include "board/register.h"
+#include "dialogs/register.h"
 #include "editor/register.h"
 #include "level_screen/register.h"
 #include "localisation/register.h"
@@ -19,6 +20,7 @@ void RegisterGameComponents(Engine& engine) {
     engine.RegisterComponent<UiClickFeedback>("ui_click_feedback");
     RegisterBoardComponents(engine);
     RegisterLevelScreenComponents(engine);
+    RegisterDialogComponents(engine);
     RegisterProgressComponents(engine);
     RegisterMapComponents(engine);
     RegisterAudioComponents(engine);

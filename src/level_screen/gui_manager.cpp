@@ -5,6 +5,7 @@
 
 #include "audio/audio_manager.h"
 #include "board/game_logic.h"
+#include "dialogs/character_dialoges.h"
 #include "level_screen/animation_to_goal.h"
 #include "level_screen/level_to_play.h"
 #include "localisation/level_textures.h"
@@ -32,6 +33,7 @@ namespace {
 
 // Window states of the controller besides "wait", "game" and "dialog".
 constexpr const char* kPauseState = "pause";
+constexpr const char* kDialogState = "dialog";
 constexpr const char* kLoseLifeState = "lose_life";
 constexpr const char* kLoseState = "lose";
 constexpr const char* kWinState = "win";
@@ -111,6 +113,17 @@ void gui_manager::ReadSettings(SettingsReader& settings) {
     settings.Get("award_text_locs", award_text_locs);
     settings.Get("background", background);
     settings.Get("goal_spacing", goal_spacing);
+    for (SettingsReader& row : settings.Items("level_dialoges")) {
+        LevelDialoges d;
+        row.Require("level_num", d.level_num);
+        row.Require("dialog_num", d.dialog_num);
+        level_dialoges.push_back(d);
+    }
+    for (int32_t level : DuplicateDialogLevels(level_dialoges)) {
+        Log("gui_manager: level " + std::to_string(level) +
+                " has more than one dialogue; only the first is shown",
+            LogSeverity::warning);
+    }
     settings.Get("booster_help_locs", booster_help_locs_);
 }
 
@@ -141,6 +154,10 @@ void gui_manager::Awake() {
     BindGoalSlot(goal_ice, ChildOf(goals_root, "ice"), "ice/");
     score_text = ComponentAt<UiText>(ChildOf(game_gui, "top/score/count"));
     staps_text = ComponentAt<UiText>(ChildOf(game_gui, "top/steps/count"));
+    meter_fill_ = ComponentAt<RectTransform>(ChildOf(game_gui, "top/score/fill"));
+    for (size_t i = 0; i < meter_marks_.size(); ++i) {
+        meter_marks_[i] = ObjectRef(ChildOf(game_gui, "top/score/stars/" + std::to_string(i + 1)));
+    }
 
     const ObjectRef bar(ChildOf(game_gui, "down"));
     for (const LevelBooster b : kLevelBoosters) {
@@ -157,6 +174,7 @@ void gui_manager::Awake() {
 
     // What the scene's buttons and animation events call by name.
     RegisterOperation("Pause", [this](const OperationArg& arg) { Pause(arg.Int(1) != 0); });
+    RegisterOperation("DialogEnd", [this](const OperationArg& arg) { DialogEnd(arg.String()); });
     RegisterOperation("GoHome", [this] { GoHome(); });
     RegisterOperation("LoseLifeGoHome", [this] { LoseLifeGoHome(); });
     RegisterOperation("LoseLifeCancel", [this] { LoseLifeCancel(); });
@@ -192,6 +210,7 @@ void gui_manager::Start() {
     load_man = Handle<loading_manager>(engine.FindObjectOfType<loading_manager>(true));
     ads_man = Handle<ads>(engine.FindObjectOfType<ads>(true));
     bill = Handle<billing>(engine.FindObjectOfType<billing>(true));
+    character = Handle<character_dialoges>(engine.FindObjectOfType<character_dialoges>(true));
     GetPlayerDataTexts();
     SetPause(false);
     // The table cloth covers the view from the first frame, while the curtain opens; the level
@@ -229,23 +248,25 @@ ResumableTask gui_manager::StartLevel() {
     given_level_ = given != nullptr;
     const bool in_collection = !given_level_ && lm != nullptr && cur_level >= 0 &&
                                static_cast<size_t>(cur_level) < lm->all_levels.levels.size();
-    const bool board_has_own_level = board != nullptr && board->max_x > 0;
+    const bool board_has_own_level = board != nullptr && board->HasLevel();
     if (given_level_) {
         level_ = given->level;
         given_boosters_ = given->boosters;
+        collection_index_ = given->collection_index;
         given_stock_ = given->bar_boosters;
         RefreshBoosters();
     } else if (in_collection) {
         level_ = lm->GetLevel(cur_level);
+        collection_index_ = cur_level;
     } else {
         // No collection to take the level from: play the level the board sets up for itself.
         if (board != nullptr && !board_has_own_level) {
             board->ReadLevelResource();
         }
-        if (board != nullptr && board->max_x > 0) {
+        if (board != nullptr && board->HasLevel()) {
             Log("gui_manager: level " + std::to_string(cur_level) +
                 " is not in the collection; playing the board's own");
-            level_ = board->level;
+            level_ = board->Level();
         } else {
             Log("gui_manager: level " + std::to_string(cur_level) + " cannot be found", LogSeverity::warning);
         }
@@ -273,6 +294,8 @@ ResumableTask gui_manager::StartLevel() {
     three_star_score = level_.three_star_score;
     steps = level_.steps;
     SetText(staps_text, steps);
+    PlaceStarMarks();
+    ShowStarMeter();
     InitGoals(level_);
 
     SetActive(game_gui, true);
@@ -395,7 +418,7 @@ void gui_manager::LayOut() {
     if (camera == nullptr || board == nullptr) {
         return;
     }
-    const float c = board->cells_offcet;
+    const float c = board->CellSize();
     const float ppu = layout_.cell / c;
     camera->orthographic_size = h / (2.0f * ppu);
     // The used cells' box in the world: the board is centred on the world's origin.
@@ -452,20 +475,51 @@ void gui_manager::SetHardLevel(bool h) {
 }
 
 void gui_manager::CameraAnimationEnd() {
+    if (!CheckDialog()) {
+        AfterOpening();
+    }
+}
+
+void gui_manager::AfterOpening() {
     game_logic* board = Board();
-    if (given_level_) {
-        // A handed-over level starts with its own boosters and has no dialogue.
-        if (board != nullptr) {
-            board->PlaceLevelBoosters(given_boosters_);
-        }
+    if (board == nullptr) {
         return;
     }
-    if (board != nullptr && !board->IsTutorial()) {
+    if (given_level_) {
+        // A handed-over level starts with its own boosters.
+        board->PlaceLevelBoosters(given_boosters_);
+    } else if (!board->IsTutorial()) {
         board->CheckForLevelBoosters();
     }
-    if (auto* dialogues = GetEngine().FindObjectOfType<level_dialogues>(true)) {
-        dialogues->CheckDialog(cur_level);
+}
+
+bool gui_manager::CheckDialog() {
+    if (!character) {
+        character = Handle<character_dialoges>(GetEngine().FindObjectOfType<character_dialoges>(true));
     }
+    character_dialoges* window = character.get();
+    const std::optional<int32_t> dialog =
+        collection_index_ >= 0 ? FindLevelDialog(level_dialoges, collection_index_) : std::nullopt;
+    if (window == nullptr || !dialog) {
+        return false;
+    }
+    window->SetDialog(*dialog, &Object(), state);
+    if (game_logic* board = Board()) {
+        board->SetPause(true);
+    }
+    state = kDialogState;
+    return true;
+}
+
+void gui_manager::DialogEnd(const std::string& s) {
+    if (state != kDialogState) {
+        return;
+    }
+    if (game_logic* board = Board()) {
+        board->SetPause(false);
+    }
+    state = s;
+    AfterOpening();
 }
 
 // ---- Goals, score and steps ----
@@ -589,6 +643,43 @@ void gui_manager::GetGoal(GoalType t, int32_t count) {
 void gui_manager::AddLevelScore(int32_t c) {
     score += c;
     SetText(score_text, score);
+    ShowStarMeter();
+}
+
+namespace {
+// The meter's track inside the score bar, in the bar's units.
+constexpr float kMeterWidth = 693.0f;
+
+float MeterShare(int32_t value, int32_t full) {
+    return full > 0 ? std::clamp(static_cast<float>(value) / static_cast<float>(full), 0.0f, 1.0f) : 0.0f;
+}
+} // namespace
+
+void gui_manager::PlaceStarMarks() {
+    const std::array<int32_t, 3> thresholds = {one_star_score, two_star_score, three_star_score};
+    for (size_t i = 0; i < meter_marks_.size(); ++i) {
+        SceneObject* mark = meter_marks_[i].get();
+        if (mark == nullptr) {
+            continue;
+        }
+        // A level without star scores has no meter.
+        mark->SetActive(three_star_score > 0 && thresholds[i] > 0);
+        mark->GetTransform().local_position.x = (MeterShare(thresholds[i], three_star_score) - 0.5f) * kMeterWidth;
+    }
+}
+
+void gui_manager::ShowStarMeter() {
+    if (RectTransform* fill = meter_fill_.get()) {
+        const float share = MeterShare(score, three_star_score);
+        fill->size_delta.x = share * kMeterWidth;
+        fill->Object().SetActive(share > 0.0f);
+    }
+    const std::array<int32_t, 3> thresholds = {one_star_score, two_star_score, three_star_score};
+    for (size_t i = 0; i < meter_marks_.size(); ++i) {
+        if (auto* image = ComponentAt<UiImage>(meter_marks_[i].get()).get()) {
+            image->sprite = thresholds[i] > 0 && score >= thresholds[i] ? "ui/star" : "ui/star_empty";
+        }
+    }
 }
 
 void gui_manager::SetStep() {
@@ -876,7 +967,7 @@ void gui_manager::SwitchPause(bool p, bool with_sound) {
     if (p) {
         // Once the goal is complete the win plays out: there is nothing left to leave by pausing.
         const game_logic* board = Board();
-        if (state != "game" || (board != nullptr && board->level_end)) {
+        if (state != "game" || (board != nullptr && board->LevelWon())) {
             return;
         }
         state = kPauseState;
@@ -992,8 +1083,8 @@ void gui_manager::BoosterUsed(LevelBooster kind) {
 bool gui_manager::TakesBoosters() const {
     const game_logic* board = Board();
     return state == "game" && !held_by_shop_ && board != nullptr && !board->Paused() &&
-           board->State() == TurnState::wait_turn && !board->IsTutorial() && !board->level_end &&
-           !board->level_lose;
+           board->State() == TurnState::wait_turn && !board->IsTutorial() && !board->LevelWon() &&
+           !board->LevelLost();
 }
 
 int32_t gui_manager::InStock(LevelBooster b) const {

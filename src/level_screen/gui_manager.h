@@ -19,6 +19,7 @@
 #include "board/board_records.h"
 #include "board/board_reports.h"
 #include "board/level_records.h"
+#include "dialogs/dialog_tables.h"
 #include "level_screen/booster_bar.h"
 #include "level_screen/level_layout.h"
 #include "level_screen/level_screen_links.h"
@@ -43,6 +44,7 @@ class SpriteRenderer;
 class UiText;
 class ads;
 class audio_manager;
+class character_dialoges;
 class game_logic;
 class loading_manager;
 class localizator;
@@ -78,6 +80,8 @@ class gui_manager : public board_reports,
     Handle<loading_manager> load_man;
     Handle<ads> ads_man;
     Handle<billing> bill;
+    // The character dialogue window, kept from the lobby.
+    Handle<character_dialoges> character;
 
     int32_t cur_level = 0;
     // The record of this level in the map progress, raised on a win and saved by the next-level button.
@@ -105,6 +109,9 @@ class gui_manager : public board_reports,
     Handle<SpriteRenderer> background;
     // Canvas pixels between the centres of neighbouring goal panels of one row.
     float goal_spacing = 150.0f;
+    // Which level opens with which dialogue; a level has at most one row (the first is shown, and a
+    // second is reported when the scene loads).
+    std::vector<LevelDialoges> level_dialoges;
 
     // Bound at creation, by child path.
     ObjectRef game_gui;
@@ -148,6 +155,11 @@ class gui_manager : public board_reports,
     void InitGoals(const LevelSave& ls);
     void SetHardLevel(bool h);
     void CameraAnimationEnd();
+    // The level's dialogue, when the table has one for it: the board waits under the window until
+    // DialogEnd. True when a dialogue opened.
+    bool CheckDialog();
+    // The dialogue is over: the board goes on from state `s`, and the level's opening continues.
+    void DialogEnd(const std::string& s);
 
     // Goals, score and steps.
     void SetGoal(GoalType t, int32_t count, SceneObject* trs) override;
@@ -210,6 +222,8 @@ class gui_manager : public board_reports,
     bool LevelLeft() const;
     // The level record of this attempt, as the board was built from it.
     const LevelSave& PlayedLevel() const { return level_; }
+    // The level's place in the collection; -1 for a level from elsewhere.
+    int32_t CollectionIndex() const { return collection_index_; }
     // Where the board and the interface stand in the window now (empty before the level is read).
     const LevelLayout& Layout() const { return layout_; }
 
@@ -249,14 +263,22 @@ class gui_manager : public board_reports,
     // Fits the camera to the board and places the goal panel, the booster bar, the banner and the help
     // for the window's size, and masks the board's pieces to the board.
     void LayOut();
+    // The score bar's star meter: its fill follows the score up to the three-star score, and each of
+    // its three marks, standing at its star's score, turns gold once the score has reached it.
+    void PlaceStarMarks();
+    void ShowStarMeter();
     void Tick(const GoalSlot& slot) const;
     // Plays "pause_out" on the window (its clip hides it); hides it at once when it has no such clip.
     void CloseWindow(const ObjectRef& window) const;
     void SwitchPause(bool p, bool with_sound);
     void PauseWhileAway();
     void GoToMap(bool show_advert);
+    // What follows the opening camera move, once any dialogue is over: the start boosters.
+    void AfterOpening();
     std::string LevelEvent(const char* code) const;
 
+    Handle<RectTransform> meter_fill_;
+    std::array<ObjectRef, 3> meter_marks_;
     LevelLayout layout_;
     ScreenSize laid_out_for_;
     bool window_away_ = false;
@@ -264,6 +286,7 @@ class gui_manager : public board_reports,
     LevelSave level_;
     // The level was handed over (LevelToPlay) rather than taken from the collection.
     bool given_level_ = false;
+    int32_t collection_index_ = -1;
     LevelBoosters given_boosters_;
     // The record of a level that has none in the map progress (no loading_manager in the scene).
     MapData own_map_data_;

@@ -48,6 +48,7 @@ void level_recorder::EndOfFrame() {
     if (!level_known_ && gui->state != "wait") {
         level_known_ = true;
         recorded_.play.level = gui->PlayedLevel();
+        recorded_.play.collection_index = gui->CollectionIndex();
         // The bar's stock as the level began, so that a replay can spend what the player spent.
         for (const LevelBooster b : kLevelBoosters) {
             recorded_.play.bar_boosters[LevelBoosterIndex(b)] = gui->BoosterCount(b);

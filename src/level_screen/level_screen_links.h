@@ -1,8 +1,7 @@
 #pragma once
 
-// What the level screen asks of the shop and of the character dialogue window. Each is implemented by
-// a component of that subsystem; gui_manager finds it by type, and a level scene without one simply
-// goes without what it does.
+// What the level screen asks of the shop. It is implemented by a component of the shop; gui_manager
+// finds it by type, and a level scene without one simply goes without what it does.
 
 namespace teatime {
 
@@ -13,13 +12,6 @@ class coin_panel {
     virtual void ShowMoney() = 0;
     virtual void HideMoney() = 0;
     virtual void RefreshMoney() = 0;
-};
-
-// The character dialogue window: opens the dialogue of level `level`, if it has one.
-class level_dialogues {
-  public:
-    virtual ~level_dialogues() = default;
-    virtual void CheckDialog(int level) = 0;
 };
 
 } // namespace teatime

@@ -4,6 +4,7 @@
 #include "board/level_json.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace teatime {
@@ -48,11 +49,16 @@ bool BarBoostersFromJson(const nlohmann::ordered_json& json, BoosterCounts& coun
 
 nlohmann::ordered_json RecordedLevelHeader(const RecordedLevel& recorded) {
     const LevelBoosters& b = recorded.play.boosters;
-    return {{"seed", recorded.seed},
-            {"level", LevelToJson(recorded.play.level)},
-            {"start_boosters",
-             {{kBoosterNames[0], b.cup}, {kBoosterNames[1], b.teapot}, {kBoosterNames[2], b.cookie}}},
-            {"bar_boosters", BarBoostersJson(recorded.play.bar_boosters)}};
+    nlohmann::ordered_json header = {
+        {"seed", recorded.seed},
+        {"level", LevelToJson(recorded.play.level)},
+        {"start_boosters",
+         {{kBoosterNames[0], b.cup}, {kBoosterNames[1], b.teapot}, {kBoosterNames[2], b.cookie}}},
+        {"bar_boosters", BarBoostersJson(recorded.play.bar_boosters)}};
+    if (recorded.play.collection_index >= 0) {
+        header["collection_index"] = recorded.play.collection_index;
+    }
+    return header;
 }
 
 std::optional<RecordedLevel> RecordedLevelFromHeader(const nlohmann::ordered_json& header,
@@ -102,6 +108,14 @@ std::optional<RecordedLevel> RecordedLevelFromHeader(const nlohmann::ordered_jso
     if (header.contains("bar_boosters") &&
         !BarBoostersFromJson(header["bar_boosters"], recorded.play.bar_boosters, error)) {
         return std::nullopt;
+    }
+    if (header.contains("collection_index")) {
+        const auto& index = header["collection_index"];
+        if (!index.is_number_integer() || index.get<int64_t>() < 0 || index.get<int64_t>() > INT32_MAX) {
+            error = "\"collection_index\" is not a place in the collection";
+            return std::nullopt;
+        }
+        recorded.play.collection_index = index.get<int32_t>();
     }
     return recorded;
 }

@@ -2,9 +2,10 @@
 
 // A level handed to the level screen from outside the collection: the simulator's level, or the level of
 // a recorded game being played back. Provided to the engine as a service; while it is there the level
-// screen plays this record as it stands, with no tutorial and no dialogue, places only the start boosters
-// named here, spends the booster bar's boosters from the counts given here (and offers no purchase), and
-// records nothing in the player's progress.
+// screen plays this record as it stands, places only the start boosters named here, spends the booster
+// bar's boosters from the counts given here (and offers no purchase), and records nothing in the
+// player's progress. A record that is a level of the collection (`collection_index`) opens with that
+// level's dialogue, as it does in the game; any other record opens with none.
 
 #include "board/board_records.h"
 #include "board/level_booster.h"
@@ -26,6 +27,8 @@ struct LevelToPlay {
     LevelSave level;
     LevelBoosters boosters;
     BoosterCounts bar_boosters{};
+    // The level's place in the collection, or -1 for a level from elsewhere.
+    int32_t collection_index = -1;
 };
 
 // What a recording of one level carries in its header besides the input: the random seed the level ran

@@ -4,6 +4,8 @@
 #include "board/level_file.h"
 #include "board/level_json.h"
 #include "editor/collection_files.h"
+#include "editor/editor.h"
+#include "platform/files/resource_loader.h"
 #include "support/run_tool.h"
 #include "support/temp_folder.h"
 
@@ -128,8 +130,19 @@ TEST(EditorSave, LoadsTheStreamWhenThereIsNoJsonAndNothingFromAnEmptyFolder) {
     const std::optional<AllLevels> empty = folder.Load(&error);
     ASSERT_TRUE(empty) << error;
     EXPECT_TRUE(empty->levels.empty());
+    WriteText(folder.BytesPath(), "not a stream");
+    EXPECT_FALSE(folder.Load(&error)) << "a damaged stream is not taken for an empty collection";
+    EXPECT_NE(error.find("Levels.bytes"), std::string::npos) << error;
     ASSERT_TRUE(WriteLevelsFile(folder.BytesPath(), SmallCollection()));
     EXPECT_EQ(folder.Load(&error), SmallCollection());
+    // The shipped resource, read by the editor's own loader: every level of the committed JSON, in order.
+    const fs::path assets(TEATIME_ASSETS_DIR);
+    const auto shipped = editor::LoadLevels(files::ResourceLoader({assets}), &error);
+    ASSERT_TRUE(shipped) << error;
+    AllLevels committed;
+    ASSERT_TRUE(LevelsFromJson(nlohmann::ordered_json::parse(ReadText(assets / "levels" / "collection.json")),
+                               committed, error));
+    EXPECT_EQ(*shipped, committed);
     WriteText(folder.JsonPath(), "{\"levels\": [");
     EXPECT_FALSE(folder.Load(&error));
     EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;

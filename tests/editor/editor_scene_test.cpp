@@ -14,6 +14,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/ui_text.h"
 #include "platform/scene/scene_object.h"
+#include "sim/move_policy.h"
 #include "support/headless_world.h"
 #include "support/temp_folder.h"
 
@@ -189,11 +190,30 @@ TEST_F(EditorScene, APlayTestPlaysTheLevelInTheGameSceneAndComesBackToTheEditor)
     ASSERT_EQ(world.engine.SceneName(), "game");
     const game_logic* board = world.engine.FindObjectOfType<game_logic>();
     ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(world.RunUntil([&] { return board->max_x > 0; }, 60));
-    EXPECT_EQ(board->max_x, 5);
-    EXPECT_EQ(board->max_y, 8);
+    ASSERT_TRUE(world.RunUntil([&] { return board->HasLevel(); }, 60));
+    EXPECT_EQ(board->Width(), 5);
+    EXPECT_EQ(board->Height(), 8);
     EXPECT_EQ(board->Cells().at(1, 1).type, CellType::ice) << "the level as edited";
-    world.RunFrames(60);
+    // The bot's move on the play-test's board, pressed and dragged as a player does: it makes a line and
+    // spends a step.
+    const gui_manager* gui = world.engine.FindObjectOfType<gui_manager>(true);
+    ASSERT_NE(gui, nullptr);
+    ASSERT_TRUE(world.RunUntil([&] { return board->State() == TurnState::wait_turn && gui->state == "game"; }, 300));
+    const int32_t steps = gui->steps;
+    sim::move_policy bot;
+    Random bot_random(1);
+    const std::optional<sim::Move> move = bot.Choose(sim::Policy::greedy, board->Cells(), {}, bot_random);
+    ASSERT_TRUE(move) << "the board deals a move";
+    const Camera* camera = world.engine.MainCamera();
+    const Vec2 from = camera->WorldToScreen(board->CellPosition(move->from.x, move->from.y));
+    const Vec2 to = camera->WorldToScreen(board->CellPosition(move->to.x, move->to.y));
+    world.backend.MouseDown(from);
+    world.RunFrames(1);
+    world.backend.MouseMove(to);
+    world.RunFrames(1);
+    world.backend.MouseUp(to);
+    ASSERT_TRUE(world.RunUntil([&] { return gui->steps == steps - 1; }, 120)) << "the move was made";
+    world.RunFrames(30);
     Press(Key::escape);
     world.RunFrames(2);
     ASSERT_EQ(world.engine.SceneName(), "editor");

@@ -195,6 +195,8 @@ TEST_F(ShippedSceneQuietFrames, TheMapWaitingForATapAllocatesNothing) {
 }
 
 TEST_F(ShippedSceneQuietFrames, TheLevelScreenWaitingForAMoveAllocatesNothing) {
+    // The second level: the first opens with a dialogue.
+    game.Seed({{"LevelForLoad", 1}});
     Open("game");
     game.world->RunSeconds(5.0);
     const game_logic* logic = engine().FindObjectOfType<game_logic>();

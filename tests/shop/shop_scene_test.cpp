@@ -264,7 +264,8 @@ TEST_F(ShopScene, TheStandInStoreAsksOnACardThatSaysWhatItIs) {
 class ShopOverALevel : public ShopScene {
   protected:
     void StartLevel() {
-        game.Seed({{"FirstSesion", 1}, {"LevelForLoad", 0}});
+        // The second level: the first opens with a dialogue, which would take the taps meant for the shop.
+        game.Seed({{"FirstSesion", 1}, {"LevelForLoad", 1}});
         Start();
         game.world->LoadSceneFile("game", std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "game.json");
         gui = engine().FindObjectOfType<gui_manager>(true);

@@ -34,7 +34,7 @@ std::string RunSummary::ToJson() const {
 }
 
 RunSummary RunMany(const std::vector<LevelSave>& levels, uint64_t seed, int32_t runs, int32_t jobs,
-                   Policy policy, bool check_invariants, LevelBoosters boosters) {
+                   Policy policy, bool check_invariants, LevelBoosters boosters, int32_t first_index) {
     RunSummary summary;
     summary.jobs = std::max(1, jobs);
     if (levels.empty() || runs <= 0) {
@@ -47,7 +47,9 @@ RunSummary RunMany(const std::vector<LevelSave>& levels, uint64_t seed, int32_t 
     const auto work = [&] {
         for (int32_t i = next++; i < runs; i = next++) {
             PlayoutOptions options;
-            options.level = levels[static_cast<size_t>(i) % levels.size()];
+            const size_t k = static_cast<size_t>(i) % levels.size();
+            options.level = levels[k];
+            options.collection_index = first_index >= 0 ? first_index + static_cast<int32_t>(k) : -1;
             options.boosters = boosters;
             options.seed = seed + static_cast<uint64_t>(i);
             options.policy = policy;

@@ -27,8 +27,9 @@ struct RunSummary {
 };
 
 // Runs `runs` playouts of the levels `levels` (run i plays levels[i % size] with seed `seed + i`), each
-// beginning with the start boosters `boosters`.
+// beginning with the start boosters `boosters`. With `first_index` 0 or more, levels[k] is the collection's
+// level first_index + k and opens with its dialogue; -1: levels from elsewhere.
 RunSummary RunMany(const std::vector<LevelSave>& levels, uint64_t seed, int32_t runs, int32_t jobs,
-                   Policy policy, bool check_invariants, LevelBoosters boosters = {});
+                   Policy policy, bool check_invariants, LevelBoosters boosters = {}, int32_t first_index = -1);
 
 } // namespace teatime::sim

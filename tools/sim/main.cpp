@@ -18,6 +18,8 @@
 // cannot be made. Every playout ends when the level's win or
 // lose window opens (the bot buys no extra moves there), or when the swaps or the recording are used up and
 // the board waits for a turn. A level that fails the level check is refused before it reaches the board.
+// A level of the collection opens with its dialogue, as in the game; the run taps each line a second
+// after it comes up, and the trace shows each line ("dialog").
 // Exit codes: 0 done (--help too), 1 a bad level file, a level that cannot be played, a broken board or
 // output that cannot be written, 2 bad usage (one line saying why, then the usage) or a recording that
 // cannot be played (missing, malformed, or without a level and seed).
@@ -301,7 +303,7 @@ int Run(int argc, char** argv) {
                 return kFailed;
             }
             const RunSummary s =
-                RunMany(*levels, args.seed, *args.soak, args.jobs, args.policy, true, args.start_boosters);
+                RunMany(*levels, args.seed, *args.soak, args.jobs, args.policy, true, args.start_boosters, 0);
             for (const std::string& v : s.violations) {
                 std::cerr << v << "\n";
             }
@@ -313,6 +315,7 @@ int Run(int argc, char** argv) {
         std::optional<InputRecording> replay;
         LevelBoosters boosters = args.start_boosters;
         BoosterCounts bar_boosters = args.bar_boosters;
+        int32_t collection_index = -1;
         if (args.replay) {
             std::string error;
             replay = InputRecording::Load(*args.replay, error);
@@ -330,6 +333,7 @@ int Run(int argc, char** argv) {
             level = recorded->play.level;
             boosters = recorded->play.boosters;
             bar_boosters = recorded->play.bar_boosters;
+            collection_index = recorded->play.collection_index;
             args.seed = recorded->seed;
         } else if (args.level_json) {
             level = LoadJsonLevel(*args.level_json, args);
@@ -339,6 +343,7 @@ int Run(int argc, char** argv) {
                 return kFailed;
             }
             level = (*levels)[static_cast<size_t>(args.level - 1)];
+            collection_index = args.level - 1;
         }
         if (!level) {
             return kFailed;
@@ -353,7 +358,7 @@ int Run(int argc, char** argv) {
 
         if (args.runs) {
             const RunSummary s =
-                RunMany({*level}, args.seed, *args.runs, args.jobs, args.policy, false, boosters);
+                RunMany({*level}, args.seed, *args.runs, args.jobs, args.policy, false, boosters, collection_index);
             std::cout << s.ToJson() << "\n";
             return kOk;
         }
@@ -362,6 +367,7 @@ int Run(int argc, char** argv) {
         options.level = *level;
         options.boosters = boosters;
         options.bar_boosters = bar_boosters;
+        options.collection_index = collection_index;
         options.seed = args.seed;
         options.swaps = args.swaps;
         if (args.policy_given) {
@@ -379,7 +385,9 @@ int Run(int argc, char** argv) {
         }
         const PlayoutResult r = Play(options);
         if (args.record && !replay) {
-            record.header = RecordedLevelHeader({args.seed, {*level, boosters, bar_boosters}});
+            RecordedLevel recorded{args.seed, {*level, boosters, bar_boosters}};
+            recorded.play.collection_index = collection_index;
+            record.header = RecordedLevelHeader(recorded);
             std::string error;
             if (!record.Save(*args.record, error)) {
                 std::cerr << error << "\n";

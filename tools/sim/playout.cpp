@@ -9,6 +9,9 @@
 #include "board/element_visual.h"
 #include "board/game_logic.h"
 #include "build_info.h"
+#include "dialogs/character_dialoges.h"
+#include "dialogs/dialog_trace.h"
+#include "dialogs/lobby_dialogue.h"
 #include "game/register.h"
 #include "level_screen/gui_manager.h"
 #include "level_screen/level_outcome.h"
@@ -19,6 +22,7 @@
 #include "platform/engine.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/game_files.h"
+#include "platform/files/resource_loader.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/random/random.h"
 #include "platform/render/camera.h"
@@ -37,7 +41,7 @@ namespace teatime::sim {
 namespace {
 
 // The trace lines: {"f":frame,"ev":name,...}.
-class trace_writer : public board_trace {
+class trace_writer : public board_trace, public dialog_trace {
   public:
     trace_writer(const Engine& engine, std::ostream* out, int32_t width, int32_t height)
         : engine_(engine), out_(out), fired_(width, height) {}
@@ -130,6 +134,12 @@ class trace_writer : public board_trace {
     void TurnSound(int32_t) override {
         if (std::ostream* o = Begin("sound")) {
             *o << ",\"sound\":\"turn\"";
+            End();
+        }
+    }
+    void DialogLine(int32_t dialog, int32_t line) override {
+        if (std::ostream* o = Begin("dialog")) {
+            *o << ",\"index\":" << dialog << ",\"line\":" << line;
             End();
         }
     }
@@ -246,6 +256,21 @@ GoalNeeds NeedsOf(const gui_manager& gui) {
     return n;
 }
 
+// The lobby's scene, for the texts and the dialogue window a level's dialogue needs.
+const std::shared_ptr<const SceneData>& LobbyScene() {
+    thread_local const std::shared_ptr<const SceneData> lobby = [] {
+        const auto bytes = files::ReadAll(GameFilesFolder() / "scenes" / "lobby.json");
+        if (!bytes) {
+            throw std::runtime_error("cannot read the lobby scene");
+        }
+        return SceneData::Parse("lobby", std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    }();
+    return lobby;
+}
+
+// Seconds a dialogue line stays up before the run taps it away.
+constexpr int kDialogTapFrames = 30;
+
 } // namespace
 
 const std::filesystem::path& GameFilesFolder() {
@@ -284,6 +309,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
     // The player's data is never touched: the preferences live in memory only and there is no progress.
     PrefsStore prefs;
     LevelToPlay given{options.level, options.boosters, options.bar_boosters};
+    given.collection_index = options.collection_index;
     RegisterGameComponents(engine);
     engine.Provide<Random>(&random);
     engine.Provide<Device>(&device);
@@ -293,6 +319,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
     const LevelSave& level = given.level;
     trace_writer trace(engine, options.trace, level.field.width, level.field.height);
     engine.Provide<board_trace>(&trace);
+    engine.Provide<dialog_trace>(&trace);
 
     SceneError error;
     if (!engine.LoadSceneData(GameScene(), &error)) {
@@ -303,6 +330,18 @@ PlayoutResult Play(const PlayoutOptions& options) {
     if (logic == nullptr || gui == nullptr) {
         throw std::runtime_error("the game scene has no board or no level screen");
     }
+    // The texts of a level's dialogue come from the game's files, as the lobby reads them.
+    files::ResourceLoader resources({GameFilesFolder()});
+    character_dialoges* window = nullptr;
+    if (options.collection_index >= 0 && FindLevelDialog(gui->level_dialoges, options.collection_index)) {
+        engine.Provide<files::ResourceLoader>(&resources);
+        std::string why;
+        window = MakeLobbyDialogue(engine, LobbyScene(), &why);
+        if (window == nullptr) {
+            throw std::runtime_error(why);
+        }
+    }
+    int dialog_wait = 0;
 
     move_policy policy;
     // The bot draws from a stream of its own, made from the same seed: the board's draws are then those of
@@ -356,10 +395,11 @@ PlayoutResult Play(const PlayoutOptions& options) {
         }
     };
     const auto settled = [&] { return input.empty() && LevelAtRest(engine, *logic, *gui); };
-    // The level screen places the start boosters when its opening camera move ends, and the board takes
-    // turns before that. A player given start boosters sees them land before the first move, and so does
-    // the bot; without start boosters it moves at the first turn, as it always has.
-    bool boosters_due = options.boosters != LevelBoosters{};
+    // The level screen places the start boosters, or opens the level's dialogue, when its opening camera
+    // move ends, and the board takes turns before that. A player given start boosters sees them land
+    // before the first move, and one greeted by a dialogue reads it first; so does the bot. Otherwise it
+    // moves at the first turn, as it always has.
+    bool boosters_due = options.boosters != LevelBoosters{} || window != nullptr;
     const auto opening = [&] {
         const Camera* camera = engine.MainCamera();
         const Animation* clip = camera != nullptr ? camera->GetComponent<Animation>() : nullptr;
@@ -403,7 +443,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
             }
             last_steps = gui->steps;
         }
-        if (logic->level_end && !steps_at_level_end) {
+        if (logic->LevelWon() && !steps_at_level_end) {
             // What is left when the goal is complete; the level end turns it into bonuses afterwards.
             steps_at_level_end = gui->steps;
         }
@@ -413,9 +453,21 @@ PlayoutResult Play(const PlayoutOptions& options) {
         if (boosters_due && !opening()) {
             boosters_due = false;
         }
+        // A dialogue line is tapped away a second after it comes up, unless a recording taps for itself.
+        if (window != nullptr && options.replay == nullptr && window->CanTap() && input.empty()) {
+            if (++dialog_wait >= kDialogTapFrames) {
+                dialog_wait = 0;
+                const ScreenSize size = engine.GetScreenSize();
+                const Vec2 centre{static_cast<float>(size.width) * 0.5f, static_cast<float>(size.height) * 0.5f};
+                input.push_back([&backend, centre] { backend.MouseDown(centre); });
+                input.push_back([&backend, centre] { backend.MouseUp(centre); });
+            }
+        } else {
+            dialog_wait = 0;
+        }
         // Once the goal is complete the board turns the steps left into bonuses and opens the win window.
         if (logic->State() != TurnState::wait_turn || !input.empty() || gui->state != "game" ||
-            logic->level_end || boosters_due) {
+            logic->LevelWon() || boosters_due) {
             if (++busy_frames > options.max_busy_frames) {
                 result.violations.push_back("frame " + std::to_string(engine.FrameCount()) +
                                             ": the board is still \"" + std::string(logic->StateName()) +

@@ -43,6 +43,9 @@ struct PlayoutOptions {
     LevelSave level;
     // The start boosters the level begins with (a recorded game's); none for a level of the collection.
     LevelBoosters boosters;
+    // The level's place in the collection: it opens with that level's dialogue, whose lines the run taps
+    // through a second after each comes up. -1 for a level from elsewhere (no dialogue).
+    int32_t collection_index = -1;
     uint64_t seed = 1;
     // The booster bar's stock the level begins with.
     BoosterCounts bar_boosters{};

@@ -289,5 +289,24 @@ TEST_F(TextFit, ComposedTextsFitInEveryLanguage) {
     }
 }
 
+
+// Every line of every dialogue, in the speech cloud of the lobby's dialogue window.
+TEST_F(TextFit, EveryDialogueLineFitsTheSpeechCloudInEveryLanguage) {
+    json lobby_scene;
+    auto lobby = Load("lobby", &lobby_scene);
+    SceneObject* cloud_text = lobby->engine.Find("dialog/window/cloud/Text", true);
+    ASSERT_NE(cloud_text, nullptr);
+    for (const auto& [file, table] : tables_) {
+        ASSERT_FALSE(table.dialoges.empty()) << file;
+        for (size_t d = 0; d < table.dialoges.size(); ++d) {
+            for (size_t line = 0; line < table.dialoges[d].text.size(); ++line) {
+                ExpectFits(*cloud_text,
+                           file + " dialogue " + std::to_string(d) + " line " + std::to_string(line),
+                           table.dialoges[d].text[line]);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace teatime::sdl

@@ -1,0 +1,205 @@
+#include "dialogs/character_dialoges.h"
+
+#include "audio/audio_manager.h"
+#include "dialogs/dialog_trace.h"
+#include "localisation/localizator.h"
+#include "platform/anim/animation.h"
+#include "platform/engine.h"
+#include "platform/input/input.h"
+#include "platform/render/ui_image.h"
+#include "platform/render/ui_text.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/settings_reader.h"
+
+namespace teatime {
+namespace {
+
+constexpr const char* kAwakeClip = "awake";
+constexpr const char* kNextClip = "next_dialog";
+constexpr const char* kOutClip = "out";
+
+} // namespace
+
+void character_dialoges::ReadSettings(SettingsReader& settings) {
+    Component::ReadSettings(settings);
+    settings.Get("characters", characters);
+}
+
+void character_dialoges::Awake() {
+    RegisterOperation("SetCanTap", [this] { SetCanTap(); });
+    RegisterOperation("GetNextText", [this] { GetNextText(); });
+    // The window lives on across scene changes, with the canvas it is drawn on.
+    SceneObject* root = &Object();
+    while (root->Parent() != nullptr) {
+        root = root->Parent();
+    }
+    GetEngine().DontDestroyOnLoad(root);
+    SceneObject& self = Object();
+    anim = self.GetComponent<Animation>();
+    if (SceneObject* label = self.FindChild("cloud/Text", true)) {
+        text = label->GetComponent<UiText>();
+    }
+    if (SceneObject* speaker = self.FindChild("character", true)) {
+        character = speaker->GetComponent<UiImage>();
+        if (const UiImage* image = character.get()) {
+            default_character_ = image->sprite;
+        }
+    }
+    next_tip = ObjectRef(self.FindChild("next", true));
+    loc = GetEngine().FindObjectOfType<localizator>(true);
+    aud = GetEngine().FindObjectOfType<audio_manager>(true);
+}
+
+void character_dialoges::SetDialog(int32_t i, SceneObject* s, std::string st) {
+    if (closing_) {
+        // The last dialogue's opener is told before the next dialogue begins.
+        GetEngine().StopTask(end_task_);
+        FinishClosing();
+    }
+    if (!loc) {
+        loc = GetEngine().FindObjectOfType<localizator>(true);
+    }
+    const localizator* l = loc.get();
+    texts = l != nullptr && i >= 0 && static_cast<size_t>(i) < l->cur_lang.dialoges.size()
+                ? l->cur_lang.dialoges[static_cast<size_t>(i)]
+                : Dialog{};
+    if (texts.text.empty()) {
+        Log("Dialog " + std::to_string(i) + " has no lines", LogSeverity::warning);
+        texts.text.emplace_back();
+    }
+    sender = ObjectRef(s);
+    sender_state = std::move(st);
+    reading_.Begin(i, static_cast<int32_t>(texts.text.size()));
+    if (UiImage* speaker = character.get()) {
+        const bool own = i >= 0 && static_cast<size_t>(i) < characters.size() &&
+                         !characters[static_cast<size_t>(i)].empty();
+        speaker->sprite = own ? characters[static_cast<size_t>(i)] : default_character_;
+    }
+    Object().SetActive(true);
+    if (SceneObject* next = next_tip.get()) {
+        next->SetActive(true);
+    }
+    ShowLine();
+    if (aud) {
+        aud->PlaySound(AudioType::dialog);
+    }
+    Animation* a = anim.get();
+    if (a == nullptr || !a->Play(kAwakeClip)) {
+        SetCanTap();
+    }
+}
+
+void character_dialoges::ShowLine() {
+    const size_t line = static_cast<size_t>(reading_.Line());
+    if (UiText* label = text.get(); label != nullptr && line < texts.text.size()) {
+        label->text = texts.text[line];
+    }
+    if (auto* trace = GetEngine().Get<dialog_trace>()) {
+        trace->DialogLine(reading_.Dialog(), reading_.Line());
+    }
+}
+
+const std::string& character_dialoges::ShownText() const {
+    static const std::string kNone;
+    const UiText* label = text.get();
+    return label != nullptr ? label->text : kNone;
+}
+
+void character_dialoges::SetCanTap() {
+    reading_.AcceptTaps();
+}
+
+void character_dialoges::GetNextText() {
+    if (reading_.Showing()) {
+        ShowLine();
+    }
+}
+
+void character_dialoges::SetTap() {
+    switch (reading_.Tap()) {
+    case dialog_reading::Step::ignored:
+        return;
+    case dialog_reading::Step::next_line:
+        if (Animation* a = anim.get(); a == nullptr || !a->Play(kNextClip)) {
+            GetNextText();
+            SetCanTap();
+        }
+        return;
+    case dialog_reading::Step::ended:
+        if (SceneObject* next = next_tip.get()) {
+            next->SetActive(false);
+        }
+        if (Animation* a = anim.get(); a == nullptr || !a->Play(kOutClip)) {
+            Object().SetActive(false);
+        }
+        if (SceneObject* opener = sender.get()) {
+            closing_ = true;
+            end_task_ = GetEngine().StartTask(*opener, TellWhenDone(Handle<character_dialoges>(this)));
+        }
+        return;
+    }
+}
+
+bool character_dialoges::AnythingHeld() const {
+    const Input& input = GetEngine().GetInput();
+    for (MouseButton b : {MouseButton::left, MouseButton::right, MouseButton::middle}) {
+        if (input.GetMouseButton(b)) {
+            return true;
+        }
+    }
+    for (int k = 1; k < static_cast<int>(Key::count); ++k) {
+        if (input.GetKey(static_cast<Key>(k))) {
+            return true;
+        }
+    }
+    return input.TouchCount() > 0;
+}
+
+bool character_dialoges::ReadyToEnd() const {
+    // "out" hides the window as it ends.
+    const Animation* a = anim.get();
+    const bool gone = a == nullptr || !a->IsPlaying(kOutClip) || !Object().ActiveInHierarchy();
+    return gone && !AnythingHeld();
+}
+
+ResumableTask character_dialoges::TellWhenDone(Handle<character_dialoges> window) {
+    co_await WaitUntil([&window] { return window.get() == nullptr || window.get()->ReadyToEnd(); });
+    if (character_dialoges* w = window.get()) {
+        w->FinishClosing();
+    }
+}
+
+void character_dialoges::Update() {
+    if (!reading_.CanTap()) {
+        return;
+    }
+    const Input& input = GetEngine().GetInput();
+    const bool touched = input.TouchCount() > 0 && input.GetTouch(0).phase == TouchPhase::began;
+    if (touched || AnythingHeld()) {
+        SetTap();
+    }
+}
+
+void character_dialoges::FinishClosing() {
+    closing_ = false;
+    SceneObject* opener = sender.get();
+    sender = ObjectRef();
+    if (!reading_.Showing()) {
+        Object().SetActive(false);
+    }
+    if (opener != nullptr) {
+        GetEngine().SendMessage(opener, "DialogEnd", sender_state);
+    }
+}
+
+void character_dialoges::OnSceneLoaded(std::string_view /*scene_name*/) {
+    // The opener went with its scene (its wait for the end with it): nobody is left to tell, and the new
+    // scene starts without the window.
+    if ((reading_.Showing() || closing_) && !sender) {
+        reading_.Abandon();
+        closing_ = false;
+        Object().SetActive(false);
+    }
+}
+
+} // namespace teatime

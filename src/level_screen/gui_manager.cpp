@@ -403,7 +403,8 @@ void gui_manager::LayOut() {
     const Rect& panel = layout_.goal_panel;
     place(ChildOf(game_gui, "top"), {0.5f, 1.0f}, design::kPanel, {panel.x + panel.w * 0.5f, panel.y},
           layout_.ui_scale);
-    place(ChildOf(game_gui, "down"), {0.5f, 0.5f}, design::kBar, layout_.booster_bar.Centre(), layout_.ui_scale);
+    place(ChildOf(game_gui, "down"), {0.5f, 0.5f}, design::kBar, layout_.booster_bar.Centre(),
+          layout_.ui_scale);
     place(boosters_help_.get(), {0.5f, 0.5f}, design::kHelp, layout_.booster_help.Centre(), fit);
     if (SceneObject* banner = award_root.get()) {
         // Its clip scales it; only its place is the layout's.
@@ -422,7 +423,8 @@ void gui_manager::LayOut() {
     const float ppu = layout_.cell / c;
     camera->orthographic_size = h / (2.0f * ppu);
     // The used cells' box in the world: the board is centred on the world's origin.
-    const float left = (static_cast<float>(shape.first_column) - static_cast<float>(shape.columns) * 0.5f) * c;
+    const float left =
+        (static_cast<float>(shape.first_column) - static_cast<float>(shape.columns) * 0.5f) * c;
     const float bottom = (static_cast<float>(shape.first_row) - static_cast<float>(shape.rows) * 0.5f) * c;
     camera->mask = {left, bottom, static_cast<float>(shape.UsedColumns()) * c,
                     static_cast<float>(shape.UsedRows()) * c};
@@ -853,6 +855,34 @@ void gui_manager::LevelLoseEnd() {
     if (state == kLoseState || state == kWinState || state == kLeavingState) {
         return;
     }
+    // Under the pause menu (or its leave window) the lose window waits until the player is back.
+    if (state == kPauseState || state == kLoseLifeState) {
+        lose_waiting_ = true;
+        return;
+    }
+    // Goal icons still in flight may complete the goal: the level is decided once they have landed.
+    if (!GetEngine().FindObjectsOfType<animation_to_goal>().empty()) {
+        if (!lose_after_icons_) {
+            lose_after_icons_ = true;
+            StartTask(LoseWhenIconsLand());
+        }
+        return;
+    }
+    OpenLoseWindow();
+}
+
+ResumableTask gui_manager::LoseWhenIconsLand() {
+    co_await WaitUntil([this] { return GetEngine().FindObjectsOfType<animation_to_goal>().empty(); });
+    lose_after_icons_ = false;
+    // Won with the last icon: the board's level end plays out to the win window.
+    const game_logic* board = Board();
+    if (board == nullptr || !board->LevelWon()) {
+        LevelLoseEnd();
+    }
+}
+
+void gui_manager::OpenLoseWindow() {
+    bar_.DisarmAll();
     state = kLoseState;
     Play(AudioType::lose);
     SetActive(lose_window, true);
@@ -986,6 +1016,7 @@ void gui_manager::SwitchPause(bool p, bool with_sound) {
         }
         CloseWindow(pause_menu);
         HoldBoard();
+        OpenWaitingLoseWindow();
     }
 }
 
@@ -1031,6 +1062,16 @@ void gui_manager::LoseLifeCancel() {
     Play(AudioType::window_close);
     CloseWindow(lose_life_window);
     HoldBoard();
+    OpenWaitingLoseWindow();
+}
+
+void gui_manager::OpenWaitingLoseWindow() {
+    if (std::exchange(lose_waiting_, false)) {
+        // The lose window takes the place of the closing window at once, so nothing stands over it.
+        SetActive(pause_menu, false);
+        SetActive(lose_life_window, false);
+        LevelLoseEnd();
+    }
 }
 
 void gui_manager::ShopClosed() {

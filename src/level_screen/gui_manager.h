@@ -200,6 +200,8 @@ class gui_manager : public board_reports,
     ResumableTask StarsAnimation(int32_t sc);
     void NextLevelButton();
     void LevelLose();
+    // The board has settled on a lost level and a second has passed: the lose window opens, unless a goal
+    // icon still in flight wins the level, and only once the pause menu is closed.
     void LevelLoseEnd() override;
     void ShowADSButton(bool b);
     void GetStepsForMoney();
@@ -273,6 +275,9 @@ class gui_manager : public board_reports,
     void SwitchPause(bool p, bool with_sound);
     void PauseWhileAway();
     void GoToMap(bool show_advert);
+    ResumableTask LoseWhenIconsLand();
+    void OpenLoseWindow();
+    void OpenWaitingLoseWindow();
     // What follows the opening camera move, once any dialogue is over: the start boosters.
     void AfterOpening();
     std::string LevelEvent(const char* code) const;
@@ -301,6 +306,9 @@ class gui_manager : public board_reports,
     BoosterCounts given_stock_{};
     // A shop window is open over the level.
     bool held_by_shop_ = false;
+    // The lose window waits for the pause menu to close, or for the goal icons in flight to land.
+    bool lose_waiting_ = false;
+    bool lose_after_icons_ = false;
 };
 
 } // namespace teatime

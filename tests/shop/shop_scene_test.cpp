@@ -269,8 +269,9 @@ TEST_F(ShopScene, TheStandInStoreAsksOnACardThatSaysWhatItIs) {
 class ShopOverALevel : public ShopScene {
   protected:
     void StartLevel() {
-        // The second level: the first opens with a dialogue, which would take the taps meant for the shop.
-        game.Seed({{"FirstSesion", 1}, {"LevelForLoad", 1}});
+        // The fifth level: the first ones open with a dialogue or teach their first moves under a tutorial,
+        // which would take the taps meant for the shop and refuse the boosters.
+        game.Seed({{"FirstSesion", 1}, {"LevelForLoad", 4}});
         Start();
         game.world->LoadSceneFile("game", std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "game.json");
         gui = engine().FindObjectOfType<gui_manager>(true);

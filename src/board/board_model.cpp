@@ -61,6 +61,14 @@ void board_model::Reset(const LevelSave& level, Random& random) {
     cherys_goal_ = level.goal_cherrys;
     fruits_in_level_ = 0;
     blot_removed_ = true;
+    combo_count_ = 0;
+    level_end_ = false;
+    level_lose_ = false;
+    lose_settled_ = false;
+    bosters_spawned_ = false;
+    renews_in_row_ = 0;
+    swap_ = SwapCells{};
+    cleared_ = Grid2D<uint8_t>(cells_.width, cells_.height);
     moving_.clear();
     after_collapse_.clear();
     StopSequences();

@@ -17,6 +17,9 @@
 #include "audio/audio_type.h"
 #include "board/board_records.h"
 #include "board/cell_clearing.h"
+#include "board/level_booster.h"
+#include "board/line_search.h"
+#include "board/possible_moves.h"
 #include "platform/log/debug_log.h"
 #include "platform/tasks/task_runner.h"
 
@@ -79,6 +82,32 @@ class board_model_events {
     virtual void Bolt(int32_t lightning, GridPos from, GridPos to) { (void)lightning, (void)from, (void)to; }
     virtual void BoltsGone(int32_t lightning) { (void)lightning; }
     virtual void LightningSound(bool on) { (void)on; }
+    // The turn sound of the combo wave `combo`.
+    virtual void TurnSound(int32_t combo) { (void)combo; }
+    // One fifth of a swap's slide: the element moves that far towards the cell `towards` (one cell away).
+    virtual void ElementSlid(const FieldElement& element, GridPos towards) { (void)element, (void)towards; }
+    // A swap (or its swap back) is over, whatever it did.
+    virtual void SwapEnded() {}
+    // A blot took the cell at `at`.
+    virtual void BlotSpread(GridPos at) { (void)at; }
+    // The editor made the cell at `at` a cell of `type`.
+    virtual void CellEdited(GridPos at, CellType type) { (void)at, (void)type; }
+    virtual void Firework(GridPos at) { (void)at; }
+
+    // The level screen: what the board tells it and the one thing it asks of it.
+    // An ordinary swap made a line: one step fewer.
+    virtual void StepUsed() {}
+    // A booster of the bar acted on the board: it is paid for now.
+    virtual void BoosterActed(LevelBooster kind) { (void)kind; }
+    // The award banner: 3, 4 and 5 for combos, 100 for the level complete.
+    virtual void Award(int32_t award) { (void)award; }
+    // The steps left, and one taken off while they turn into bonuses after a win.
+    virtual int32_t StepsLeft() const { return 0; }
+    virtual void StepTakenOff() {}
+    // The won board has settled: the win window opens.
+    virtual void WinSettled() {}
+    // The lost board has settled and a second has passed: the lose window opens.
+    virtual void LoseSettled() {}
 
     // A new element in its cell; `drops_in`: it starts one cell higher and falls into it.
     virtual void ElementAdded(const FieldElement& element, GridPos at, bool drops_in, bool scaleup) = 0;
@@ -181,6 +210,58 @@ class board_model : private clear_events {
     // The board waits a fifth of a second, then fills (unless a colour bomb or a reshuffle holds it).
     void StartFillWait();
 
+    // The turn.
+    // A level's own elements (its presets, the rest dealt at random without lines), then the board fills.
+    void DealLevel(const LevelSave& level);
+    // The start boosters, each on a cell at random in the place of a plain element.
+    void PlaceStartBoosters(const LevelBoosters& boosters);
+    // One frame of a filling board: new elements drop in, the elements fall; the turn goes on once
+    // nothing moves any more.
+    void SettleFrame();
+    // The lines on the board; with `remove`, they are cleared (and the board fills afterwards).
+    const LineGroups& CheckDoubles(bool remove);
+    // Another wave of lines in one turn: from the third on, a banner and fireworks.
+    void CheckCombo();
+    int32_t ComboCount() const { return combo_count_; }
+    // The moves the player has; `PossibleMoves` holds them after `CheckPossibleTurns`.
+    int32_t CheckPossibleTurns();
+    const std::vector<PossibleMove>& PossibleMoves() const { return possible_moves_; }
+
+    // Commands: what the player's input, the boosters, the tutorial's filter and the editor ask of the
+    // board. Each one is refused (false) unless the board waits for it and its cells allow it.
+    // The player's swap of two neighbouring cells: one step when it makes a line, undone when it makes none.
+    bool Swap(GridPos a, GridPos b);
+    // A swap that stays whether or not it makes a line and costs no step.
+    bool FreeSwap(GridPos a, GridPos b);
+    // The hammer's blow: clears one cell as a blast would, then the board settles. Only an element that
+    // can be swapped and is no fruit can be hit.
+    bool RemoveAt(GridPos at);
+    // The black cookie's blow: a colour bomb goes off against the cell's element, as if swapped with it,
+    // so a plain colour is cleared and a striped piece or a bomb turns its colour into its kind. Only an
+    // element of a colour (plain or such a bonus) in a cell that can be swapped can be hit.
+    bool BlackCookieAt(GridPos at);
+    // A colour bomb in the place of the cell's element (the debug key).
+    bool ColourBombAt(GridPos at);
+    // The mix: regrows the plain elements.
+    bool Mix();
+    // The editor: the cell becomes `type` and holds a new element of `element` (0 for none, a colour at
+    // random where the level deals one).
+    bool EditCell(GridPos at, CellType type, int32_t element);
+    bool CanSwap(GridPos a, GridPos b) const;
+
+    // The end of the level.
+    // The goal is met: the steps left turn into bonuses once the board has settled.
+    void LevelEnd();
+    bool LevelWon() const { return level_end_; }
+    bool BoostersSpawned() const { return bosters_spawned_; }
+    // No step is left: the lose window opens once the board has settled.
+    void LevelLose();
+    bool LevelLost() const { return level_lose_; }
+    // The board waits, then tells the level screen to open the lose window.
+    void LevelLoseEnd();
+    // Steps were bought: the level goes on.
+    void CancelLevelLose();
+
     // Timed sequences.
     // Runs `sequence` at once up to its first wait; from then on it goes on as the board's clock advances.
     void StartSequence(ResumableTask sequence);
@@ -222,6 +303,23 @@ class board_model : private clear_events {
     ResumableTask FillWait();
     ResumableTask ColourTask(bool all, GridPos at, std::shared_ptr<FieldElement> bomb, int32_t colour);
     ResumableTask ConversionTask(std::vector<BonusTarget> targets, int32_t bt);
+
+    void FillReady();
+    void PlayTurnSound(int32_t combo);
+    // A booster of the bar acts, before anything it causes: the trace sees it with its target cells.
+    void BoosterActs(LevelBooster kind, const std::vector<GridPos>& cells);
+    void RemoveDoubles(const LineGroups& groups);
+    void TestBlotCapture();
+    void ClearLevelFormDoubles();
+    std::optional<GridPos> GetPosForLevelBooster();
+    void BeginSwap(GridPos a, GridPos b);
+    void EndStepsToBosters();
+    ResumableTask SwapTask(GridPos a, GridPos b, bool check);
+    ResumableTask FireworksTask();
+    ResumableTask SpawnBosters(int32_t count);
+    ResumableTask RemoveBonus();
+    ResumableTask WaitForLose();
+    ResumableTask RenewTask();
 
     std::shared_ptr<FieldElement> NewElement();
     void StartMove(GridPos direction, std::optional<GridPos> from, GridPos to,
@@ -270,6 +368,21 @@ class board_model : private clear_events {
     // Moves and fruit exits started so far.
     uint64_t starts_ = 0;
     board_trace* trace_ = nullptr;
+    // The turn.
+    int32_t combo_count_ = 0;
+    bool level_end_ = false;
+    bool level_lose_ = false;
+    // A lost level's wait is over and the level screen has been told.
+    bool lose_settled_ = false;
+    bool bosters_spawned_ = false;
+    int32_t renews_in_row_ = 0; // reshuffles in a row that found no move
+    SwapCells swap_;            // the cells of the swap under way: where its bonuses go
+    line_search search_;
+    LineGroups groups_;
+    std::vector<Bonuse> planned_;
+    Grid2D<uint8_t> cleared_;
+    std::vector<GridPos> blots_;
+    std::vector<PossibleMove> possible_moves_;
     bool blot_removed_ = true;
     int32_t colour_tasks_ = 0;     // colour bombs' lightning still running
     int32_t conversion_tasks_ = 0; // colour bombs' conversions still running

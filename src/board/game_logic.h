@@ -1,16 +1,13 @@
 #pragma once
 
 // game_logic: the board of a level on the scene. Its `board_model` holds the cells, the elements, their
-// moves and the turn state; game_logic turns the player's input into swaps, runs the timed sequences of a
-// turn, and shows what the model does with scene objects: one cell view per cell, one element object per
-// element, the effects. Each frame does the work of the current state.
+// moves, the turn and its timed sequences; game_logic turns the player's input into the model's commands
+// and shows what the model does with scene objects: one cell view per cell, one element object per
+// element, the effects, the sounds, and the level screen's goals and windows.
 
 #include "audio/audio_type.h"
 #include "board/board_model.h"
 #include "board/board_records.h"
-#include "board/cell_clearing.h"
-#include "board/line_search.h"
-#include "board/possible_moves.h"
 #include "platform/random/random.h"
 #include "platform/scene/component.h"
 #include "platform/scene/geometry.h"
@@ -21,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace teatime {
@@ -35,78 +33,39 @@ class grid_element;
 
 class game_logic : public Component, private board_model_events {
   public:
-    // The level and its board.
-    LevelSave level;
-    int32_t max_x = 0;
-    int32_t max_y = 0;
-    Grid2D<Handle<grid_element>> field;
-    float cells_offcet = 5.0f;
-
-    // Board state and turn.
-    bool use_step = true;
-    bool is_tutorial = false;
-    float hint_time = 10.0f;
-    float hint_timer = 0.0f;
-    int32_t tutorial_cur_step = -1;
-    int32_t combo_count = 0;
-    bool level_end = false;
-    bool level_lose = false;
-    bool bosters_spawned = false;
-    Handle<grid_element> turn_first_grid_element;
-    Handle<grid_element> turn_second_grid_element;
-
-    // Found on the scene.
-    Handle<Camera> cam;
-    // The sound player, kept alive from the lobby; none in a silent world.
-    Handle<audio_manager> aud;
-    ObjectRef selector;
-    Handle<board_reports> main_gui;
-
-    // Scene content: templates and pictures (sprite names).
-    TemplateRef grid_elem;
-    ObjectRef grid_root;
-    TemplateRef element_template;
-    std::vector<std::string> element_textures;
-    std::vector<std::string> custom_icos;
-    std::vector<std::string> linear_bonuses_textures;
-    std::vector<std::string> bomb_bonuses_textures;
-    std::string jely_bomb_texture;
-    std::string linear_vertical_lines;
-    std::string linear_horizontal_lines;
-    std::vector<std::string> cells_icos; // ice, cookie, wood box, wood box over ice, blot
-    // A level to play when no level screen hands one over: a level JSON resource ("levels/first").
-    std::string level_resource;
-    TemplateRef destroy_effect, line_effect, big_line_effect, bomb_effect, lighting_effect, wood_effect,
-        ice_effect, cookie_effect, cartoon_box_effect, cake_box_effect, blot_effect, tutorial_fog, fireworcks;
-
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
-    // Every timed sequence of the board runs on the board's model (StartSequence) and ends with the board
-    // it works on; the object's own tasks would outlive a board replaced under them.
+    // Every timed sequence of the board runs on the board's model and ends with the board it works on;
+    // the object's own tasks would outlive a board replaced under them.
     TaskHandle StartTask(ResumableTask task) = delete;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
 
     // Setup.
+    // A new board for the level `l` (30 steps when it gives none), replacing the board in play.
     LevelSave& ReadLevel(LevelSave& l);
-    void GenerateLevel(const LevelSave& ls);
-    void PaintObjToType(grid_element& o, CellType t);
-    void GenerateElement(FieldCell& cell, bool animate, bool scaleup, int32_t t);
-    void InitElement(SceneObject& o, int32_t t);
-    void InitCustomElement(SceneObject& o, int32_t t);
-    int32_t GenElementType();
-    void ClearLevelFormDoubles();
+    // Leaving the level takes the whole board away: every element and every cell view.
+    void RemoveLevel();
+    // Builds the board from the scene's `level_resource`; the level screen asks for it when it has no
+    // level to give.
+    void ReadLevelResource();
     // The player's start boosters, from the one-shot keys the map wrote; each key is used up.
     void CheckForLevelBoosters();
     void PlaceLevelBoosters(const LevelBoosters& boosters);
     // Which start boosters the one-shot keys in `prefs` ask for.
     static LevelBoosters LevelBoostersIn(const PrefsStore& prefs);
-    std::optional<GridPos> GetPosForLevelBooster();
-    void RemoveLevel();
-    // Builds the board from `level_resource`; the level screen asks for it when it has no level to give.
-    void ReadLevelResource();
     void FastCollapse() { model_.SetFastCollapse(); }
+
+    // The level in play.
+    bool HasLevel() const { return max_x_ > 0; }
+    const LevelSave& Level() const { return level_; }
+    int32_t Width() const { return max_x_; }
+    int32_t Height() const { return max_y_; }
+    // The size of a cell in world units.
+    float CellSize() const { return cells_offcet_; }
+    // Every picture (sprite name) the scene's settings give the board to paint its elements and cells.
+    std::vector<std::string> Pictures() const;
 
     // The turn state, and its name for the logs and the trace.
     TurnState State() const { return model_.State(); }
@@ -115,33 +74,29 @@ class game_logic : public Component, private board_model_events {
     const board_model& Model() const { return model_; }
 
     // Commands: what the player's input, the boosters, the tutorial's filter and the editor ask of the
-    // board. Each one is refused (false) unless the board waits for it and its cells allow it.
-    // The player's swap of two neighbouring cells: one step when it makes a line, undone when it makes none.
+    // board (see board_model). Each one is refused (false) unless the board waits for it.
     bool Swap(GridPos a, GridPos b);
-    // A swap that stays whether or not it makes a line and costs no step.
     bool FreeSwap(GridPos a, GridPos b);
-    // The hammer's blow: clears one cell as a blast would, then the board settles. Only an element that
-    // can be swapped and is no fruit can be hit.
-    bool RemoveAt(GridPos at);
-    // The black cookie's blow: a colour bomb goes off against the cell's element, as if swapped with it,
-    // so a plain colour is cleared and a striped piece or a bomb turns its colour into its kind. Only an
-    // element of a colour (plain or such a bonus) in a cell that can be swapped can be hit.
-    bool BlackCookieAt(GridPos at);
-    // A colour bomb in the place of the cell's element (the debug key).
-    bool ColourBombAt(GridPos at);
-    // The mix: regrows the plain elements.
-    bool Mix();
-    // The editor: the cell becomes `type` and holds a new element of `element` (0 for none, a colour at
-    // random where the level deals one).
-    bool EditCell(GridPos at, CellType type, int32_t element);
+    bool RemoveAt(GridPos at) { return model_.RemoveAt(at); }
+    bool BlackCookieAt(GridPos at) { return model_.BlackCookieAt(at); }
+    bool ColourBombAt(GridPos at) { return model_.ColourBombAt(at); }
+    bool Mix() { return model_.Mix(); }
+    void MixField() { Mix(); }
+    bool EditCell(GridPos at, CellType type, int32_t element) { return model_.EditCell(at, type, element); }
+    // Puts a bonus in a cell at once, and clears a cell as a hit does (the editor's and the tests' tools).
+    void GenerateBonusElements(Bonuse bon, bool animate, bool scaleup) { model_.PlaceBonus(bon, animate, scaleup); }
+    void DestroyElement(FieldCell& cell) { model_.DestroyElement(GridPos{cell.x, cell.y}); }
+    const LineGroups& CheckDoubles(bool remove) { return model_.CheckDoubles(remove); }
 
     // Turn and input.
     // A paused board holds every move and every timed sequence until the pause ends.
     void SetPause(bool p) { pause_ = p; }
     bool Paused() const { return pause_; }
-    bool IsTutorial() const { return is_tutorial; }
-    bool GetUseStep() const { return use_step; }
-
+    bool IsTutorial() const { return is_tutorial_; }
+    void SetTutorial(bool tutorial) { is_tutorial_ = tutorial; }
+    // Whether the player's next swap costs a step (false: the free swap booster is armed).
+    bool GetUseStep() const { return use_step_; }
+    void SetUseStep(bool use_step) { use_step_ = use_step; }
     // The bar's boosters on the board. The hammer and the black cookie are armed by the board waiting
     // for their target ("wait_remove_boster", "wait_black_coockie") instead of a swap, which the
     // pointer's next press on a cell gives; the free swap is armed by the next swap being free. Each
@@ -157,54 +112,33 @@ class game_logic : public Component, private board_model_events {
     // leaves the booster armed.
     bool RemoveBoster(Vec2 screen_pos);
     bool BlackCookieBoster(Vec2 screen_pos);
-    void PCInputBoster();
-    void MobileInputBoster();
-    void PCInput();
-    void MobileInput();
+    // The press on the view of a cell (none: a press beside the board).
     void SelectItem(SceneObject* collider_object);
-    ResumableTask ElementChangeAnimation(GridPos fe, GridPos se, bool check);
-    void Cheat();
+    // The cell picked as the first of a swap, if any.
+    std::optional<GridPos> Selected() const;
+    // Seconds the board has waited for a swap since the last hint.
+    float SecondsSinceHint() const { return hint_timer_; }
+    // How long the board waits for a swap before it shows a hint.
+    void SetHintTime(float seconds) { hint_time_ = seconds; }
 
-    // Lines and clearing.
-    const LineGroups& CheckDoubles(bool r);
-    void RemoveDoubles(const LineGroups& c);
-    void DestroyElement(FieldCell& cell) { model_.DestroyElement(GridPos{cell.x, cell.y}); }
-    void TestBlotCapture();
-
-    // Bonuses.
-    void GenerateBonusElements(Bonuse bon, bool animate, bool scaleup) { model_.PlaceBonus(bon, animate, scaleup); }
-    // Paints the element's object as a bonus of kind `t` carrying colour `et`.
-    void InitBonusElement(SceneObject& o, int32_t t, int32_t et);
-
-    // Gravity and refill.
-    void ColapseElements();
-    void FillReady();
-
-    // What the later stages of a turn decide: a combo wave, the level won or lost, a possible move.
-    // The level end lives in level_end.cpp.
-    void CheckCombo();
-    ResumableTask CreateFireworcks();
-    void LevelEnd();
-    void EndStepsToBosters();
-    ResumableTask SpawnBosters(int32_t c);
-    ResumableTask RemoveBonus();
-    void LevelLose();
-    void LevelLoseEnd();
-    ResumableTask WaitForLose();
-    void CancelLevelLose();
+    // The end of the level (see board_model).
+    void CheckCombo() { model_.CheckCombo(); }
+    int32_t ComboCount() const { return model_.ComboCount(); }
+    void LevelEnd() { model_.LevelEnd(); }
+    bool LevelWon() const { return model_.LevelWon(); }
+    bool BoostersSpawned() const { return model_.BoostersSpawned(); }
+    void LevelLose() { model_.LevelLose(); }
+    bool LevelLost() const { return model_.LevelLost(); }
+    void LevelLoseEnd() { model_.LevelLoseEnd(); }
+    void CancelLevelLose() { model_.CancelLevelLose(); }
     int32_t CheckPossibleTurns(bool show);
-    void HilightPosibleMoves(const std::vector<PossibleMove>& pms);
-    void HintTimer();
-    void RenewField();
-    void MixField() { Mix(); }
-    void TutorialInputSelector(SceneObject* collider_object);
-    void ClearTutorialFog();
-    void TutorialStep();
 
     // The world position of the view of cell (x, y): the board is centred on the world origin.
     Vec2 CellPosition(int32_t x, int32_t y) const;
     FieldCell& Cell(int32_t x, int32_t y) { return model_.Cell(GridPos{x, y}); }
     const BoardCells& Cells() const { return model_.Cells(); }
+    // The view of the cell at `at`, or null.
+    grid_element* CellView(GridPos at) const;
     // The element's object and its movement, or null for an element without one.
     SceneObject* ElementObject(const FieldElement& e) const;
     element_visual* ElementView(const FieldElement& e) const;
@@ -225,31 +159,87 @@ class game_logic : public Component, private board_model_events {
     void Bolt(int32_t lightning, GridPos from, GridPos to) override;
     void BoltsGone(int32_t lightning) override;
     void LightningSound(bool on) override;
-
-    void PlaySound(AudioType sound) { model_.PlaySound(sound); }
+    void TurnSound(int32_t combo) override;
+    void ElementSlid(const FieldElement& element, GridPos towards) override;
+    void SwapEnded() override;
+    void BlotSpread(GridPos at) override;
+    void CellEdited(GridPos at, CellType type) override;
+    void Firework(GridPos at) override;
+    void StepUsed() override;
+    void BoosterActed(LevelBooster kind) override;
+    void Award(int32_t award) override;
+    int32_t StepsLeft() const override;
+    void StepTakenOff() override;
+    void WinSettled() override;
+    void LoseSettled() override;
 
     void Bind();
     Random& Rng();
-    // Starts a timed sequence on the model's clock: it is never resumed once another level has been read
-    // in or the level has been taken away, and it stands still while the board is paused.
-    void StartSequence(ResumableTask sequence);
     // Advances the model's clock once a frame; started with each board, it ends with the board.
     ResumableTask BoardClock();
+    void PaintObjToType(grid_element& o, CellType t);
+    void InitElement(SceneObject& o, int32_t t);
+    void InitCustomElement(SceneObject& o, int32_t t);
+    // Paints the element's object as a bonus of kind `t` carrying colour `et`.
+    void InitBonusElement(SceneObject& o, int32_t t, int32_t et);
     SceneObject* MakeEffectObject(const TemplateRef& tmpl, Vec2 at, float rotation);
-    // Takes the element out of its cell (and out of the cell it is leaving) and disposes of its object at
-    // once.
-    void DisposeElement(FieldCell& cell);
-    void PlayTurnSound(int32_t combo);
     void SetSprite(SceneObject& o, const std::vector<std::string>& pictures, int32_t index);
     bool DevelopmentEnvironment() const;
     FieldCell* CellUnderPointer(Vec2 screen_point);
-    bool CanSwap(GridPos a, GridPos b) const;
-    void BeginSwap(GridPos a, GridPos b);
+    void PCInput();
+    void MobileInput();
+    void PCInputBoster();
+    void MobileInputBoster();
+    void Cheat();
+    void HintTimer();
+    void HilightPosibleMoves(const std::vector<PossibleMove>& pms);
+    void TutorialInputSelector(SceneObject* collider_object);
+    void ClearTutorialFog();
+    void TutorialStep();
+    void HideSelector();
 
-    ResumableTask RenewTask();
+    // Scene content: templates and pictures (sprite names).
+    float cells_offcet_ = 5.0f;
+    float hint_time_ = 10.0f;
+    TemplateRef grid_elem_;
+    ObjectRef grid_root_;
+    TemplateRef element_template_;
+    std::vector<std::string> element_textures_;
+    std::vector<std::string> custom_icos_;
+    std::vector<std::string> linear_bonuses_textures_;
+    std::vector<std::string> bomb_bonuses_textures_;
+    std::string jely_bomb_texture_;
+    std::string linear_vertical_lines_;
+    std::string linear_horizontal_lines_;
+    std::vector<std::string> cells_icos_; // ice, cookie, wood box, wood box over ice, blot
+    // A level to play when no level screen hands one over: a level JSON resource ("levels/first").
+    std::string level_resource_;
+    TemplateRef destroy_effect_, line_effect_, big_line_effect_, bomb_effect_, lighting_effect_, wood_effect_,
+        ice_effect_, cookie_effect_, cartoon_box_effect_, cake_box_effect_, blot_effect_, tutorial_fog_,
+        fireworcks_;
+
+    // Found on the scene.
+    Handle<Camera> cam_;
+    // The sound player, kept alive from the lobby; none in a silent world.
+    Handle<audio_manager> aud_;
+    ObjectRef selector_;
+    Handle<board_reports> main_gui_;
+    board_trace* trace_ = nullptr; // the watcher of board events, when one is provided
+
+    // The level and its views.
+    LevelSave level_;
+    int32_t max_x_ = 0;
+    int32_t max_y_ = 0;
+    Grid2D<Handle<grid_element>> field_;
+    LevelSave own_level_; // the record of a level read from `level_resource`
+
+    // Input.
+    bool use_step_ = true;
+    bool is_tutorial_ = false;
+    float hint_timer_ = 0.0f;
+    Handle<grid_element> turn_first_grid_element_;
 
     bool pause_ = false;
-    LevelSave own_level_; // the record of a level read from `level_resource`
     board_model model_{*this, [this](std::string_view line) { Log(line); }};
     // The element objects of this board, by element id from `first_view_id_` on.
     std::vector<Handle<element_visual>> views_;
@@ -257,19 +247,11 @@ class game_logic : public Component, private board_model_events {
     bool timing_read_ = false; // the element template's move timing has been handed to the model
     bool bound_ = false;
     std::optional<Random> own_random_; // when the game provides no shared random source
-    line_search search_;
-    LineGroups groups_;
-    std::vector<Bonuse> planned_;
-    Grid2D<uint8_t> cleared_;
-    std::vector<FieldCell*> blots_;
-    std::vector<PossibleMove> possible_moves_;
+    // The bolts of each colour bomb's lightning on the scene.
+    std::vector<std::pair<int32_t, ObjectRef>> bolts_;
     // The lifetime of the board in play: made anew whenever the board is taken away, and held by the board's
     // clock.
     std::shared_ptr<char> board_life_ = std::make_shared<char>(0);
-    // The bolts of each colour bomb's lightning on the scene.
-    std::vector<std::pair<int32_t, ObjectRef>> bolts_;
-    int32_t renews_in_row_ = 0;    // reshuffles in a row that found no move
-    board_trace* trace_ = nullptr; // the watcher of board events, when one is provided
 };
 
 } // namespace teatime

@@ -1,29 +1,12 @@
-// game_logic: the bar's boosters on the board: arming the hammer, the black cookie and the free swap, the
-// pointer picking their target, and what each does when it acts.
+// game_logic: the bar's boosters on the board: arming the hammer, the black cookie and the free swap, and
+// the pointer picking their target. What each does when it acts is the board model's.
 
 #include "board/board_reports.h"
-#include "board/board_rules.h"
-#include "board/board_trace.h"
 #include "board/game_logic.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
 
 namespace teatime {
-
-namespace {
-
-// The hammer hits an element that could be swapped; a fruit is only ever brought down, never smashed.
-bool HammerTarget(const FieldCell& cell) {
-    return CellNotEmptyAndTochable(cell) && !IsFruit(cell.element->type);
-}
-
-// The black cookie takes a colour: a plain element or a striped piece or bomb of that colour.
-bool BlackCookieTarget(const FieldCell& cell) {
-    return CellNotEmptyAndTochable(cell) && cell.element->type >= element_code::pink &&
-           cell.element->type <= element_code::blue;
-}
-
-} // namespace
 
 bool game_logic::RemoveOneElement() {
     if (model_.State() != TurnState::wait_turn) {
@@ -57,12 +40,12 @@ bool game_logic::ChangeElementsWithoutStep() {
     if (model_.State() != TurnState::wait_turn) {
         return false;
     }
-    use_step = false;
+    use_step_ = false;
     return true;
 }
 
 void game_logic::CancelChangeElementsWithoutStep() {
-    use_step = true;
+    use_step_ = true;
 }
 
 void game_logic::PCInputBoster() {
@@ -101,72 +84,13 @@ bool game_logic::BlackCookieBoster(Vec2 screen_pos) {
            BlackCookieAt(GridPos{cell->x, cell->y});
 }
 
-bool game_logic::RemoveAt(GridPos at) {
-    const TurnState state = model_.State();
-    if ((state != TurnState::wait_turn && state != TurnState::wait_remove_boster) || !model_.Contains(at) ||
-        !HammerTarget(model_.Cell(at))) {
-        return false;
+void game_logic::BoosterActed(LevelBooster kind) {
+    if (kind == LevelBooster::free_swap) {
+        use_step_ = true;
     }
-    if (trace_ != nullptr) {
-        trace_->Booster(LevelBooster::hammer, {at}, main_gui ? main_gui->GetSteps() : 0);
+    if (main_gui_) {
+        main_gui_->BoosterUsed(kind);
     }
-    if (main_gui) {
-        main_gui->BoosterUsed(LevelBooster::hammer);
-    }
-    model_.SetState(TurnState::wait);
-    PlayTurnSound(1);
-    DestroyElement(model_.Cell(at));
-    // A bonus hit by the blow may have started its own sequence ("bonus"); the refill waits for it.
-    model_.StartFillWait();
-    return true;
-}
-
-bool game_logic::BlackCookieAt(GridPos at) {
-    const TurnState state = model_.State();
-    if ((state != TurnState::wait_turn && state != TurnState::wait_black_coockie) || !model_.Contains(at) ||
-        !BlackCookieTarget(model_.Cell(at))) {
-        return false;
-    }
-    if (trace_ != nullptr) {
-        trace_->Booster(LevelBooster::black_cookie, {at}, main_gui ? main_gui->GetSteps() : 0);
-    }
-    if (main_gui) {
-        main_gui->BoosterUsed(LevelBooster::black_cookie);
-    }
-    model_.SetState(TurnState::wait);
-    model_.FireColourBombAgainst(at);
-    return true;
-}
-
-bool game_logic::FreeSwap(GridPos a, GridPos b) {
-    if (!CanSwap(a, b)) {
-        return false;
-    }
-    if (trace_ != nullptr) {
-        trace_->Booster(LevelBooster::free_swap, {a, b}, main_gui ? main_gui->GetSteps() : 0);
-    }
-    use_step = true;
-    if (main_gui) {
-        main_gui->BoosterUsed(LevelBooster::free_swap);
-    }
-    BeginSwap(a, b);
-    StartSequence(ElementChangeAnimation(a, b, false));
-    return true;
-}
-
-bool game_logic::Mix() {
-    if (model_.State() != TurnState::wait_turn) {
-        return false;
-    }
-    if (trace_ != nullptr) {
-        trace_->Booster(LevelBooster::mix, {}, main_gui ? main_gui->GetSteps() : 0);
-    }
-    if (main_gui) {
-        main_gui->BoosterUsed(LevelBooster::mix);
-    }
-    model_.SetState(TurnState::renew);
-    RenewField();
-    return true;
 }
 
 } // namespace teatime

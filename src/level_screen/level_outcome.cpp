@@ -19,7 +19,7 @@ bool LevelOver(const gui_manager& gui) {
 }
 
 bool LevelAtRest(const Engine& engine, const game_logic& board, const gui_manager& gui) {
-    return board.State() == TurnState::wait_turn && !board.level_end && gui.state == "game" &&
+    return board.State() == TurnState::wait_turn && !board.LevelWon() && gui.state == "game" &&
            engine.FindObjectOfType<animation_to_goal>() == nullptr;
 }
 

@@ -454,7 +454,8 @@ void loading_manager::PlayGame() {
         prefs.Set(kLevelForLoadKey, 0);
         target = "game";
     }
-    StartTask(LoadLevel(target, false));
+    // The curtain comes down at once: the press is answered while the next scene waits its turn.
+    StartTask(LoadLevel(target, true));
 }
 
 void loading_manager::LoadLevelByName(std::string s, bool animate) {

@@ -101,7 +101,7 @@ TEST(BoardCommands, EditCellChangesTheCellItsElementAndItsView) {
     EXPECT_EQ(g.Cell(1, 1).type, CellType::ice);
     ASSERT_TRUE(g.Cell(1, 1).element);
     EXPECT_EQ(g.Cell(1, 1).element->type, element_code::cake_box);
-    const grid_element& view = *g.field.at(1, 1);
+    const grid_element& view = *g.CellView(GridPos{1, 1});
     EXPECT_TRUE(view.Ico()->ActiveSelf());
     EXPECT_EQ(view.IcoPicture()->sprite, "cells/ice");
 
@@ -111,7 +111,7 @@ TEST(BoardCommands, EditCellChangesTheCellItsElementAndItsView) {
     EXPECT_FALSE(view.Ico()->ActiveSelf());
 
     ASSERT_TRUE(g.EditCell({0, 0}, CellType::open, element_code::apple));
-    EXPECT_TRUE(g.field.at(0, 0)->Picture()->IsEnabled());
+    EXPECT_TRUE(g.CellView(GridPos{0, 0})->Picture()->IsEnabled());
     EXPECT_EQ(g.Model().FruitsOnBoard(), 1) << "a fruit put in counts as on the board";
 
     g.SetState(TurnState::filling);

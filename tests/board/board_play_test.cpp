@@ -69,14 +69,14 @@ TEST(BoardSetup, DressesEveryCellTypeAndPlacesPresetsAsStored) {
     const std::vector<std::string> icos{
         "", "", "cells/ice", "cells/wood_box", "cells/wood_ice", "cells/cookie", "cells/blot"};
     for (int32_t x = 0; x < 7; ++x) {
-        const grid_element& view = *g.field.at(x, 1);
+        const grid_element& view = *g.CellView(GridPos{x, 1});
         EXPECT_EQ(view.Picture()->IsEnabled(), x != 1) << "cell " << x;
         EXPECT_EQ(view.Ico()->ActiveSelf(), !icos[x].empty()) << "cell " << x;
         if (!icos[x].empty()) {
             EXPECT_EQ(view.IcoPicture()->sprite, icos[x]);
         }
     }
-    EXPECT_EQ(g.level.steps, 30) << "a stored 0 stands for 30 steps";
+    EXPECT_EQ(g.Level().steps, 30) << "a stored 0 stands for 30 steps";
     EXPECT_EQ(g.Model().FruitsOnBoard(), 2) << "preset fruits are on the board";
     EXPECT_TRUE(w.Settle());
 }
@@ -85,8 +85,8 @@ TEST(BoardSetup, CellViewsStandCentredOnTheWorldOrigin) {
     BoardWorld w;
     w.Play(MakeLevel({"1 2 3 4", "4 5 6 1"}));
     const game_logic& g = w.logic();
-    EXPECT_EQ(g.field.at(0, 0)->GetTransform().WorldPosition(), (Vec2{-7.5f, -2.5f}));
-    EXPECT_EQ(g.field.at(3, 1)->GetTransform().WorldPosition(), (Vec2{7.5f, 2.5f}));
+    EXPECT_EQ(g.CellView(GridPos{0, 0})->GetTransform().WorldPosition(), (Vec2{-7.5f, -2.5f}));
+    EXPECT_EQ(g.CellView(GridPos{3, 1})->GetTransform().WorldPosition(), (Vec2{7.5f, 2.5f}));
 }
 
 TEST(BoardSetup, StartsWithoutLinesWhateverTheSeed) {
@@ -157,7 +157,7 @@ TEST(BoardTurn, ASwapWithoutALineGoesBackAndCostsNothing) {
     EXPECT_EQ(w.reports().steps_spent, 0);
     EXPECT_TRUE(w.reports().goals.empty());
     EXPECT_EQ(moved->GetTransform().WorldPosition(), w.logic().CellPosition(0, 0));
-    EXPECT_FALSE(w.logic().turn_first_grid_element) << "the selection is forgotten after a swap";
+    EXPECT_FALSE(w.logic().Selected()) << "the selection is forgotten after a swap";
     const std::vector<std::string> clips = w.world.backend.PlayedClips();
     EXPECT_EQ(std::count(clips.begin(), clips.end(), "sounds/empty_turn"), 1);
     EXPECT_EQ(std::count(clips.begin(), clips.end(), "sounds/turn"), 0);
@@ -167,7 +167,7 @@ TEST(BoardTurn, AFreeSwapStaysAndTheNextSwapIsOrdinary) {
     BoardWorld w;
     w.Play(MakeLevel(kNoLineBoard));
     ASSERT_TRUE(w.Settle());
-    w.logic().use_step = false;
+    w.logic().SetUseStep(false);
 
     w.Drag({0, 0}, {1, 0});
     ASSERT_TRUE(w.Settle());
@@ -175,7 +175,7 @@ TEST(BoardTurn, AFreeSwapStaysAndTheNextSwapIsOrdinary) {
     EXPECT_EQ(w.Rows(), (std::vector<std::string>{"b. o2 o3 o2 o2", "o4 o5 o6 o1 o3", "o2 o1 o3 o4 o5"}));
     EXPECT_EQ(w.reports().steps_spent, 0);
     EXPECT_EQ(w.reports().free_swaps_ended, 1);
-    EXPECT_TRUE(w.logic().use_step);
+    EXPECT_TRUE(w.logic().GetUseStep());
 }
 
 TEST(BoardTurn, SelectionFollowsTapsAndIgnoresCellsThatCannotBeSwapped) {
@@ -186,17 +186,17 @@ TEST(BoardTurn, SelectionFollowsTapsAndIgnoresCellsThatCannotBeSwapped) {
     SceneObject* marker = w.world.engine.FindWithTag("select", true);
 
     w.Tap({0, 0});
-    ASSERT_TRUE(g.turn_first_grid_element);
+    ASSERT_TRUE(g.Selected());
     EXPECT_TRUE(marker->ActiveSelf());
     EXPECT_EQ(marker->GetTransform().WorldPosition(), g.CellPosition(0, 0));
     for (const GridPos locked : {GridPos{0, 0}, GridPos{1, 0}, GridPos{0, 1}, GridPos{0, 2}}) {
         w.Tap(locked); // itself again, wood, hole, cookie
-        EXPECT_EQ(g.turn_first_grid_element->x, 0);
-        EXPECT_EQ(g.turn_first_grid_element->y, 0);
+        EXPECT_EQ(g.Selected()->x, 0);
+        EXPECT_EQ(g.Selected()->y, 0);
     }
     w.Tap({1, 1}); // a diagonal cell takes the selection over
-    EXPECT_EQ(g.turn_first_grid_element->x, 1);
-    EXPECT_EQ(g.turn_first_grid_element->y, 1);
+    EXPECT_EQ(g.Selected()->x, 1);
+    EXPECT_EQ(g.Selected()->y, 1);
     EXPECT_EQ(g.State(), TurnState::wait_turn);
 }
 
@@ -303,7 +303,7 @@ TEST(BoardClear, CascadesAreCheckedAgainUntilTheBoardIsStill) {
     EXPECT_EQ(w.reports().steps_spent, 1) << "one step for the whole turn";
     EXPECT_GE(w.reports().Total(GoalType::score), 120);
     EXPECT_GE(w.reports().Total(GoalType::violet), 3) << "the twos met in the bottom row after the fall";
-    EXPECT_EQ(w.logic().combo_count, 0);
+    EXPECT_EQ(w.logic().ComboCount(), 0);
     EXPECT_FALSE(HasLines(w.logic().Cells()));
 }
 
@@ -437,7 +437,7 @@ TEST(BoardBlot, SpreadsAtTheEndOfATurnInWhichNoBlotWasRemoved) {
     EXPECT_EQ(w.logic().Cell(0, 1).type, CellType::blot)
         << "the neighbour below comes before the one to the right";
     EXPECT_FALSE(w.logic().Cell(0, 1).element);
-    EXPECT_EQ(w.logic().field.at(0, 1)->IcoPicture()->sprite, "cells/blot");
+    EXPECT_EQ(w.logic().CellView(GridPos{0, 1})->IcoPicture()->sprite, "cells/blot");
 }
 
 TEST(BoardBlot, ARemovedBlotStopsTheSpreadForThatTurn) {

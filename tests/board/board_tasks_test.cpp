@@ -81,8 +81,9 @@ const std::vector<TaskCase> kTasks{
      }},
     {"fireworks",
      [](BoardWorld& w) {
-         w.logic().combo_count = 2;
-         w.logic().CheckCombo();
+         for (int wave = 0; wave < 3; ++wave) {
+             w.logic().CheckCombo();
+         }
          w.world.RunFrames(2);
      }},
 };

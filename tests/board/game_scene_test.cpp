@@ -57,19 +57,15 @@ class GameScene : public ::testing::Test {
 };
 
 TEST_F(GameScene, PlaysItsLevelToTheFirstTurnWithPicturesThatExist) {
-    EXPECT_EQ(board->max_x, 9);
-    EXPECT_EQ(board->max_y, 9);
-    EXPECT_EQ(board->level.max_types, 5);
+    EXPECT_EQ(board->Width(), 9);
+    EXPECT_EQ(board->Height(), 9);
+    EXPECT_EQ(board->Level().max_types, 5);
 
     const std::set<std::string> drawn = DrawnSprites();
     EXPECT_TRUE(drawn.contains("cells/cell"));
     EXPECT_TRUE(drawn.contains("cells/ice"));
-    std::vector<std::string> pictures = board->element_textures;
-    for (const auto* list : {&board->custom_icos, &board->bomb_bonuses_textures, &board->cells_icos}) {
-        pictures.insert(pictures.end(), list->begin(), list->end());
-    }
-    pictures.insert(pictures.end(),
-                    {board->jely_bomb_texture, board->linear_vertical_lines, board->linear_horizontal_lines});
+    const std::vector<std::string> pictures = board->Pictures();
+    ASSERT_FALSE(pictures.empty());
     for (const std::string& sprite : pictures) {
         EXPECT_TRUE(std::filesystem::exists(assets / "sprites" / (sprite + ".svg"))) << sprite;
     }
@@ -78,8 +74,8 @@ TEST_F(GameScene, PlaysItsLevelToTheFirstTurnWithPicturesThatExist) {
 TEST_F(GameScene, AColourBombDrawsItsBoltsWithTheScenesTemplates) {
     // A colour bomb next to an element that can be swapped, found in the level as it stands.
     GridPos bomb{-1, -1}, partner{-1, -1};
-    for (int32_t x = 0; x + 1 < board->max_x && bomb.x < 0; ++x) {
-        for (int32_t y = 0; y < board->max_y; ++y) {
+    for (int32_t x = 0; x + 1 < board->Width() && bomb.x < 0; ++x) {
+        for (int32_t y = 0; y < board->Height(); ++y) {
             const FieldCell& a = board->Cell(x, y);
             const FieldCell& b = board->Cell(x + 1, y);
             const auto open = [](const FieldCell& c) {

@@ -51,7 +51,7 @@ TEST(Hint, ShowsOneFoundMoveAfterIdlingAndAgainEveryPeriod) {
     w.Play(MakeLevel(kBoard));
     ASSERT_TRUE(w.Settle());
     game_logic& g = w.logic();
-    g.hint_time = 1.0f;
+    g.SetHintTime(1.0f);
 
     w.world.RunSeconds(0.9);
     EXPECT_TRUE(Hinted(g).empty());
@@ -68,7 +68,7 @@ TEST(Hint, ShowsOneFoundMoveAfterIdlingAndAgainEveryPeriod) {
         return cells == hinted;
     });
     EXPECT_TRUE(is_a_found_move);
-    EXPECT_LT(g.hint_timer, 0.2f) << "the timer starts again after each hint";
+    EXPECT_LT(g.SecondsSinceHint(), 0.2f) << "the timer starts again after each hint";
 }
 
 TEST(Hint, TheIdleTimeStartsAgainAfterEveryTurn) {
@@ -76,13 +76,13 @@ TEST(Hint, TheIdleTimeStartsAgainAfterEveryTurn) {
     w.Play(MakeLevel(kBoard));
     ASSERT_TRUE(w.Settle());
     game_logic& g = w.logic();
-    g.hint_time = 1.0f;
+    g.SetHintTime(1.0f);
 
     w.world.RunSeconds(0.8);
     w.Drag({2, 2}, {3, 2}); // no line: the pair swaps back
     ASSERT_NE(g.State(), TurnState::wait_turn);
     ASSERT_TRUE(w.Settle());
-    EXPECT_LT(g.hint_timer, 0.1f);
+    EXPECT_LT(g.SecondsSinceHint(), 0.1f);
     w.world.RunSeconds(0.8);
     EXPECT_TRUE(Hinted(g).empty()) << "0.8 seconds before the swap do not count";
     w.world.RunSeconds(0.3);

@@ -49,7 +49,7 @@ TEST_F(LevelEnd, TheStepsLeftBecomeLineBonusesOneEveryFifthOfASecondAndFireBefor
     ASSERT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 900));
     EXPECT_EQ(Board().State(), TurnState::wait);
     EXPECT_EQ(Gui().steps, 0);
-    EXPECT_TRUE(Board().bosters_spawned);
+    EXPECT_TRUE(Board().BoostersSpawned());
 }
 
 TEST_F(LevelEnd, PicksOnHolesSpendTheirStepsAndAddNothing) {
@@ -71,8 +71,8 @@ TEST_F(LevelEnd, PicksOnHolesSpendTheirStepsAndAddNothing) {
     world.RunSeconds(0.7);
     EXPECT_EQ(Gui().steps, 0);
     EXPECT_LE(BonusesOnBoard(Board()), 3);
-    for (int32_t x = 0; x < Board().max_x; ++x) {
-        for (int32_t y = 0; y < Board().max_y; ++y) {
+    for (int32_t x = 0; x < Board().Width(); ++x) {
+        for (int32_t y = 0; y < Board().Height(); ++y) {
             if (Board().Cell(x, y).type == CellType::hole) {
                 EXPECT_EQ(Board().Cell(x, y).element, nullptr)
                     << "a pick filled the hole at " << x << "," << y;
@@ -88,18 +88,18 @@ TEST_F(LevelEnd, AGoalMetWithNoStepsLeftOpensTheWinWindowAtOnce) {
     Board().LevelEnd();
     EXPECT_EQ(Board().State(), TurnState::wait);
     EXPECT_TRUE(Shown("game/win"));
-    EXPECT_FALSE(Board().bosters_spawned);
+    EXPECT_FALSE(Board().BoostersSpawned());
 }
 
 TEST_F(LevelEnd, AGoalMetInTheCascadeOfTheLastStepWinsAndTheLoseWindowNeverOpens) {
     StartLevel(PinkLevel(1));
     // The last swap: the step is spent and the board starts falling.
     Gui().SetStep();
-    ASSERT_TRUE(Board().level_lose);
+    ASSERT_TRUE(Board().LevelLost());
     Board().SetState(TurnState::filling);
     // The last pink icon lands while the board still moves.
     Gui().GetGoal(GoalType::pink, 1);
-    ASSERT_TRUE(Board().level_end);
+    ASSERT_TRUE(Board().LevelWon());
     EXPECT_EQ(Board().State(), TurnState::filling);
 
     ASSERT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 300));
@@ -111,7 +111,7 @@ TEST_F(LevelEnd, ALossReportedAfterTheWinIsIgnored) {
     StartLevel(PinkLevel(3));
     Board().LevelEnd();
     Board().LevelLose();
-    EXPECT_FALSE(Board().level_lose);
+    EXPECT_FALSE(Board().LevelLost());
     ASSERT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 900));
     EXPECT_FALSE(Shown("game/lose"));
 }
@@ -129,25 +129,20 @@ TEST_F(LevelEnd, TheLoseWindowOpensASecondAfterTheBoardSettlesAndBoughtStepsPlay
 
     Click("game/lose/window/steps_for_money");
     EXPECT_EQ(Board().State(), TurnState::wait_turn);
-    EXPECT_FALSE(Board().level_lose);
+    EXPECT_FALSE(Board().LevelLost());
     EXPECT_EQ(Gui().steps, 5);
 }
 
-TEST_F(LevelEnd, ALossWhoseLastIconLandsLateStillLosesAndBoughtStepsThenWin) {
+TEST_F(LevelEnd, AGoalCompletedWhileTheLostBoardWaitsIsAWin) {
     StartLevel(PinkLevel(1));
-    Progress().p_data.money = 100;
     Gui().SetStep();
     Board().SetState(TurnState::filling);
     ASSERT_TRUE(world.RunUntil([&] { return Board().State() == TurnState::wait; }, 300));
-    // The board has settled as lost; the goal completes while it waits.
+    // The board has settled as lost; the goal completes while it waits for the lose window.
     Gui().GetGoal(GoalType::pink, 1);
     EXPECT_EQ(Board().State(), TurnState::wait);
-    world.RunSeconds(1.1);
-    ASSERT_TRUE(Shown("game/lose"));
-    Gui().GetStepsForMoney();
-    // The next settling of the board starts the win.
-    Board().SetState(TurnState::filling);
     EXPECT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 900));
+    EXPECT_FALSE(Shown("game/lose"));
 }
 
 TEST_F(LevelEnd, LongCascadesEarnBannersFromTheThirdWaveAndFireworksAfterwards) {
@@ -160,7 +155,7 @@ TEST_F(LevelEnd, LongCascadesEarnBannersFromTheThirdWaveAndFireworksAfterwards) 
         });
         return n;
     };
-    Board().combo_count = 0;
+    ASSERT_EQ(Board().ComboCount(), 0);
     Board().CheckCombo();
     Board().CheckCombo();
     EXPECT_FALSE(Shown("awards"));
@@ -179,7 +174,7 @@ TEST_F(LevelEnd, LongCascadesEarnBannersFromTheThirdWaveAndFireworksAfterwards) 
     Board().CheckCombo();
     Board().CheckCombo();
     // The sixth wave has no banner of its own, only fireworks.
-    EXPECT_EQ(Board().combo_count, 6);
+    EXPECT_EQ(Board().ComboCount(), 6);
     EXPECT_EQ(TextAt("awards/Text"), "word 5");
     EXPECT_EQ(Played(AudioType::fireworks), 4);
 }

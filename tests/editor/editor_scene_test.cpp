@@ -190,9 +190,9 @@ TEST_F(EditorScene, APlayTestPlaysTheLevelInTheGameSceneAndComesBackToTheEditor)
     ASSERT_EQ(world.engine.SceneName(), "game");
     const game_logic* board = world.engine.FindObjectOfType<game_logic>();
     ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(world.RunUntil([&] { return board->max_x > 0; }, 60));
-    EXPECT_EQ(board->max_x, 5);
-    EXPECT_EQ(board->max_y, 8);
+    ASSERT_TRUE(world.RunUntil([&] { return board->HasLevel(); }, 60));
+    EXPECT_EQ(board->Width(), 5);
+    EXPECT_EQ(board->Height(), 8);
     EXPECT_EQ(board->Cells().at(1, 1).type, CellType::ice) << "the level as edited";
     // The bot's move on the play-test's board, pressed and dragged as a player does: it makes a line and
     // spends a step.

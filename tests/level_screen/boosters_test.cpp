@@ -314,9 +314,9 @@ TEST_F(Boosters, NoBoosterIsTakenWhileTheBoardIsBusyInATutorialOrOnceTheLevelIsD
         EXPECT_TRUE(Board().GetUseStep()) << when;
     };
     StartBoard();
-    Board().is_tutorial = true;
+    Board().SetTutorial(true);
     nothing_happens("in a tutorial");
-    Board().is_tutorial = false;
+    Board().SetTutorial(false);
 
     // A swap under way.
     Board().SetState(TurnState::wait);

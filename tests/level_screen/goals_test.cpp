@@ -24,8 +24,8 @@ TEST_F(Goals, TheLevelStartsFromTheChosenIndexWithItsBudgetAndTheCameraOnTheBoar
     StartLevel(level, 3, 4);
 
     EXPECT_EQ(Gui().cur_level, 3);
-    EXPECT_EQ(Board().max_x, 9);
-    EXPECT_EQ(Board().max_y, 7);
+    EXPECT_EQ(Board().Width(), 9);
+    EXPECT_EQ(Board().Height(), 7);
     // A stored budget of 0 plays as 30.
     EXPECT_EQ(Gui().steps, 30);
     EXPECT_EQ(TextAt("game/top/steps/count"), "30");
@@ -68,6 +68,52 @@ TEST_F(Goals, TheTableClothCoversTheViewWhileTheLevelIsStillToCome) {
     const float view_width = view_height * 1080.0f / 1920.0f;
     EXPECT_GE(picture->size.y, view_height);
     EXPECT_GE(picture->size.x, view_width);
+}
+
+// The score bar's star meter: a mark at each star's score along the track (the third at its end), the
+// fill following the score, and each mark gold once the score has reached it.
+TEST_F(Goals, TheStarMeterFillsAsTheScorePassesEachStar) {
+    LevelSave level = OpenLevel();
+    level.goal_score = 5000;
+    level.one_star_score = 1000;
+    level.two_star_score = 2000;
+    level.three_star_score = 4000;
+    StartLevel(level);
+    const std::string meter = "game/top/score/";
+    const auto mark_x = [&](int i) { return At(meter + "stars/" + std::to_string(i)).GetTransform().local_position.x; };
+    const float track = 693.0f;
+    EXPECT_FLOAT_EQ(mark_x(1), -track / 4);
+    EXPECT_FLOAT_EQ(mark_x(2), 0.0f);
+    EXPECT_FLOAT_EQ(mark_x(3), track / 2);
+    const auto gold = [&] {
+        std::string marks;
+        for (int i = 1; i <= 3; ++i) {
+            marks += At(meter + "stars/" + std::to_string(i)).GetComponent<UiImage>()->sprite == "ui/star" ? "*" : ".";
+        }
+        return marks;
+    };
+    const auto fill = [&] { return At(meter + "fill").GetRectTransform()->size_delta.x; };
+    EXPECT_EQ(gold(), "...");
+    EXPECT_FALSE(Shown(meter + "fill"));
+    struct Step {
+        int32_t add;
+        const char* marks;
+        float fill;
+    };
+    const Step steps[] = {{999, "...", 999.0f / 4000 * track}, {1, "*..", track / 4}, {1500, "**.", 2500.0f / 4000 * track},
+                          {1500, "***", track}, {3000, "***", track}};
+    for (const Step& step : steps) {
+        Gui().AddLevelScore(step.add);
+        EXPECT_EQ(gold(), step.marks) << "score " << Gui().score;
+        EXPECT_NEAR(fill(), step.fill, 0.01f) << "score " << Gui().score;
+        EXPECT_TRUE(Shown(meter + "fill"));
+    }
+    // A level without star scores has no meter.
+    StartLevel(OpenLevel());
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_FALSE(Shown(meter + "stars/" + std::to_string(i)));
+    }
+    EXPECT_FALSE(Shown(meter + "fill"));
 }
 
 TEST_F(Goals, AHardLevelWearsTheChilliStepsBadge) {
@@ -132,7 +178,7 @@ TEST_F(Goals, OnlyTheGoalKindOfTheLevelCounts) {
     Gui().SetGoal(GoalType::score, 60, kBoardCentre);
     EXPECT_EQ(IconsInFlight(), 0u);
     EXPECT_EQ(Gui().score, 60);
-    EXPECT_FALSE(Board().level_end);
+    EXPECT_FALSE(Board().LevelWon());
 }
 
 TEST_F(Goals, TwoColourPanelsSitSideBySideInTheMiddle) {
@@ -159,11 +205,11 @@ TEST_F(Goals, AColourCountsWhenItsIconLandsAndTicksAtZero) {
     // A colour already done sends nothing more, and blue is still wanted.
     Gui().SetGoal(GoalType::pink, 1, kBoardCentre);
     EXPECT_EQ(IconsInFlight(), 0u);
-    EXPECT_FALSE(Board().level_end);
+    EXPECT_FALSE(Board().LevelWon());
 
     Gui().SetGoal(GoalType::blue, 1, kBoardCentre);
     LandIcons();
-    EXPECT_TRUE(Board().level_end);
+    EXPECT_TRUE(Board().LevelWon());
 }
 
 TEST_F(Goals, TwoIconsForTheLastAppleWinOnTheFirstAndReportAgainOnTheSecond) {
@@ -175,7 +221,7 @@ TEST_F(Goals, TwoIconsForTheLastAppleWinOnTheFirstAndReportAgainOnTheSecond) {
     ASSERT_TRUE(world.RunUntil([&] { return IconsInFlight() < 2; }, 300));
     EXPECT_EQ(Gui().goal_apples_count, 0);
     EXPECT_TRUE(Shown("game/top/goals/fruits/apple/checkmark"));
-    EXPECT_TRUE(Board().level_end);
+    EXPECT_TRUE(Board().LevelWon());
     EXPECT_EQ(Played(AudioType::level_end), 1);
     LandIcons();
     EXPECT_EQ(Gui().goal_apples_count, -1);
@@ -191,7 +237,7 @@ TEST_F(Goals, IceTicksWhenTheLastIceIconLands) {
     EXPECT_EQ(Gui().goal_ice_count, 0);
     EXPECT_TRUE(Shown("game/top/goals/ice/ice/checkmark"));
     EXPECT_FALSE(Shown("game/top/goals/ice/ice/count"));
-    EXPECT_TRUE(Board().level_end);
+    EXPECT_TRUE(Board().LevelWon());
 }
 
 TEST_F(Goals, ScoreFliesOnScoreLevelsAndCountsAtOnceElsewhere) {
@@ -206,10 +252,10 @@ TEST_F(Goals, ScoreFliesOnScoreLevelsAndCountsAtOnceElsewhere) {
     LandIcons();
     EXPECT_EQ(Gui().score, 60);
     EXPECT_EQ(TextAt("game/top/score/count"), "60");
-    EXPECT_FALSE(Board().level_end);
+    EXPECT_FALSE(Board().LevelWon());
     Gui().SetGoal(GoalType::score, 40, kBoardCentre);
     LandIcons();
-    EXPECT_TRUE(Board().level_end);
+    EXPECT_TRUE(Board().LevelWon());
 
     StartLevel(WithGoals(0, 0, 0, 0, 3, 0));
     Gui().SetGoal(GoalType::score, 60, kBoardCentre);
@@ -257,10 +303,10 @@ TEST_F(Goals, TheLastStepReportsTheLossAndAStepAtZeroReportsItAgain) {
     sounds->CancelLose();
     ASSERT_TRUE(MusicPlaying());
     Gui().SetStep();
-    EXPECT_FALSE(Board().level_lose);
+    EXPECT_FALSE(Board().LevelLost());
     Gui().SetStep();
     EXPECT_EQ(Gui().steps, 0);
-    EXPECT_TRUE(Board().level_lose);
+    EXPECT_TRUE(Board().LevelLost());
     EXPECT_FALSE(MusicPlaying());
     EXPECT_EQ(coins->refreshes, 1);
     Gui().SetStep();

@@ -66,7 +66,7 @@ class LevelScreenLayout : public LevelScreenTest {
         std::vector<Rect> cells;
         const Camera* camera = world.engine.MainCamera();
         const ScreenSize screen = world.engine.GetScreenSize();
-        const float size = Board().cells_offcet * camera->PixelsPerUnit(screen);
+        const float size = Board().CellSize() * camera->PixelsPerUnit(screen);
         const LevelSave& level = Gui().PlayedLevel();
         for (int32_t x = 0; x < level.field.width; ++x) {
             for (int32_t y = 0; y < level.field.height; ++y) {

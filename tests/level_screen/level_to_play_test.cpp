@@ -13,8 +13,8 @@ using HandedLevel = LevelScreenTest;
 
 int32_t BonusesOnBoard(const game_logic& board) {
     int32_t bonuses = 0;
-    for (int32_t x = 0; x < board.max_x; ++x) {
-        for (int32_t y = 0; y < board.max_y; ++y) {
+    for (int32_t x = 0; x < board.Width(); ++x) {
+        for (int32_t y = 0; y < board.Height(); ++y) {
             const FieldCell& cell = board.Cells().at(x, y);
             bonuses += cell.element && cell.element->bonus_type != 0 ? 1 : 0;
         }
@@ -31,8 +31,8 @@ TEST_F(HandedLevel, IsPlayedInsteadOfTheCollectionsWithItsOwnBoostersAndLeavesTh
     prefs.Set("GameLevelCookie", 1);
     StartLevel(OpenLevel(9, 9, 20), 0, 1);
 
-    EXPECT_EQ(Board().max_x, 7);
-    EXPECT_EQ(Board().max_y, 6);
+    EXPECT_EQ(Board().Width(), 7);
+    EXPECT_EQ(Board().Height(), 6);
     EXPECT_EQ(Gui().steps, 12);
     EXPECT_EQ(Gui().goal_ice_count, 3);
     // The cup's line bonus and the teapot's bomb; the player's cookie is neither used nor spent.
@@ -51,7 +51,7 @@ TEST_F(HandedLevel, IsPlayedInsteadOfTheCollectionsWithItsOwnBoostersAndLeavesTh
 TEST_F(HandedLevel, WithoutOneTheCollectionsLevelGetsThePlayersStartBoosters) {
     prefs.Set("GameLevelCookie", 1);
     StartLevel(OpenLevel(9, 9, 20), 0, 1);
-    EXPECT_EQ(Board().max_x, 9);
+    EXPECT_EQ(Board().Width(), 9);
     EXPECT_EQ(BonusesOnBoard(Board()), 1);
     EXPECT_FALSE(prefs.Has("GameLevelCookie"));
 }

@@ -190,11 +190,11 @@ TEST_F(Windows, BuyingStepsTwiceCostsFortyCoinsForTenStepsAndAPoorPlayerStays) {
             Gui().SetStep();
         }
         Gui().LevelLoseEnd();
-        ASSERT_TRUE(Board().level_lose);
+        ASSERT_TRUE(Board().LevelLost());
         Click("game/lose/window/steps_for_money");
         EXPECT_EQ(Gui().steps, 5);
         // The board takes turns again at once.
-        EXPECT_FALSE(Board().level_lose);
+        EXPECT_FALSE(Board().LevelLost());
         EXPECT_EQ(Board().State(), TurnState::wait_turn);
         EXPECT_FALSE(coins->shown);
         EXPECT_TRUE(MusicPlaying());
@@ -214,7 +214,7 @@ TEST_F(Windows, BuyingStepsTwiceCostsFortyCoinsForTenStepsAndAPoorPlayerStays) {
     EXPECT_EQ(Gui().steps, 0);
     EXPECT_EQ(Progress().p_data.money, 10);
     EXPECT_TRUE(Shown("game/lose"));
-    EXPECT_TRUE(Board().level_lose);
+    EXPECT_TRUE(Board().LevelLost());
 }
 
 TEST_F(Windows, ASkippedVideoStillGrantsTwoSteps) {
@@ -232,7 +232,7 @@ TEST_F(Windows, ASkippedVideoStillGrantsTwoSteps) {
     EXPECT_EQ(Gui().steps, 0);
     local.Skip();
     EXPECT_EQ(Gui().steps, 2);
-    EXPECT_FALSE(Board().level_lose);
+    EXPECT_FALSE(Board().LevelLost());
 }
 
 TEST_F(Windows, AVideoErrorOrALateAnswerGrantsNothing) {

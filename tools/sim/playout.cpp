@@ -443,7 +443,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
             }
             last_steps = gui->steps;
         }
-        if (logic->level_end && !steps_at_level_end) {
+        if (logic->LevelWon() && !steps_at_level_end) {
             // What is left when the goal is complete; the level end turns it into bonuses afterwards.
             steps_at_level_end = gui->steps;
         }
@@ -467,7 +467,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
         }
         // Once the goal is complete the board turns the steps left into bonuses and opens the win window.
         if (logic->State() != TurnState::wait_turn || !input.empty() || gui->state != "game" ||
-            logic->level_end || boosters_due) {
+            logic->LevelWon() || boosters_due) {
             if (++busy_frames > options.max_busy_frames) {
                 result.violations.push_back("frame " + std::to_string(engine.FrameCount()) +
                                             ": the board is still \"" + std::string(logic->StateName()) +

@@ -22,6 +22,7 @@
 #include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "platform/scene/settings_reader.h"
+#include "progress/counters_view.h"
 #include "progress/loading_manager.h"
 #include "services/ads.h"
 #include "services/analitics.h"
@@ -176,6 +177,7 @@ void gui_manager::Awake() {
     RegisterOperation("Pause", [this](const OperationArg& arg) { Pause(arg.Int(1) != 0); });
     RegisterOperation("DialogEnd", [this](const OperationArg& arg) { DialogEnd(arg.String()); });
     RegisterOperation("GoHome", [this] { GoHome(); });
+    RegisterOperation("OpenSettings", [this] { OpenSettings(); });
     RegisterOperation("LoseLifeGoHome", [this] { LoseLifeGoHome(); });
     RegisterOperation("LoseLifeCancel", [this] { LoseLifeCancel(); });
     RegisterOperation("NextLevelButton", [this] { NextLevelButton(); });
@@ -1017,6 +1019,17 @@ void gui_manager::SwitchPause(bool p, bool with_sound) {
         CloseWindow(pause_menu);
         HoldBoard();
         OpenWaitingLoseWindow();
+    }
+}
+
+// The pause window's settings button: the settings window opens over it, and the pause window is
+// there again when it closes.
+void gui_manager::OpenSettings() {
+    if (state != kPauseState) {
+        return;
+    }
+    if (auto* window = GetEngine().FindObjectOfType<settings_screen>(true)) {
+        window->OpenSettings(nullptr);
     }
 }
 

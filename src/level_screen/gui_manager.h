@@ -210,6 +210,8 @@ class gui_manager : public board_reports,
     void CancelLose();
     void LeaveLevelButton();
     void Pause(bool p);
+    // The pause window's settings button.
+    void OpenSettings();
     // The shop holds the level while one of its windows is open over it (true), and lets it go when the
     // last one closes (false). The board stays held while the pause menu is open either way.
     void SetPause(bool p);

@@ -84,6 +84,7 @@ void loading_manager::Awake() {
     }
 
     anim = GetComponent<Animation>();
+    OptionsChanged(CurrentOptions(engine));
     if (anim && !intro_clip.empty()) {
         anim->Play(intro_clip);
     }
@@ -560,6 +561,12 @@ void loading_manager::GetLevelBooster(BoosterType bt) {
         break;
     }
     SavePlayerData();
+}
+
+void loading_manager::OptionsChanged(const PlayerOptions& options) {
+    if (Animation* a = anim.get()) {
+        a->speed = options.reduced_motion ? 2.0f : 1.0f;
+    }
 }
 
 // ---- Social login ----

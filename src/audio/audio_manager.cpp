@@ -1,5 +1,7 @@
 #include "audio/audio_manager.h"
 
+#include <array>
+
 #include "platform/audio/wav_length.h"
 #include "platform/engine.h"
 #include "platform/files/resource_loader.h"
@@ -74,6 +76,24 @@ void audio_manager::Awake() {
     music = PlayerOf("music");
     // Both tunes are made to run on into their own start.
     music->loop = true;
+    scene_volumes_ = {music->volume, aud->volume, aud2->volume, aud3->volume};
+    OptionsChanged(CurrentOptions(GetEngine()));
+}
+
+void audio_manager::OptionsChanged(const PlayerOptions& options) {
+    SetVolumes(static_cast<float>(options.music_volume) / PlayerOptions::kFullVolume,
+               static_cast<float>(options.sound_volume) / PlayerOptions::kFullVolume);
+}
+
+// Each player keeps the loudness the scene gave it, scaled by the player's volume.
+void audio_manager::SetVolumes(float music_volume, float sound_volume) {
+    const std::array<std::pair<Handle<AudioSource>*, float>, 4> players = {
+        std::pair{&music, music_volume}, {&aud, sound_volume}, {&aud2, sound_volume}, {&aud3, sound_volume}};
+    for (size_t i = 0; i < players.size(); ++i) {
+        if (AudioSource* player = players[i].first->get()) {
+            player->volume = scene_volumes_[i] * players[i].second;
+        }
+    }
 }
 
 Handle<AudioSource> audio_manager::PlayerOf(std::string_view child) {

@@ -10,12 +10,14 @@
 // sound, whose pitch changes), `aud3` the child "aud2" (the explosion), `music` the child
 // "music". A player the scene does not give is made at start-up.
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "audio/audio_type.h"
+#include "options/player_options.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
@@ -23,7 +25,7 @@
 
 namespace teatime {
 
-class audio_manager : public Component {
+class audio_manager : public Component, public options_view {
   public:
     Handle<AudioSource> aud;
     Handle<AudioSource> aud2;
@@ -85,6 +87,9 @@ class audio_manager : public Component {
     void CancelLose();
     void OnOffMusic(bool b);
     void OnOffSounds(bool b);
+    // The music's and the effects' volumes, 0 to 1, from the player's options.
+    void SetVolumes(float music_volume, float sound_volume);
+    void OptionsChanged(const PlayerOptions& options) override;
 
     // The clip PlaySound plays for a code, or null for a silent code.
     const std::string* ClipFor(AudioType t) const;
@@ -96,6 +101,8 @@ class audio_manager : public Component {
     std::optional<double> ClipSeconds(const std::string& clip);
 
     TaskHandle wait_to_loop_;
+    // The volumes the scene gave the music and the three effect players.
+    std::array<float, 4> scene_volumes_{1.0f, 1.0f, 1.0f, 1.0f};
     std::map<std::string, std::optional<double>, std::less<>> clip_seconds_;
 };
 

@@ -64,6 +64,7 @@ void board_model::Reset(const LevelSave& level, Random& random) {
     combo_count_ = 0;
     level_end_ = false;
     level_lose_ = false;
+    lose_settled_ = false;
     bosters_spawned_ = false;
     renews_in_row_ = 0;
     turns_held_ = false;

@@ -378,6 +378,8 @@ class board_model : private clear_events {
     int32_t combo_count_ = 0;
     bool level_end_ = false;
     bool level_lose_ = false;
+    // A lost level's wait is over and the level screen has been told.
+    bool lose_settled_ = false;
     bool bosters_spawned_ = false;
     int32_t renews_in_row_ = 0; // reshuffles in a row that found no move
     bool turns_held_ = false;   // the start boosters are still to come

@@ -36,9 +36,10 @@ void board_model::LevelEnd() {
     events_.Award(kLevelCompleteBanner);
     PlaySound(AudioType::level_end);
     level_end_ = true;
-    // An icon that lands after the board settled finds it waiting for a turn; otherwise the next settling
-    // of the board starts the conversion.
-    if (state_ == TurnState::wait_turn) {
+    // An icon that lands after the board settled finds it waiting for a turn, or done with a lost level's
+    // wait (the level screen holds the lose window for the icons in flight); otherwise the next settling
+    // of the board, or the end of the lose wait, starts the conversion.
+    if (state_ == TurnState::wait_turn || lose_settled_) {
         EndStepsToBosters();
     }
 }
@@ -113,11 +114,18 @@ ResumableTask board_model::WaitForLose() {
         co_return;
     }
     co_await Wait(kLoseWait);
+    // The last goal icon may have landed during the wait: the level was won after all.
+    if (level_end_) {
+        EndStepsToBosters();
+        co_return;
+    }
+    lose_settled_ = true;
     events_.LoseSettled();
 }
 
 void board_model::CancelLevelLose() {
     level_lose_ = false;
+    lose_settled_ = false;
     state_ = TurnState::wait_turn;
 }
 

@@ -8,6 +8,7 @@
 #include "board/grid_element.h"
 #include "board/level_json.h"
 #include "board/lighting.h"
+#include "options/player_options.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/device/device.h"
@@ -704,8 +705,12 @@ void game_logic::Effect(BonusEffect effect, GridPos at, float rotation) {
     MakeEffectObject(tmpl, CellPosition(at.x, at.y), rotation);
 }
 
+// With the player's reduced motion a cascade's fireworks are not shown; the board drew their cells all
+// the same, so nothing it does later depends on the option.
 void game_logic::Firework(GridPos at) {
-    MakeEffectObject(fireworcks_, CellPosition(at.x, at.y), 0.0f);
+    if (!CurrentOptions(GetEngine()).reduced_motion) {
+        MakeEffectObject(fireworcks_, CellPosition(at.x, at.y), 0.0f);
+    }
 }
 
 void game_logic::Bolt(int32_t lightning_id, GridPos from, GridPos to) {

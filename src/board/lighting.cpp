@@ -1,5 +1,6 @@
 #include "board/lighting.h"
 
+#include "options/player_options.h"
 #include "platform/engine.h"
 #include "platform/render/line_renderer.h"
 #include "platform/scene/scene_object.h"
@@ -17,11 +18,13 @@ void lighting::Init(Vec2 s, Vec2 e) {
     start_pos = s;
     end_pos = e;
     init = true;
+    steady_ = CurrentOptions(GetEngine()).reduced_motion;
     Draw();
 }
 
+// With reduced motion the bolt is drawn once, straight, and stays so: nothing flickers.
 void lighting::Update() {
-    if (init) {
+    if (init && !steady_) {
         Draw();
     }
 }
@@ -43,7 +46,7 @@ void lighting::Draw() {
     renderer->points.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         renderer->points[static_cast<size_t>(i)] =
-            start_pos + rel_dir * (dist / static_cast<float>(n)) * static_cast<float>(i) + Jitter();
+            start_pos + rel_dir * (dist / static_cast<float>(n)) * static_cast<float>(i) + (steady_ ? Vec2{} : Jitter());
     }
     renderer->points.front() = start_pos;
     renderer->points.back() = end_pos;

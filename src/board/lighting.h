@@ -1,7 +1,8 @@
 #pragma once
 
 // lighting: one flickering bolt of a colour bomb, from the bomb to one of its targets. Once its ends are
-// given it redraws its line every frame with fresh jitter, and keeps its child "end" on the target.
+// given it redraws its line every frame with fresh jitter, and keeps its child "end" on the target; with
+// the player's reduced motion it is drawn straight, once.
 
 #include "platform/random/random.h"
 #include "platform/scene/component.h"
@@ -37,6 +38,7 @@ class lighting : public Component {
 
     static constexpr uint64_t kFlickerStream = 0x626f6c74; // the bolts' own stream of the game's seed
     std::optional<Random> own_random_;
+    bool steady_ = false;
 };
 
 } // namespace teatime

@@ -8,7 +8,6 @@
 #include "platform/files/resource_loader.h"
 #include "platform/nrbf/nrbf.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,10 +34,10 @@ constexpr int kBackupsPerSecond = 1000;
 
 // A temporary file of a fresh name in `folder` holding `bytes`, flushed; empty on failure.
 fs::path WriteTemporary(const fs::path& folder, std::span<const std::byte> bytes, std::string* error) {
-    static std::atomic<unsigned> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path name =
-            folder / (".collection.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        const fs::path name = folder / (".collection.tmp-" + std::to_string(::getpid()) + "-" +
+                                        std::to_string(stamp) + "-" + std::to_string(attempt));
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno == EEXIST) {
             continue;

@@ -70,6 +70,11 @@ DifficultyReport difficulty_run::Report() const {
     return report_;
 }
 
+std::pair<uint64_t, int32_t> difficulty_run::Progress() const {
+    const std::lock_guard guard(lock_);
+    return {report_.revision, report_.error.empty() ? report_.runs : -1};
+}
+
 void difficulty_run::Work() {
     std::unique_lock guard(lock_);
     for (;;) {

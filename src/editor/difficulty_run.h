@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace teatime {
@@ -50,6 +51,8 @@ class difficulty_run {
     // Cancels the run in progress; Report() keeps its figures, marked for the revision it had.
     void Cancel();
     DifficultyReport Report() const;
+    // The revision and the runs counted so far, without copying the figures.
+    std::pair<uint64_t, int32_t> Progress() const;
 
   private:
     void Work();

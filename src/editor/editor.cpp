@@ -473,7 +473,7 @@ void editor::Show() {
             difficulty->Cancel();
         }
     }
-    shown_runs_ = -1;
+    shown_report_revision_ = ~uint64_t{0}; // draw the panel anew
     ShowDifficulty();
 }
 
@@ -592,12 +592,12 @@ void editor::ShowDifficulty() {
         SetText("difficulty/runs", "No bot in this build");
         return;
     }
-    const DifficultyReport report = difficulty->Report();
-    const bool current = report.revision == session->Model().Revision() && report.revision != 0;
-    if (report.runs == shown_runs_ && report.revision == shown_report_revision_) {
+    if (difficulty->Progress() == std::pair{shown_report_revision_, shown_runs_}) {
         return;
     }
-    shown_runs_ = report.runs;
+    const DifficultyReport report = difficulty->Report();
+    const bool current = report.revision == session->Model().Revision() && report.revision != 0;
+    shown_runs_ = report.error.empty() ? report.runs : -1;
     shown_report_revision_ = report.revision;
     float bar = 0.0f;
     if (!report.error.empty()) {

@@ -12,6 +12,7 @@
 #include "progress/register.h"
 #include "services/register.h"
 #include "shop/register.h"
+#include "settings_window/register.h"
 #include "social/register.h"
 
 namespace teatime {
@@ -29,6 +30,7 @@ void RegisterGameComponents(Engine& engine) {
     RegisterShopComponents(engine);
     RegisterEditorComponents(engine);
     RegisterSocialComponents(engine);
+    RegisterSettingsWindowComponents(engine);
 }
 
 } // namespace teatime

@@ -22,6 +22,7 @@
 #include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "platform/scene/settings_reader.h"
+#include "progress/counters_view.h"
 #include "progress/loading_manager.h"
 #include "services/ads.h"
 #include "services/analitics.h"
@@ -154,6 +155,10 @@ void gui_manager::Awake() {
     BindGoalSlot(goal_ice, ChildOf(goals_root, "ice"), "ice/");
     score_text = ComponentAt<UiText>(ChildOf(game_gui, "top/score/count"));
     staps_text = ComponentAt<UiText>(ChildOf(game_gui, "top/steps/count"));
+    meter_fill_ = ComponentAt<RectTransform>(ChildOf(game_gui, "top/score/fill"));
+    for (size_t i = 0; i < meter_marks_.size(); ++i) {
+        meter_marks_[i] = ObjectRef(ChildOf(game_gui, "top/score/stars/" + std::to_string(i + 1)));
+    }
 
     const ObjectRef bar(ChildOf(game_gui, "down"));
     for (const LevelBooster b : kLevelBoosters) {
@@ -172,6 +177,7 @@ void gui_manager::Awake() {
     RegisterOperation("Pause", [this](const OperationArg& arg) { Pause(arg.Int(1) != 0); });
     RegisterOperation("DialogEnd", [this](const OperationArg& arg) { DialogEnd(arg.String()); });
     RegisterOperation("GoHome", [this] { GoHome(); });
+    RegisterOperation("OpenSettings", [this] { OpenSettings(); });
     RegisterOperation("LoseLifeGoHome", [this] { LoseLifeGoHome(); });
     RegisterOperation("LoseLifeCancel", [this] { LoseLifeCancel(); });
     RegisterOperation("NextLevelButton", [this] { NextLevelButton(); });
@@ -294,6 +300,8 @@ ResumableTask gui_manager::StartLevel() {
     three_star_score = level_.three_star_score;
     steps = level_.steps;
     SetText(staps_text, steps);
+    PlaceStarMarks();
+    ShowStarMeter();
     InitGoals(level_);
 
     SetActive(game_gui, true);
@@ -401,7 +409,8 @@ void gui_manager::LayOut() {
     const Rect& panel = layout_.goal_panel;
     place(ChildOf(game_gui, "top"), {0.5f, 1.0f}, design::kPanel, {panel.x + panel.w * 0.5f, panel.y},
           layout_.ui_scale);
-    place(ChildOf(game_gui, "down"), {0.5f, 0.5f}, design::kBar, layout_.booster_bar.Centre(), layout_.ui_scale);
+    place(ChildOf(game_gui, "down"), {0.5f, 0.5f}, design::kBar, layout_.booster_bar.Centre(),
+          layout_.ui_scale);
     place(boosters_help_.get(), {0.5f, 0.5f}, design::kHelp, layout_.booster_help.Centre(), fit);
     if (SceneObject* banner = award_root.get()) {
         // Its clip scales it; only its place is the layout's.
@@ -420,7 +429,8 @@ void gui_manager::LayOut() {
     const float ppu = layout_.cell / c;
     camera->orthographic_size = h / (2.0f * ppu);
     // The used cells' box in the world: the board is centred on the world's origin.
-    const float left = (static_cast<float>(shape.first_column) - static_cast<float>(shape.columns) * 0.5f) * c;
+    const float left =
+        (static_cast<float>(shape.first_column) - static_cast<float>(shape.columns) * 0.5f) * c;
     const float bottom = (static_cast<float>(shape.first_row) - static_cast<float>(shape.rows) * 0.5f) * c;
     camera->mask = {left, bottom, static_cast<float>(shape.UsedColumns()) * c,
                     static_cast<float>(shape.UsedRows()) * c};
@@ -641,6 +651,43 @@ void gui_manager::GetGoal(GoalType t, int32_t count) {
 void gui_manager::AddLevelScore(int32_t c) {
     score += c;
     SetText(score_text, score);
+    ShowStarMeter();
+}
+
+namespace {
+// The meter's track inside the score bar, in the bar's units.
+constexpr float kMeterWidth = 693.0f;
+
+float MeterShare(int32_t value, int32_t full) {
+    return full > 0 ? std::clamp(static_cast<float>(value) / static_cast<float>(full), 0.0f, 1.0f) : 0.0f;
+}
+} // namespace
+
+void gui_manager::PlaceStarMarks() {
+    const std::array<int32_t, 3> thresholds = {one_star_score, two_star_score, three_star_score};
+    for (size_t i = 0; i < meter_marks_.size(); ++i) {
+        SceneObject* mark = meter_marks_[i].get();
+        if (mark == nullptr) {
+            continue;
+        }
+        // A level without star scores has no meter.
+        mark->SetActive(three_star_score > 0 && thresholds[i] > 0);
+        mark->GetTransform().local_position.x = (MeterShare(thresholds[i], three_star_score) - 0.5f) * kMeterWidth;
+    }
+}
+
+void gui_manager::ShowStarMeter() {
+    if (RectTransform* fill = meter_fill_.get()) {
+        const float share = MeterShare(score, three_star_score);
+        fill->size_delta.x = share * kMeterWidth;
+        fill->Object().SetActive(share > 0.0f);
+    }
+    const std::array<int32_t, 3> thresholds = {one_star_score, two_star_score, three_star_score};
+    for (size_t i = 0; i < meter_marks_.size(); ++i) {
+        if (auto* image = ComponentAt<UiImage>(meter_marks_[i].get()).get()) {
+            image->sprite = thresholds[i] > 0 && score >= thresholds[i] ? "ui/star" : "ui/star_empty";
+        }
+    }
 }
 
 void gui_manager::SetStep() {
@@ -814,6 +861,34 @@ void gui_manager::LevelLoseEnd() {
     if (state == kLoseState || state == kWinState || state == kLeavingState) {
         return;
     }
+    // Under the pause menu (or its leave window) the lose window waits until the player is back.
+    if (state == kPauseState || state == kLoseLifeState) {
+        lose_waiting_ = true;
+        return;
+    }
+    // Goal icons still in flight may complete the goal: the level is decided once they have landed.
+    if (!GetEngine().FindObjectsOfType<animation_to_goal>().empty()) {
+        if (!lose_after_icons_) {
+            lose_after_icons_ = true;
+            StartTask(LoseWhenIconsLand());
+        }
+        return;
+    }
+    OpenLoseWindow();
+}
+
+ResumableTask gui_manager::LoseWhenIconsLand() {
+    co_await WaitUntil([this] { return GetEngine().FindObjectsOfType<animation_to_goal>().empty(); });
+    lose_after_icons_ = false;
+    // Won with the last icon: the board's level end plays out to the win window.
+    const game_logic* board = Board();
+    if (board == nullptr || !board->LevelWon()) {
+        LevelLoseEnd();
+    }
+}
+
+void gui_manager::OpenLoseWindow() {
+    bar_.DisarmAll();
     state = kLoseState;
     Play(AudioType::lose);
     SetActive(lose_window, true);
@@ -947,6 +1022,18 @@ void gui_manager::SwitchPause(bool p, bool with_sound) {
         }
         CloseWindow(pause_menu);
         HoldBoard();
+        OpenWaitingLoseWindow();
+    }
+}
+
+// The pause window's settings button: the settings window opens over it, and the pause window is
+// there again when it closes.
+void gui_manager::OpenSettings() {
+    if (state != kPauseState) {
+        return;
+    }
+    if (auto* window = GetEngine().FindObjectOfType<settings_screen>(true)) {
+        window->OpenSettings(nullptr);
     }
 }
 
@@ -992,6 +1079,16 @@ void gui_manager::LoseLifeCancel() {
     Play(AudioType::window_close);
     CloseWindow(lose_life_window);
     HoldBoard();
+    OpenWaitingLoseWindow();
+}
+
+void gui_manager::OpenWaitingLoseWindow() {
+    if (std::exchange(lose_waiting_, false)) {
+        // The lose window takes the place of the closing window at once, so nothing stands over it.
+        SetActive(pause_menu, false);
+        SetActive(lose_life_window, false);
+        LevelLoseEnd();
+    }
 }
 
 void gui_manager::ShopClosed() {

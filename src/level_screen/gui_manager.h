@@ -200,6 +200,8 @@ class gui_manager : public board_reports,
     ResumableTask StarsAnimation(int32_t sc);
     void NextLevelButton();
     void LevelLose();
+    // The board has settled on a lost level and a second has passed: the lose window opens, unless a goal
+    // icon still in flight wins the level, and only once the pause menu is closed.
     void LevelLoseEnd() override;
     void ShowADSButton(bool b);
     void GetStepsForMoney();
@@ -208,6 +210,8 @@ class gui_manager : public board_reports,
     void CancelLose();
     void LeaveLevelButton();
     void Pause(bool p);
+    // The pause window's settings button.
+    void OpenSettings();
     // The shop holds the level while one of its windows is open over it (true), and lets it go when the
     // last one closes (false). The board stays held while the pause menu is open either way.
     void SetPause(bool p);
@@ -263,16 +267,25 @@ class gui_manager : public board_reports,
     // Fits the camera to the board and places the goal panel, the booster bar, the banner and the help
     // for the window's size, and masks the board's pieces to the board.
     void LayOut();
+    // The score bar's star meter: its fill follows the score up to the three-star score, and each of
+    // its three marks, standing at its star's score, turns gold once the score has reached it.
+    void PlaceStarMarks();
+    void ShowStarMeter();
     void Tick(const GoalSlot& slot) const;
     // Plays "pause_out" on the window (its clip hides it); hides it at once when it has no such clip.
     void CloseWindow(const ObjectRef& window) const;
     void SwitchPause(bool p, bool with_sound);
     void PauseWhileAway();
     void GoToMap(bool show_advert);
+    ResumableTask LoseWhenIconsLand();
+    void OpenLoseWindow();
+    void OpenWaitingLoseWindow();
     // What follows the opening camera move, once any dialogue is over: the start boosters.
     void AfterOpening();
     std::string LevelEvent(const char* code) const;
 
+    Handle<RectTransform> meter_fill_;
+    std::array<ObjectRef, 3> meter_marks_;
     LevelLayout layout_;
     ScreenSize laid_out_for_;
     bool window_away_ = false;
@@ -295,6 +308,9 @@ class gui_manager : public board_reports,
     BoosterCounts given_stock_{};
     // A shop window is open over the level.
     bool held_by_shop_ = false;
+    // The lose window waits for the pause menu to close, or for the goal icons in flight to land.
+    bool lose_waiting_ = false;
+    bool lose_after_icons_ = false;
 };
 
 } // namespace teatime

@@ -41,6 +41,12 @@ std::optional<Localisation> ParseLocalisation(std::string_view json_text, std::s
         return fail("\"lang\" must be an integer language code");
     }
     table.lang = lang->get<int32_t>();
+    if (const auto name = doc.find("name"); name != doc.end()) {
+        if (!name->is_string()) {
+            return fail("\"name\" must be a string");
+        }
+        table.name = name->get<std::string>();
+    }
     const auto worlds = doc.find("worlds");
     if (worlds == doc.end() || !ReadStrings(*worlds, table.worlds)) {
         return fail("\"worlds\" must be an array of strings");

@@ -20,13 +20,16 @@ struct Dialog {
 // One language. Word n and dialogue n mean the same text in every language.
 struct Localisation {
     int32_t lang = 0;
+
     std::vector<std::string> worlds;
     std::vector<Dialog> dialoges;
+    std::string name = {}; // the language's own name ("Deutsch"), as the settings window shows it
 
     bool operator==(const Localisation&) const = default;
 };
 
-// Reads a table from its JSON file text ({"lang": 10, "worlds": [...], "dialoges": [{"text": [...]}]}).
+// Reads a table from its JSON file text ({"lang": 10, "name": "English", "worlds": [...],
+// "dialoges": [{"text": [...]}]}; the name may be left out).
 // Returns nothing and fills `error` (naming `source` and the bad member) when the text is not such a table.
 std::optional<Localisation> ParseLocalisation(std::string_view json_text, std::string_view source,
                                               std::string* error);

@@ -1,10 +1,15 @@
 #include "localisation/localizator.h"
 
+#include <algorithm>
+
+#include "localisation/get_my_text.h"
+#include "options/player_options.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
 #include "platform/files/resource_loader.h"
 #include "platform/log/debug_log.h"
 #include "platform/scene/settings_reader.h"
+#include "platform/settings/settings.h"
 
 namespace teatime {
 
@@ -39,10 +44,34 @@ void localizator::Awake() {
     const Device* device = engine.Get<Device>();
     const int32_t system_lang = static_cast<int32_t>(device ? device->SystemLanguage() : Language::english);
     cur_lang = ChooseLocalisation(localisations, auto_, forse_lang, default_lang, system_lang);
+    // The language the player chose in the settings, unless this run was given one with --lang.
+    const Settings* run = engine.Get<Settings>();
+    const std::optional<int32_t> chosen = CurrentOptions(engine).language;
+    if (chosen && (run == nullptr || !run->lang) && HasLanguage(*chosen)) {
+        cur_lang = ChooseLocalisation(localisations, false, *chosen, default_lang, system_lang);
+    }
     if (cur_lang.worlds.empty()) {
         Log("Localisation: no table for the default language " + std::to_string(default_lang),
             LogSeverity::error);
     }
+}
+
+bool localizator::HasLanguage(int32_t lang) const {
+    return std::any_of(localisations.begin(), localisations.end(),
+                       [lang](const Localisation& table) { return table.lang == lang; });
+}
+
+bool localizator::SetLanguage(int32_t lang) {
+    if (!HasLanguage(lang)) {
+        return false;
+    }
+    const int32_t system_lang = cur_lang.lang;
+    cur_lang = ChooseLocalisation(localisations, false, lang, default_lang, system_lang);
+    // Every label on screen, shown or hidden, takes the new word now.
+    for (get_my_text* label : GetEngine().FindObjectsOfType<get_my_text>(true)) {
+        label->GetMyText();
+    }
+    return true;
 }
 
 const std::string& localizator::Word(int32_t id) const {

@@ -2,8 +2,9 @@
 
 // The owner of the localised texts. Created with the first scene and kept alive, it reads every
 // language table named in its settings and picks one at creation: the device's language when
-// `auto` is set, else `forse_lang`, falling back to `default_lang` (English). The choice holds for
-// the whole run; a new device language takes effect at the next start.
+// `auto` is set, else `forse_lang`, falling back to `default_lang` (English); a language the player
+// chose in the settings wins over these, and a run's "--lang" over that. A new device language takes
+// effect at the next start; a language chosen in the settings at once (SetLanguage).
 //
 // Screens read cur_lang.worlds[id] and cur_lang.dialoges[id] directly.
 
@@ -27,6 +28,11 @@ class localizator : public Component {
     // "localisations": resource names of the tables ("localisation/en"), read through the resource loader.
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
+
+    // Whether a table of language `lang` was read.
+    bool HasLanguage(int32_t lang) const;
+    // Switches to the table of `lang` and refills every label; false (nothing changes) without one.
+    bool SetLanguage(int32_t lang);
 
     // The word with id `id` of the chosen language; "" (and a log line) for an id it does not have.
     const std::string& Word(int32_t id) const;

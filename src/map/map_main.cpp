@@ -86,6 +86,7 @@ void map_main::Awake() {
     RegisterOperation("LoadLevel", [this] { LoadLevel(); });
     RegisterOperation("OpenLifesShop", [this] { OpenLifesShop(); });
     RegisterOperation("OpenShop", [this] { OpenShop(); });
+    RegisterOperation("OpenSettings", [this] { OpenSettings(); });
     RegisterOperation("MapCharacterAnimationEnd", [this] { MapCharacterAnimationEnd(); });
     press_.SetSlop(tap_slop);
     layout_ = MapLayout::FromPicture(picture_size, tile_size, path_points);
@@ -426,6 +427,32 @@ void map_main::OpenShop() {
         s->OpenCyrensyShop();
         Sound(AudioType::button);
     }
+}
+
+void map_main::OpenSettings() {
+    auto* window = GetEngine().FindObjectOfType<settings_screen>(true);
+    if (window == nullptr || state != "wait_input") {
+        return;
+    }
+    Handle<map_main> self(this);
+    if (window->OpenSettings([self] {
+            if (self) {
+                self->CloseSettings();
+            }
+        })) {
+        state = "settings";
+        Sound(AudioType::button);
+    }
+}
+
+// From any state: the map takes input again.
+void map_main::CloseSettings() {
+    if (auto* window = GetEngine().FindObjectOfType<settings_screen>(true); window && window->SettingsOpen()) {
+        // Closing the window calls back here, with the window shut.
+        window->CloseSettings();
+        return;
+    }
+    state = "wait_input";
 }
 
 void map_main::ShopClosed() {

@@ -135,6 +135,10 @@ class map_main : public Component, public counters_view, public shop_screen {
     void OpenLifesShop();
     // The shop button: the coin shop.
     void OpenShop();
+    // The settings button: the settings window, only while the map waits for input; its close
+    // (from any state) lets the map take input again.
+    void OpenSettings();
+    void CloseSettings();
     // What the shop tells the map when its windows close.
     void LifesShopClosed() override;
     void ShopClosed() override;

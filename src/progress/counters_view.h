@@ -5,6 +5,7 @@
 // a change loading_manager refreshes every such component in the current scene, and a scene
 // without one simply has nothing to refresh.
 
+#include <functional>
 #include <string>
 
 #include "progress/player_data.h"
@@ -47,6 +48,17 @@ class social_view {
   public:
     virtual ~social_view() = default;
     virtual void FBConnected() = 0;
+};
+
+// The settings window, long-lived, over the map and over the level's pause window.
+class settings_screen {
+  public:
+    virtual ~settings_screen() = default;
+    // Opens the window; `closed` runs once when it closes. False (and `closed` dropped) when it is open
+    // already.
+    virtual bool OpenSettings(std::function<void()> closed) = 0;
+    virtual void CloseSettings() = 0;
+    virtual bool SettingsOpen() const = 0;
 };
 
 } // namespace teatime

@@ -82,6 +82,7 @@ void loading_manager::Awake() {
     }
 
     anim = GetComponent<Animation>();
+    OptionsChanged(CurrentOptions(engine));
     if (anim && !intro_clip.empty()) {
         anim->Play(intro_clip);
     }
@@ -452,7 +453,8 @@ void loading_manager::PlayGame() {
         prefs.Set(kLevelForLoadKey, 0);
         target = "game";
     }
-    StartTask(LoadLevel(target, false));
+    // The curtain comes down at once: the press is answered while the next scene waits its turn.
+    StartTask(LoadLevel(target, true));
 }
 
 void loading_manager::LoadLevelByName(std::string s, bool animate) {
@@ -557,6 +559,12 @@ void loading_manager::GetLevelBooster(BoosterType bt) {
         break;
     }
     SavePlayerData();
+}
+
+void loading_manager::OptionsChanged(const PlayerOptions& options) {
+    if (Animation* a = anim.get()) {
+        a->speed = options.reduced_motion ? 2.0f : 1.0f;
+    }
 }
 
 // ---- Social login ----

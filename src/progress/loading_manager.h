@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/level_records.h"
+#include "options/player_options.h"
 #include "platform/scene/component.h"
 #include "platform/tasks/resumable_task.h"
 #include "progress/map_progress_file.h"
@@ -28,7 +29,7 @@ class PrefsStore;
 class UiImage;
 class main_timer;
 
-class loading_manager : public Component {
+class loading_manager : public Component, public options_view {
   public:
     // Seconds between asking for a scene and loading it; the curtain closes meanwhile.
     static constexpr float kLoadWaitSeconds = 2.0f;
@@ -116,6 +117,9 @@ class loading_manager : public Component {
     // "notice/restored" when a backup took its place, "notice/lost" when no good copy was left.
     // Nothing when every file was whole.
     std::optional<std::string> StoredFilesNotice() const;
+
+    // With reduced motion the curtain comes and goes twice as fast (the scene change waits as long).
+    void OptionsChanged(const PlayerOptions& options) override;
 
     // Social login, as the social-network manager reports it: the connect button (nobody logged in),
     // the avatar frame (logged in), the picture in it.

@@ -417,6 +417,7 @@ const std::vector<std::string> kSquare = {
     "custom/cherry",
     "custom/apple",
     "cells/cell",
+    "cells/cell_contrast",
     "cells/cell_dark",
     "cells/ice",
     "cells/cookie",

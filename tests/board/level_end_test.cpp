@@ -133,21 +133,16 @@ TEST_F(LevelEnd, TheLoseWindowOpensASecondAfterTheBoardSettlesAndBoughtStepsPlay
     EXPECT_EQ(Gui().steps, 5);
 }
 
-TEST_F(LevelEnd, ALossWhoseLastIconLandsLateStillLosesAndBoughtStepsThenWin) {
+TEST_F(LevelEnd, AGoalCompletedWhileTheLostBoardWaitsIsAWin) {
     StartLevel(PinkLevel(1));
-    Progress().p_data.money = 100;
     Gui().SetStep();
     Board().SetState(TurnState::filling);
     ASSERT_TRUE(world.RunUntil([&] { return Board().State() == TurnState::wait; }, 300));
-    // The board has settled as lost; the goal completes while it waits.
+    // The board has settled as lost; the goal completes while it waits for the lose window.
     Gui().GetGoal(GoalType::pink, 1);
     EXPECT_EQ(Board().State(), TurnState::wait);
-    world.RunSeconds(1.1);
-    ASSERT_TRUE(Shown("game/lose"));
-    Gui().GetStepsForMoney();
-    // The next settling of the board starts the win.
-    Board().SetState(TurnState::filling);
     EXPECT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 900));
+    EXPECT_FALSE(Shown("game/lose"));
 }
 
 TEST_F(LevelEnd, LongCascadesEarnBannersFromTheThirdWaveAndFireworksAfterwards) {

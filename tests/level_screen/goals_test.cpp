@@ -70,6 +70,52 @@ TEST_F(Goals, TheTableClothCoversTheViewWhileTheLevelIsStillToCome) {
     EXPECT_GE(picture->size.x, view_width);
 }
 
+// The score bar's star meter: a mark at each star's score along the track (the third at its end), the
+// fill following the score, and each mark gold once the score has reached it.
+TEST_F(Goals, TheStarMeterFillsAsTheScorePassesEachStar) {
+    LevelSave level = OpenLevel();
+    level.goal_score = 5000;
+    level.one_star_score = 1000;
+    level.two_star_score = 2000;
+    level.three_star_score = 4000;
+    StartLevel(level);
+    const std::string meter = "game/top/score/";
+    const auto mark_x = [&](int i) { return At(meter + "stars/" + std::to_string(i)).GetTransform().local_position.x; };
+    const float track = 693.0f;
+    EXPECT_FLOAT_EQ(mark_x(1), -track / 4);
+    EXPECT_FLOAT_EQ(mark_x(2), 0.0f);
+    EXPECT_FLOAT_EQ(mark_x(3), track / 2);
+    const auto gold = [&] {
+        std::string marks;
+        for (int i = 1; i <= 3; ++i) {
+            marks += At(meter + "stars/" + std::to_string(i)).GetComponent<UiImage>()->sprite == "ui/star" ? "*" : ".";
+        }
+        return marks;
+    };
+    const auto fill = [&] { return At(meter + "fill").GetRectTransform()->size_delta.x; };
+    EXPECT_EQ(gold(), "...");
+    EXPECT_FALSE(Shown(meter + "fill"));
+    struct Step {
+        int32_t add;
+        const char* marks;
+        float fill;
+    };
+    const Step steps[] = {{999, "...", 999.0f / 4000 * track}, {1, "*..", track / 4}, {1500, "**.", 2500.0f / 4000 * track},
+                          {1500, "***", track}, {3000, "***", track}};
+    for (const Step& step : steps) {
+        Gui().AddLevelScore(step.add);
+        EXPECT_EQ(gold(), step.marks) << "score " << Gui().score;
+        EXPECT_NEAR(fill(), step.fill, 0.01f) << "score " << Gui().score;
+        EXPECT_TRUE(Shown(meter + "fill"));
+    }
+    // A level without star scores has no meter.
+    StartLevel(OpenLevel());
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_FALSE(Shown(meter + "stars/" + std::to_string(i)));
+    }
+    EXPECT_FALSE(Shown(meter + "fill"));
+}
+
 TEST_F(Goals, AHardLevelWearsTheChilliStepsBadge) {
     for (bool hard : {true, false}) {
         LevelSave level = OpenLevel();

@@ -43,6 +43,9 @@ TEST_F(SceneFlow, TheFirstRunGoesStraightToLevelZeroAfterTwoSeconds) {
     EXPECT_TRUE(lm().lobby_end);
     EXPECT_EQ(game.store().Get("FirstSesion"), 1);
     EXPECT_EQ(game.store().Get("LevelForLoad", -1), 0);
+    // The press is answered at once: the curtain comes down over the lobby.
+    game.world->RunFrames(1);
+    EXPECT_TRUE(curtain().IsPlaying("loading_open"));
 
     // The lobby keeps running through the wait.
     game.world->RunSeconds(1.9);

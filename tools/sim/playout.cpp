@@ -308,6 +308,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
     Device device;
     // The player's data is never touched: the preferences live in memory only and there is no progress.
     PrefsStore prefs;
+    WritePlayerOptions(prefs, options.player);
     LevelToPlay given{options.level, options.boosters, options.bar_boosters};
     given.collection_index = options.collection_index;
     RegisterGameComponents(engine);

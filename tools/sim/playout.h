@@ -8,6 +8,7 @@
 #include "board/board_records.h"
 #include "board/level_booster.h"
 #include "level_screen/level_to_play.h"
+#include "options/player_options.h"
 #include "platform/input/input_recording.h"
 #include "platform/log/debug_log.h"
 #include "platform/scene/scene_data.h"
@@ -67,6 +68,8 @@ struct PlayoutOptions {
     InputRecording* replay = nullptr;
     // Called after every frame (benchmarks look at the engine there).
     std::function<void(const Engine&)> after_frame;
+    // The player's options in the playout's preferences (reduced motion, a high-contrast board...).
+    PlayerOptions player;
 };
 
 struct PlayoutResult {

@@ -46,10 +46,17 @@ class Backend {
     // the others are held starts held.
     virtual void HoldSounds(bool held) = 0;
 
+    // Full screen, or back to the window it was; a backend without a window keeps only the wish.
+    virtual void SetFullscreen(bool full) { fullscreen_wish_ = full; }
+    virtual bool IsFullscreen() const { return fullscreen_wish_; }
+
     // The player closed the window (or the test asked the headless backend to stop).
     virtual bool QuitRequested() const = 0;
     // Writes what the last drawn frame showed as a PNG; false with a reason when there is no screen.
     virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
+
+  private:
+    bool fullscreen_wish_ = false;
 };
 
 } // namespace teatime

@@ -493,6 +493,12 @@ void SdlBackend::ToggleFullscreen() {
     Log(full ? "window: windowed" : "window: full screen");
 }
 
+void SdlBackend::SetFullscreen(bool full) {
+    if (full != IsFullscreen()) {
+        ToggleFullscreen();
+    }
+}
+
 bool SdlBackend::IsFullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }

@@ -74,7 +74,8 @@ class SdlBackend : public Backend {
     void SetInputSource(std::function<void(Input&)> source) { input_source_ = std::move(source); }
     void RequestQuit() { quit_ = true; }
     void ToggleFullscreen();
-    bool IsFullscreen() const;
+    void SetFullscreen(bool full) override;
+    bool IsFullscreen() const override;
 
     // Frames actually drawn and shown; a frame identical to the one on screen is not drawn again.
     std::uint64_t frames_drawn() const { return frames_drawn_; }

@@ -304,6 +304,11 @@ ResumableTask gui_manager::StartLevel() {
             board->RemoveLevel();
         }
         board->ReadLevel(level_);
+        // The start boosters land when the opening is over; the board takes no turn before they are on it.
+        // A level with a tutorial places none (they wait for a later level).
+        board->AwaitStartBoosters(!tutorial_.empty() ? LevelBoosters{}
+                                  : given_level_     ? given_boosters_
+                                                     : board->PendingLevelBoosters());
     }
     if (level_.steps == 0) {
         level_.steps = 30;

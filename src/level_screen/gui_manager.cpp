@@ -41,6 +41,13 @@ constexpr const char* kWinState = "win";
 // The level is being left: every button is dead, so a double tap cannot cost two lives.
 constexpr const char* kLeavingState = "leaving";
 
+// Words of the start card (the localisation tables' order).
+constexpr int32_t kWordLevel = 7;
+constexpr int32_t kWordTargetScore = 11;
+constexpr int32_t kWordBringFruit = 12;
+constexpr int32_t kWordClearIce = 13;
+constexpr int32_t kWordCollect = 14;
+
 constexpr std::array<const char*, 6> kColourNames = {"pink", "violet", "red", "orange", "cyan", "blue"};
 
 // The bar's buttons under "down", by LevelBooster.
@@ -169,6 +176,7 @@ void gui_manager::Awake() {
     boosters_help_ = ObjectRef(ChildOf(game_gui, "booster_help"));
     boosters_help_text_ = ComponentAt<UiText>(ChildOf(boosters_help_, "Text"));
 
+    start_card_ = ObjectRef(self.FindChild("start_card", true));
     award_root = ObjectRef(self.FindChild("awards", true));
     award_anim = ComponentAt<Animation>(award_root.get());
     award_text = ComponentAt<UiText>(ChildOf(award_root, "Text"));
@@ -240,6 +248,13 @@ std::string gui_manager::LevelEvent(const char* code) const {
 ResumableTask gui_manager::StartLevel() {
     if (const PrefsStore* prefs = GetEngine().Get<PrefsStore>()) {
         cur_level = prefs->Get("LevelForLoad", 0);
+    }
+    if (const LevelToPlay* coming = GetEngine().Get<LevelToPlay>()) {
+        ShowStartCard(coming->level, coming->level.level_name);
+    } else if (const loading_manager* progress = load_man.get();
+               progress != nullptr && cur_level >= 0 &&
+               static_cast<size_t>(cur_level) < progress->all_levels.levels.size()) {
+        ShowStartCard(progress->GetLevel(cur_level), cur_level + 1);
     }
     co_await Wait(1.0f);
     Play(AudioType::level_start);
@@ -479,6 +494,7 @@ void gui_manager::SetHardLevel(bool h) {
 }
 
 void gui_manager::CameraAnimationEnd() {
+    HideStartCard();
     if (!CheckDialog()) {
         AfterOpening();
     }
@@ -658,6 +674,60 @@ float MeterShare(int32_t value, int32_t full) {
     return full > 0 ? std::clamp(static_cast<float>(value) / static_cast<float>(full), 0.0f, 1.0f) : 0.0f;
 }
 } // namespace
+
+void gui_manager::ShowStartCard(const LevelSave& level, int32_t number) {
+    SceneObject* card = start_card_.get();
+    if (card == nullptr) {
+        return;
+    }
+    // The goal the panel will count (one kind, in the panel's order) and how much of it.
+    const int32_t colours = std::max(level.goal_pink, 0) + std::max(level.goal_violet, 0) +
+                            std::max(level.goal_red, 0) + std::max(level.goal_orange, 0) +
+                            std::max(level.goal_cyan, 0) + std::max(level.goal_blue, 0);
+    const int32_t fruit = std::max(level.goal_cherrys, 0) + std::max(level.goal_apples, 0);
+    int32_t word = 0;
+    int32_t count = 0;
+    if (level.goal_score > 0) {
+        word = kWordTargetScore;
+        count = level.goal_score;
+    } else if (level.goal_ices > 0) {
+        word = kWordClearIce;
+        count = level.goal_ices;
+    } else if (fruit > 0) {
+        word = kWordBringFruit;
+        count = fruit;
+    } else if (colours > 0) {
+        word = kWordCollect;
+        count = colours;
+    }
+    const localizator* words = loc.get();
+    const auto text_at = [&](const char* path) { return ComponentAt<UiText>(card->FindChild(path, true)); };
+    if (UiText* title = text_at("title").get()) {
+        title->text = (words != nullptr ? words->Word(kWordLevel) : std::string("Level")) + " " +
+                      std::to_string(number);
+    }
+    if (UiText* goal = text_at("goal").get()) {
+        goal->text = word != 0 && words != nullptr ? words->Word(word) : std::string();
+    }
+    if (UiText* amount = text_at("count").get()) {
+        amount->text = count > 0 ? std::to_string(count) : std::string();
+    }
+    // Over the middle of the board that is about to come in.
+    const ScreenSize screen = GetEngine().GetScreenSize();
+    const float fit = CanvasFit::For(screen).scale;
+    const LevelLayout coming = LayOutLevel(screen, BoardShape::Of(level.field));
+    if (RectTransform* rect = card->GetRectTransform(); rect != nullptr && fit > 0.0f && coming.cell > 0.0f) {
+        const Vec2 centre = coming.board.Centre();
+        rect->anchor_min = rect->anchor_max = {0.5f, 0.5f};
+        rect->SetAnchoredPosition({(centre.x - static_cast<float>(screen.width) * 0.5f) / fit,
+                                   (static_cast<float>(screen.height) * 0.5f - centre.y) / fit});
+    }
+    card->SetActive(true);
+}
+
+void gui_manager::HideStartCard() {
+    SetActive(start_card_, false);
+}
 
 void gui_manager::PlaceStarMarks() {
     const std::array<int32_t, 3> thresholds = {one_star_score, two_star_score, three_star_score};

@@ -270,6 +270,9 @@ class gui_manager : public board_reports,
     // The score bar's star meter: its fill follows the score up to the three-star score, and each of
     // its three marks, standing at its star's score, turns gold once the score has reached it.
     void PlaceStarMarks();
+    // The card that opens a level: its number and its goal, shown until the board has come in.
+    void ShowStartCard(const LevelSave& level, int32_t number);
+    void HideStartCard();
     void ShowStarMeter();
     void Tick(const GoalSlot& slot) const;
     // Plays "pause_out" on the window (its clip hides it); hides it at once when it has no such clip.
@@ -284,6 +287,7 @@ class gui_manager : public board_reports,
     void AfterOpening();
     std::string LevelEvent(const char* code) const;
 
+    ObjectRef start_card_;
     Handle<RectTransform> meter_fill_;
     std::array<ObjectRef, 3> meter_marks_;
     LevelLayout layout_;

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "level_screen/animation_to_goal.h"
+#include "platform/anim/animation.h"
 #include "level_screen/level_screen_fixture.h"
 #include "platform/render/camera.h"
 #include "platform/render/rect_transform.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/ui_image.h"
+#include "platform/render/ui_text.h"
 
 namespace teatime::testing {
 namespace {
@@ -114,6 +118,37 @@ TEST_F(Goals, TheStarMeterFillsAsTheScorePassesEachStar) {
         EXPECT_FALSE(Shown(meter + "stars/" + std::to_string(i)));
     }
     EXPECT_FALSE(Shown(meter + "fill"));
+}
+
+// A level opens with a card of its number and its goal over the place of the board, which comes in
+// under it; the card goes when the board has come in.
+TEST_F(Goals, ALevelOpensWithACardOfItsNumberAndGoal) {
+    LevelSave ice = OpenLevel(8, 8);
+    ice.goal_ices = 12;
+    StartLevel(ice, 4);
+    EXPECT_FALSE(Shown("start_card"));
+    auto& words = world.engine.FindObjectOfType<localizator>(true)->cur_lang.worlds;
+    for (size_t i = words.size(); i < 20; ++i) {
+        words.push_back("word " + std::to_string(i));
+    }
+    // The same level once more, watched from the scene's first frames.
+    world.LoadSceneFile("game", std::string(TEATIME_ASSETS_DIR) + "/scenes/game.json");
+    world.RunFrames(3);
+    SceneObject* card = world.engine.Find("gui/start_card", true);
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->ActiveInHierarchy());
+    const auto text = [&](const char* path) { return card->FindChild(path, true)->GetComponent<UiText>()->text; };
+    EXPECT_EQ(text("title"), "word 7 5");
+    EXPECT_EQ(text("goal"), "word 13");
+    EXPECT_EQ(text("count"), "12");
+    // The board has not come in yet.
+    EXPECT_FALSE(world.engine.Find("gui/game", true)->ActiveSelf());
+    auto* camera_move = world.engine.MainCamera()->GetComponent<Animation>();
+    ASSERT_TRUE(world.RunUntil([&] { return world.engine.Find("gui/game", true)->ActiveSelf(); }, 100));
+    EXPECT_TRUE(card->ActiveInHierarchy());
+    ASSERT_TRUE(world.RunUntil([&] { return !camera_move->IsPlaying(); }, 100));
+    world.RunFrames(1);
+    EXPECT_FALSE(card->ActiveInHierarchy());
 }
 
 TEST_F(Goals, AHardLevelWearsTheChilliStepsBadge) {

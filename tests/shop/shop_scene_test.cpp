@@ -112,7 +112,8 @@ TEST_F(ShopScene, ABoosterBoughtWithTheWindowsButtonsIsShownNamedAndPriced) {
     EXPECT_TRUE(Shown("shop/money_panel/panel"));
     EXPECT_EQ(TextAt("shop/money_panel/panel/back/count"), "50");
     EXPECT_EQ(TextAt("shop/busters_root/buy_booster/title"), "Mix");
-    EXPECT_EQ(TextAt("shop/busters_root/buy_booster/cost/cost"), std::to_string(FindPack(Shop().Prices().boosters, BoosterType::max)->cost));
+    EXPECT_EQ(TextAt("shop/busters_root/buy_booster/cost/cost"),
+              std::to_string(FindPack(Shop().Prices().boosters, BoosterType::max)->cost));
     const int32_t mixes = Counters().mix_field_count;
     Tap("shop/busters_root/buy_booster/cost");
     EXPECT_GT(Counters().mix_field_count, mixes);
@@ -185,8 +186,10 @@ TEST_F(ShopScene, ALifeForAVideo) {
         int32_t lives_after;
     };
     const Case cases[] = {
-        {"watched", [](rewarded_video_listener& l) { l.OnVideoFinish("rewardedVideo", VideoOutcome::completed); }, 2},
-        {"skipped", [](rewarded_video_listener& l) { l.OnVideoFinish("rewardedVideo", VideoOutcome::skipped); }, 2},
+        {"watched",
+         [](rewarded_video_listener& l) { l.OnVideoFinish("rewardedVideo", VideoOutcome::completed); }, 2},
+        {"skipped",
+         [](rewarded_video_listener& l) { l.OnVideoFinish("rewardedVideo", VideoOutcome::skipped); }, 2},
         {"failed", [](rewarded_video_listener& l) { l.OnVideoError("no video"); }, 1},
     };
     for (const Case& c : cases) {
@@ -233,7 +236,9 @@ TEST_F(ShopScene, TheStandInStoreAsksOnACardThatSaysWhatItIs) {
     Tap("shop/shop_root/window/packs/coin_pack_row/buy");
     SceneObject* card = OwnStore().OpenCard();
     ASSERT_NE(card, nullptr);
-    const auto text = [&](const char* path) { return card->FindChild(path, true)->GetComponent<UiText>()->text; };
+    const auto text = [&](const char* path) {
+        return card->FindChild(path, true)->GetComponent<UiText>()->text;
+    };
     EXPECT_EQ(text("window/product"), std::to_string(Shop().Prices().coin_packs.front().coins));
     EXPECT_EQ(text("window/price/count"), Shop().Prices().coin_packs.front().price);
     EXPECT_EQ(text("window/text"), "This card stands in for the platform's store. No money is taken.");
@@ -314,6 +319,63 @@ TEST_F(ShopOverALevel, TheLevelPausedForThePurchaseWindowGoesOnWhicheverWayTheSh
     EXPECT_FALSE(board->Paused());
     game.world->RunSeconds(0.5);
     EXPECT_FALSE(Shown("shop/shade"));
+}
+
+TEST_F(ShopOverALevel,
+       AnEmptyBoosterButtonOpensThePurchaseWindowAndEveryWayOfClosingItLeavesTheLevelPlayable) {
+    StartLevel();
+    ASSERT_TRUE(game.world->RunUntil([&] { return board->State() == TurnState::wait_turn; }, 600));
+    struct Case {
+        const char* way;
+        int32_t money;
+        std::vector<std::string> taps;
+        int32_t hammers_after;
+    };
+    const Case cases[] = {
+        {"closed", 50, {"shop/busters_root/buy_booster/close"}, 0},
+        {"bought and collected",
+         50,
+         {"shop/busters_root/buy_booster/cost", "shop/get_reward/window/collect"},
+         3},
+        {"too few coins, fast-buy closed",
+         0,
+         {"shop/busters_root/buy_booster/cost", "shop/fast_buy_root/window/close",
+          "shop/busters_root/buy_booster/close"},
+         0},
+        {"too few coins, coin shop closed",
+         0,
+         {"shop/busters_root/buy_booster/cost", "shop/fast_buy_root/window/get",
+          "shop/shop_root/window/close", "shop/busters_root/buy_booster/close"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        game.manager().ChangeCounters([&](PlayerData& p) {
+            p.hammer_count = 0;
+            p.money = c.money;
+            return true;
+        });
+        Tap("gui/game/down/remove_element");
+        EXPECT_TRUE(Shown("shop/busters_root/buy_booster"));
+        EXPECT_TRUE(board->Paused()) << "the level waits under the window";
+        EXPECT_FALSE(gui->BoosterArmed(LevelBooster::hammer));
+        for (const std::string& tap : c.taps) {
+            Tap(tap);
+        }
+        game.world->RunSeconds(0.5);
+        EXPECT_FALSE(board->Paused());
+        EXPECT_FALSE(Shown("shop/shade"));
+        EXPECT_EQ(Counters().hammer_count, c.hammers_after);
+        EXPECT_EQ(TextAt("gui/game/down/remove_element/count"), std::to_string(c.hammers_after));
+        // Playable: the board takes the player's boosters (or, with none, asks again) and swaps.
+        if (c.hammers_after > 0) {
+            Tap("gui/game/down/remove_element");
+            EXPECT_TRUE(gui->BoosterArmed(LevelBooster::hammer));
+            Tap("gui/game/down/remove_element");
+            EXPECT_FALSE(gui->BoosterArmed(LevelBooster::hammer));
+        }
+        EXPECT_EQ(board->State(), TurnState::wait_turn);
+    }
 }
 
 } // namespace

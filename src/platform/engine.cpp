@@ -295,6 +295,9 @@ void Engine::EnlistComponent(Component& c) {
     if (c.engine_kind_ == Component::EngineKind::box_collider) {
         InsertSorted(colliders_, &c);
     }
+    if (c.engine_kind_ == Component::EngineKind::canvas) {
+        InsertSorted(canvases_, &c);
+    }
     if (c.clip_playing_) {
         InsertSorted(playing_, &c);
     }
@@ -321,6 +324,9 @@ void Engine::Delist(SceneObject& object) {
         }
         if (c->engine_kind_ == Component::EngineKind::box_collider) {
             EraseSorted(colliders_, c.get());
+        }
+        if (c->engine_kind_ == Component::EngineKind::canvas) {
+            EraseSorted(canvases_, c.get());
         }
         if (c->clip_playing_) {
             EraseSorted(playing_, c.get());
@@ -1103,12 +1109,12 @@ SceneObject* ControlAt(SceneObject* hit) {
 
 const std::vector<SceneObject*>& Engine::CanvasObjectsInDrawOrder() const {
     canvas_buffer_.clear();
-    VisitObjects(false, [this](SceneObject& o) {
-        if (o.GetCanvas() != nullptr && o.GetCanvas()->IsEnabled()) {
+    for (Component* c : canvases_) {
+        SceneObject& o = c->Object();
+        if (o.live_ && o.GetCanvas() == c && c->IsEnabled()) {
             canvas_buffer_.emplace_back(&o, o.GetCanvas()->sorting_order);
         }
-        return true;
-    });
+    }
     // By sorting order, scene order among equals (an insertion sort: there are few canvases).
     for (size_t i = 1; i < canvas_buffer_.size(); ++i) {
         for (size_t j = i; j > 0 && canvas_buffer_[j - 1].second > canvas_buffer_[j].second; --j) {

@@ -337,10 +337,11 @@ class Engine {
     mutable std::vector<SceneObject*> canvas_objects_;
     mutable std::vector<WorldDrawable> world_drawables_;
     // In scene order: the components still to start or with an Update of their own, the clip players that
-    // are playing, and the box colliders; of every object in the scene, active or not.
+    // are playing, the box colliders and the canvases; of every object in the scene, active or not.
     std::vector<Component*> updating_;
     std::vector<Component*> playing_;
     std::vector<Component*> colliders_;
+    std::vector<Component*> canvases_;
     // The components one step of the frame works through: those of the lists whose objects were live when
     // the step began (a reused buffer).
     std::vector<Component*> step_components_;

@@ -1,13 +1,21 @@
 #include "platform/scene/geometry.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace teatime {
 
 Affine2 Affine2::Compose(Vec2 position, float degrees, Vec2 scale) {
-    const float rad = degrees * std::numbers::pi_v<float> / 180.0f;
-    const float cs = std::cos(rad);
-    const float sn = std::sin(rad);
+    // Most objects are not turned: cos(+0) and sin(+0) are exactly 1 and +0, without asking for them.
+    float cs = 1.0f;
+    float sn = 0.0f;
+    if (std::bit_cast<uint32_t>(degrees) != 0) {
+        const float rad = degrees * std::numbers::pi_v<float> / 180.0f;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, position.x, position.y};
 }
 

@@ -67,6 +67,8 @@ void board_model::Reset(const LevelSave& level, Random& random) {
     lose_settled_ = false;
     bosters_spawned_ = false;
     renews_in_row_ = 0;
+    turns_held_ = false;
+    turn_due_ = false;
     swap_ = SwapCells{};
     cleared_ = Grid2D<uint8_t>(cells_.width, cells_.height);
     moving_.clear();

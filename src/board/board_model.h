@@ -215,6 +215,10 @@ class board_model : private clear_events {
     void DealLevel(const LevelSave& level);
     // The start boosters, each on a cell at random in the place of a plain element.
     void PlaceStartBoosters(const LevelBoosters& boosters);
+    // Until `ReleaseTurns`, a settled board waits ("wait") instead of taking the player's turn: the start
+    // boosters land first. A new board is not held.
+    void HoldTurns() { turns_held_ = true; }
+    void ReleaseTurns();
     // One frame of a filling board: new elements drop in, the elements fall; the turn goes on once
     // nothing moves any more.
     void SettleFrame();
@@ -305,6 +309,8 @@ class board_model : private clear_events {
     ResumableTask ConversionTask(std::vector<BonusTarget> targets, int32_t bt);
 
     void FillReady();
+    // The board is ready for the player's turn, unless its turns are held.
+    void TurnReady();
     void PlayTurnSound(int32_t combo);
     // A booster of the bar acts, before anything it causes: the trace sees it with its target cells.
     void BoosterActs(LevelBooster kind, const std::vector<GridPos>& cells);
@@ -376,6 +382,8 @@ class board_model : private clear_events {
     bool lose_settled_ = false;
     bool bosters_spawned_ = false;
     int32_t renews_in_row_ = 0; // reshuffles in a row that found no move
+    bool turns_held_ = false;   // the start boosters are still to come
+    bool turn_due_ = false;     // the board settled while its turns were held
     SwapCells swap_;            // the cells of the swap under way: where its bonuses go
     line_search search_;
     LineGroups groups_;

@@ -164,7 +164,11 @@ ResumableTask board_model::RenewTask() {
     if (CheckPossibleTurns() > 0) {
         renews_in_row_ = 0;
         // Lines that the new colours made are cleared before the player moves; their cascade takes over.
-        state_ = CheckDoubles(true).empty() ? TurnState::wait_turn : TurnState::wait;
+        if (CheckDoubles(true).empty()) {
+            TurnReady();
+        } else {
+            state_ = TurnState::wait;
+        }
         co_return;
     }
     if (++renews_in_row_ >= kMaxRenewsWithoutMove) {

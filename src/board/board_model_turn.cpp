@@ -203,7 +203,20 @@ void board_model::FillReady() {
         TestBlotCapture();
     }
     combo_count_ = 0;
-    state_ = TurnState::wait_turn;
+    TurnReady();
+}
+
+void board_model::TurnReady() {
+    turn_due_ = turns_held_;
+    state_ = turns_held_ ? TurnState::wait : TurnState::wait_turn;
+}
+
+void board_model::ReleaseTurns() {
+    turns_held_ = false;
+    if (turn_due_) {
+        turn_due_ = false;
+        state_ = TurnState::wait_turn;
+    }
 }
 
 int32_t board_model::CheckPossibleTurns() {

@@ -269,8 +269,20 @@ void game_logic::CheckForLevelBoosters() {
     PlaceLevelBoosters(boosters);
 }
 
+void game_logic::AwaitStartBoosters(const LevelBoosters& boosters) {
+    if (boosters != LevelBoosters{}) {
+        model_.HoldTurns();
+    }
+}
+
+LevelBoosters game_logic::PendingLevelBoosters() const {
+    const PrefsStore* prefs = GetEngine().Get<PrefsStore>();
+    return prefs != nullptr ? LevelBoostersIn(*prefs) : LevelBoosters{};
+}
+
 void game_logic::PlaceLevelBoosters(const LevelBoosters& boosters) {
     model_.PlaceStartBoosters(boosters);
+    model_.ReleaseTurns();
 }
 
 // ---------------------------------------------------------------------------------------------------

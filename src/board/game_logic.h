@@ -50,8 +50,13 @@ class game_logic : public Component, private board_model_events {
     // Builds the board from the scene's `level_resource`; the level screen asks for it when it has no
     // level to give.
     void ReadLevelResource();
+    // The board takes no turn until its start boosters are on it (none: it does not wait).
+    void AwaitStartBoosters(const LevelBoosters& boosters);
+    // The start boosters the one-shot keys the map wrote ask for, keys left as they are.
+    LevelBoosters PendingLevelBoosters() const;
     // The player's start boosters, from the one-shot keys the map wrote; each key is used up.
     void CheckForLevelBoosters();
+    // Puts the start boosters on the board, which then takes turns.
     void PlaceLevelBoosters(const LevelBoosters& boosters);
     // Which start boosters the one-shot keys in `prefs` ask for.
     static LevelBoosters LevelBoostersIn(const PrefsStore& prefs);

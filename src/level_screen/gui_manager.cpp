@@ -299,6 +299,10 @@ ResumableTask gui_manager::StartLevel() {
             board->RemoveLevel();
         }
         board->ReadLevel(level_);
+        // The start boosters land when the opening is over; the board takes no turn before they are on it.
+        board->AwaitStartBoosters(given_level_           ? given_boosters_
+                                  : board->IsTutorial() ? LevelBoosters{}
+                                                        : board->PendingLevelBoosters());
     }
     if (level_.steps == 0) {
         level_.steps = 30;

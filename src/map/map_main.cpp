@@ -5,6 +5,8 @@
 
 #include "audio/audio_manager.h"
 #include "localisation/localizator.h"
+#include "dialogs/character_dialoges.h"
+#include "map/box_reward_button.h"
 #include "map/map_camera.h"
 #include "map/map_character.h"
 #include "map/map_coin.h"
@@ -25,6 +27,7 @@
 #include "services/analytics_events.h"
 #include "shop/get_money_effect.h"
 #include "shop/shop.h"
+#include "shop/shop_rules.h"
 
 namespace teatime {
 namespace {
@@ -46,6 +49,15 @@ void SetActive(const ObjectRef& o, bool on) {
 void SetText(const Handle<UiText>& t, const std::string& text) {
     if (UiText* label = t.get(); label != nullptr && label->text != text) {
         label->text = text;
+    }
+}
+
+void ResetBoxes(SceneObject& o) {
+    if (auto* box = o.GetComponent<box_reward_button>()) {
+        box->Reset();
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i) {
+        ResetBoxes(*o.Child(i));
     }
 }
 
@@ -77,6 +89,18 @@ void map_main::ReadSettings(SettingsReader& settings) {
     settings.Get("top_margin", top_margin);
     settings.Get("map_coin_value", map_coin_value);
     settings.Get("tap_slop", tap_slop);
+    for (SettingsReader& row : settings.Items("dialoges")) {
+        MapDialoges d;
+        row.Get("after_level", d.after_level);
+        row.Get("after_session", d.after_session);
+        row.Require("dialog_index", d.dialog_index);
+        dialoges.push_back(d);
+    }
+    if (dialoges.size() > kMapDialogRows) {
+        Log("Map: only the first " + std::to_string(kMapDialogRows) + " dialogue rows can be shown",
+            LogSeverity::warning);
+    }
+    settings.Get("offer_levels", offer_levels);
 }
 
 void map_main::Awake() {
@@ -88,6 +112,9 @@ void map_main::Awake() {
     RegisterOperation("OpenShop", [this] { OpenShop(); });
     RegisterOperation("OpenSettings", [this] { OpenSettings(); });
     RegisterOperation("MapCharacterAnimationEnd", [this] { MapCharacterAnimationEnd(); });
+    RegisterOperation("DialogEnd", [this](const OperationArg& a) { DialogEnd(a.String()); });
+    RegisterOperation("OpenInventory", [this] { OpenInventory(); });
+    RegisterOperation("CloseInventory", [this] { CloseInventory(); });
     press_.SetSlop(tap_slop);
     layout_ = MapLayout::FromPicture(picture_size, tile_size, path_points);
     BindChildren();
@@ -124,6 +151,13 @@ void map_main::BindChildren() {
     lifes_panel = ChildAt(main_window.get(), "lifes_panel");
     lifes_timer_text = TextAt(lifes_panel.get(), "time");
     lifes_count_text = TextAt(lifes_panel.get(), "ico/count");
+    wood_box_reward_window = ChildAt(&self, "wood_boxes_reward");
+    inventory_root = ChildAt(&self, "inventory");
+    SceneObject* inventory = inventory_root.get();
+    hammer_count_text = TextAt(inventory, "window/scrool/hummer/count");
+    unstep_count_text = TextAt(inventory, "window/scrool/unstep/count");
+    cookie_count_text = TextAt(inventory, "window/scrool/cookie/count");
+    mix_count_text = TextAt(inventory, "window/scrool/mix/count");
 }
 
 loading_manager* map_main::Manager() {
@@ -218,6 +252,12 @@ void map_main::LoadMap() {
         if (unit->number >= 0 && unit->number < nodes) {
             const NodeState& s = states[static_cast<size_t>(unit->number)];
             unit->Init(s.is_open, s.stars, s.score);
+        }
+    }
+    // Before the avatar is placed: standing at its level already, it runs the events at once.
+    for (const MapData& entry : progress.datas) {
+        if (entry.stars_count == 0) {
+            TestForDialoges(entry.level_num);
         }
     }
     last_level = LastLevel(progress);
@@ -410,6 +450,11 @@ void map_main::RefreshBoosters() {
                               lm->p_data.mix_field_count};
     for (size_t i = 0; i < buy_booster_counts.size(); ++i) {
         SetText(buy_booster_counts[i], std::to_string(counts[i]));
+    }
+    const Handle<UiText>* inventory[] = {&hammer_count_text, &unstep_count_text, &cookie_count_text,
+                                         &mix_count_text};
+    for (size_t i = 0; i < 4; ++i) {
+        SetText(*inventory[i], "X " + std::to_string(counts[i]));
     }
 }
 
@@ -637,15 +682,185 @@ void map_main::RefreshLeveLBusters() {
 // ---- Events ----
 
 void map_main::MapCharacterAnimationEnd() {
+    arrived_ = true;
+    // A dialogue shown while the map was built comes first; its end runs the events.
+    if (state == "dialog") {
+        return;
+    }
     state = "wait_input";
     TestForEvents();
 }
 
-// The map's own offers and rewards come first when there are any; otherwise the highest open level
-// is tapped for the player, which opens its window (or the lives window without lives).
 void map_main::TestForEvents() {
-    GetEngine().Log("Test Events");
+    Log("Test Events");
+    state = "wait_input";
+    if (TestForOffers(last_level)) {
+        Log("offer");
+        return;
+    }
+    Log("1");
+    if (TestWoodBoxReward()) {
+        return;
+    }
+    Log("2");
     OpenLevel(GetLastLevelCollider());
+}
+
+PrefsStore* map_main::Prefs() const {
+    return GetEngine().Get<PrefsStore>();
+}
+
+bool map_main::TestForOffers(int l) {
+    const std::string key = OfferKey(offer_levels, l);
+    PrefsStore* prefs = Prefs();
+    shop* s = shop_scr.get();
+    if (key.empty() || prefs == nullptr || s == nullptr || prefs->Has(key)) {
+        return false;
+    }
+    prefs->Set(key, 1);
+    state = "offer";
+    s->OpenOffer13();
+    return true;
+}
+
+void map_main::TestForDialoges(int li) {
+    if (!dialog_man) {
+        dialog_man = GetEngine().FindObjectOfType<character_dialoges>(true);
+    }
+    character_dialoges* window = dialog_man.get();
+    PrefsStore* prefs = Prefs();
+    const loading_manager* lm = Manager();
+    // One dialogue per visit of the map.
+    if (window == nullptr || prefs == nullptr || lm == nullptr || state == "dialog") {
+        return;
+    }
+    const int32_t shown = prefs->Get("MapDialog", 0);
+    const auto choice = ChooseMapDialog(dialoges, li, lm->GetSession(), [shown](size_t row) {
+        return row >= kMapDialogRows || MapDialogShown(shown, row);
+    });
+    if (!choice) {
+        return;
+    }
+    prefs->Set("MapDialog", WithMapDialogShown(shown, choice->row));
+    window->SetDialog(choice->dialog, &Object(), state);
+    state = "dialog";
+}
+
+void map_main::DialogEnd(const std::string& s) {
+    if (state == "dialog") {
+        StartTask(WaitForFrame(s));
+    }
+}
+
+ResumableTask map_main::WaitForFrame(std::string s) {
+    co_await Wait(0.1f);
+    if (state != "dialog") {
+        co_return;
+    }
+    // The state the dialogue began in, unless the avatar arrived meanwhile: then the map takes input
+    // and its events follow, as they would have at the arrival.
+    if (arrived_) {
+        TestForEvents();
+    } else {
+        state = s;
+    }
+}
+
+bool map_main::TestWoodBoxReward() {
+    Log("test boxes");
+    main_timer* t = timers.get();
+    if (t == nullptr || !t->GetRewardUnlocked(TimerType::wood_boxes) || !wood_box_reward_window) {
+        return false;
+    }
+    OpenWoodBoxReward();
+    return true;
+}
+
+void map_main::OpenWoodBoxReward() {
+    SceneObject* window = wood_box_reward_window.get();
+    if (window == nullptr) {
+        return;
+    }
+    box_picked_ = false;
+    window->SetActive(true);
+    if (auto* anim = window->GetComponent<Animation>()) {
+        anim->Play("level_info_open");
+    }
+    // Every box closed again, its slot empty.
+    ResetBoxes(*window);
+    state = "wood_box_reward";
+    Sound(AudioType::window);
+}
+
+void map_main::GetWoodBoxReward(SceneObject* g) {
+    loading_manager* lm = Manager();
+    // One reward per opened window: a second tap, on this box or another, gives nothing.
+    if (state != "wood_box_reward" || box_picked_ || lm == nullptr) {
+        return;
+    }
+    box_picked_ = true;
+    const WoodBoxPrize prize = PrizeOf(lm->GetWoodBoxReward(g));
+    std::vector<ShoopBooster> reward{ShoopBooster{prize.type, "", 0, prize.count}};
+    if (shop* s = shop_scr.get()) {
+        // Granted as it is shown, in the shop's rewards window.
+        s->AddRewardsFromBilling(std::move(reward));
+    } else {
+        lm->ChangeCounters([&reward](PlayerData& p) { return Credit(p, reward); });
+    }
+    StartTask(CloseWoodBoxRewardSoon());
+}
+
+ResumableTask map_main::CloseWoodBoxRewardSoon() {
+    // The box opens and shows what it held before the window goes.
+    co_await Wait(kBoxShownSeconds);
+    CloseWoodBoxReward();
+}
+
+void map_main::CloseWoodBoxReward() {
+    if (state != "wood_box_reward") {
+        return;
+    }
+    Log("Close boxes");
+    if (SceneObject* window = wood_box_reward_window.get()) {
+        auto* anim = window->GetComponent<Animation>();
+        if (anim == nullptr || !anim->Play("close")) {
+            window->SetActive(false);
+        }
+    }
+    Sound(AudioType::reward);
+    Sound(AudioType::window_close);
+    TestForEvents();
+}
+
+void map_main::OpenInventory() {
+    SceneObject* window = inventory_root.get();
+    if (state != "wait_input" || window == nullptr) {
+        return;
+    }
+    RefreshBoosters();
+    window->SetActive(true);
+    if (auto* anim = window->GetComponent<Animation>()) {
+        anim->Play("level_info_open");
+    }
+    state = "inventory";
+    Sound(AudioType::button);
+    Sound(AudioType::window);
+    analitics::SendEvent(GetEngine(), analytics_event::InventoryOpened(last_level));
+}
+
+void map_main::CloseInventory() {
+    if (state != "inventory") {
+        return;
+    }
+    state = "wait_input";
+    if (SceneObject* window = inventory_root.get()) {
+        auto* anim = window->GetComponent<Animation>();
+        if (anim == nullptr || !anim->Play("close")) {
+            window->SetActive(false);
+        }
+    }
+    Sound(AudioType::button);
+    Sound(AudioType::window_close);
 }
 
 } // namespace teatime

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/audio_type.h"
+#include "dialogs/dialog_tables.h"
 #include "map/map_gestures.h"
 #include "map/map_layout.h"
 #include "map/map_rules.h"
@@ -30,10 +31,12 @@
 namespace teatime {
 
 class Animation;
+class PrefsStore;
 class Camera;
 class SceneObject;
 class UiText;
 class audio_manager;
+class character_dialoges;
 class loading_manager;
 class localizator;
 class main_timer;
@@ -46,6 +49,8 @@ class map_main : public Component, public counters_view, public shop_screen {
   public:
     // Seconds the map waits after the lives window closed before it takes taps again.
     static constexpr float kInputWait = 0.2f;
+    // Seconds an opened wood box shows its reward before its window closes.
+    static constexpr float kBoxShownSeconds = 0.8f;
 
     std::vector<map_unit*> map_units; // refreshed by each lookup; not kept across frames
     Handle<Camera> cam;
@@ -108,6 +113,18 @@ class map_main : public Component, public counters_view, public shop_screen {
     int32_t map_coin_value = 10; // coins a three-star coin is worth
     float tap_slop = 28;        // canvas pixels a press may move and still be a tap
 
+    // The map's events. Which dialogue shows when a level is reached or in which run (each row once),
+    // and the levels (indices) at which the special offer shows, once each.
+    std::vector<MapDialoges> dialoges;
+    std::vector<int32_t> offer_levels{14, 29, 50};
+    Handle<character_dialoges> dialog_man;
+    ObjectRef wood_box_reward_window;
+    ObjectRef inventory_root;
+    Handle<UiText> hammer_count_text;
+    Handle<UiText> unstep_count_text;
+    Handle<UiText> cookie_count_text;
+    Handle<UiText> mix_count_text;
+
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
     void Start() override;
@@ -156,9 +173,31 @@ class map_main : public Component, public counters_view, public shop_screen {
 
     // The avatar stands at its node: the map takes input and runs its events.
     void MapCharacterAnimationEnd();
+    // In order: the special offer once at its levels, the wood box reward once its timer has run out,
+    // else the highest open level's window.
     void TestForEvents() override;
+    bool TestForOffers(int l);
+
+    // A dialogue for the open level `li` without stars, or for this run, while the map is built.
+    void TestForDialoges(int li);
+    // The dialogue is over: the map takes input again (and runs its events, if the avatar arrived
+    // meanwhile) 0.1 seconds later.
+    void DialogEnd(const std::string& s);
+    ResumableTask WaitForFrame(std::string s);
+
+    // The wood box reward: a window of boxes; the first box picked gives one reward.
+    bool TestWoodBoxReward();
+    void OpenWoodBoxReward();
+    void CloseWoodBoxReward();
+    void GetWoodBoxReward(SceneObject* g);
+    ResumableTask CloseWoodBoxRewardSoon();
+
+    // The inventory window: the in-level boosters the player owns.
+    void OpenInventory();
+    void CloseInventory();
 
   private:
+    PrefsStore* Prefs() const;
     loading_manager* Manager();
     void Sound(AudioType t);
     void BindChildren();
@@ -180,6 +219,10 @@ class map_main : public Component, public counters_view, public shop_screen {
     StartBoosterChoice choice_;
     PressTracker press_;
     int shown_lifes_ = -1;
+    // The avatar stands at its level; a dialogue shown while it walked holds the events until it ends.
+    bool arrived_ = false;
+    // A box of the open wood box window has been picked.
+    bool box_picked_ = false;
     int64_t shown_seconds_ = -1;
 };
 

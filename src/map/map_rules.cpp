@@ -153,4 +153,18 @@ std::vector<BoosterType> StartBoosterChoice::Taken() const {
     return taken;
 }
 
+std::string OfferKey(std::span<const int32_t> offer_levels, int32_t level) {
+    return std::find(offer_levels.begin(), offer_levels.end(), level) != offer_levels.end()
+               ? "offer" + std::to_string(level)
+               : std::string();
+}
+
+bool MapDialogShown(int32_t shown, size_t row) {
+    return row < kMapDialogRows && (static_cast<uint32_t>(shown) >> row & 1u) != 0;
+}
+
+int32_t WithMapDialogShown(int32_t shown, size_t row) {
+    return row < kMapDialogRows ? static_cast<int32_t>(static_cast<uint32_t>(shown) | 1u << row) : shown;
+}
+
 } // namespace teatime

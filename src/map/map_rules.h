@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,16 @@ std::string LivesTimerText(TimeSpan remaining);
 // per level however often the level is won again; it stays in the progress until it is picked up.
 // Returns whether the progress changed (and so must be saved).
 bool DropMapCoins(Map& progress, const MapLayout& layout, int nodes, int32_t coin_value);
+
+// The special offer shows once per install at each of `offer_levels` (level indices) when that level
+// is the highest open one; the preferences key "offer" + the index ("offer14") says it has been shown.
+// Empty when `level` is not an offer level.
+std::string OfferKey(std::span<const int32_t> offer_levels, int32_t level);
+
+// The map's dialogue rows already shown, kept under "MapDialog" as one bit per row (rows 0 to 30).
+inline constexpr size_t kMapDialogRows = 31;
+bool MapDialogShown(int32_t shown, size_t row);
+int32_t WithMapDialogShown(int32_t shown, size_t row);
 
 // The start boosters of the level window: cup, teapot, cookie (buttons 1 to 3).
 class StartBoosterChoice {

@@ -1,5 +1,6 @@
 #include "map/register.h"
 
+#include "map/box_reward_button.h"
 #include "map/map_camera.h"
 #include "map/map_character.h"
 #include "map/map_coin.h"
@@ -15,6 +16,7 @@ void RegisterMapComponents(Engine& engine) {
     engine.RegisterComponent<map_coin>("map_coin");
     engine.RegisterComponent<map_camera>("map_camera");
     engine.RegisterComponent<map_character>("map_character");
+    engine.RegisterComponent<box_reward_button>("box_reward_button");
 }
 
 } // namespace teatime

@@ -9,6 +9,8 @@
 #include "platform/files/resource_loader.h"
 #include "platform/log/debug_log.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/random/random.h"
+#include "platform/scene/scene_object.h"
 #include "platform/render/ui_image.h"
 #include "platform/scene/settings_reader.h"
 #include "progress/counters_view.h"
@@ -609,6 +611,25 @@ void loading_manager::ConnectFasebook() {
     if (auto* login = GetEngine().FindObjectOfType<social_login>(true)) {
         login->LoginToFB();
     }
+}
+
+WoodBoxRewars loading_manager::GetWoodBoxReward(SceneObject* g) {
+    Random* random = GetEngine().Get<Random>();
+    const int r = random != nullptr ? random->Range(0, kWoodBoxRewardCount) : 0;
+    if (SceneObject* slot = g != nullptr ? g->Parent() : nullptr) {
+        if (auto* image = slot->GetComponent<UiImage>();
+            image != nullptr && static_cast<size_t>(r) < wood_boxes_rewards_icos.size()) {
+            image->sprite = wood_boxes_rewards_icos[static_cast<size_t>(r)];
+            image->color = Color::White();
+        }
+    }
+    if (auto* anim = g != nullptr ? g->GetComponent<Animation>() : nullptr) {
+        anim->Play("open");
+    }
+    if (main_timer* t = Timers()) {
+        t->UseReward(TimerType::wood_boxes);
+    }
+    return static_cast<WoodBoxRewars>(r);
 }
 
 } // namespace teatime

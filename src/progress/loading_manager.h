@@ -21,6 +21,7 @@
 #include "progress/map_progress_file.h"
 #include "progress/map_records.h"
 #include "progress/player_data.h"
+#include "progress/wood_box_rewards.h"
 
 namespace teatime {
 
@@ -110,6 +111,10 @@ class loading_manager : public Component, public options_view {
     void AwakeAnimationEnd();
     const LevelSave& GetLevel(int i) const;
     void AddLevelBooster(BoosterType bt, int c);
+    // A wood box on the map is opened: the reward is drawn, the box's slot (its parent's image) shows
+    // the reward's icon, the box plays "open" and the wood box timer starts its next period. The reward
+    // is not granted here: the caller hands it to the player.
+    WoodBoxRewars GetWoodBoxReward(SceneObject* g);
     bool TryGetLevelBooster(BoosterType bt);
     void GetLevelBooster(BoosterType bt);
 

@@ -208,6 +208,7 @@ void shop::Awake() {
     get_reward_root = ObjectRef(self.FindChild("get_reward", true));
     get_reward_icos_root = ObjectRef(ChildOf(get_reward_root, "window/reward_icos"));
     offer13_root = ObjectRef(self.FindChild("offer", true));
+    offer_for_video_button = ObjectRef(ChildOf(offer13_root, "window/video"));
 
     if (engine.Get<store_sdk>() == nullptr) {
         own_store_ = std::make_unique<local_store>(engine, ChosenStoreMode(engine, store), LoadStoreCard(engine));
@@ -228,6 +229,7 @@ void shop::Awake() {
     RegisterOperation("GetReward", [this] { GetReward(); });
     RegisterOperation("CloseOffer13", [this] { CloseOffer13(); });
     RegisterOperation("BuyOffer", [this] { BuyOffer(); });
+    RegisterOperation("TryGetOfferForVideo", [this] { TryGetOfferForVideo(); });
 
     // Every window starts closed, whatever the scene left showing.
     for (const ObjectRef* window : {&boosters_buy_root, &curency_fast_buy_root, &lifes_shoop_window,
@@ -354,6 +356,7 @@ void shop::BuildOffer() {
         LayOut(items, {kRewardSpacing, 0.0f});
     }
     SetText(ComponentAt<UiText>(ChildOf(offer13_root, "window/buy/cost")), std::to_string(Prices().offer_cost));
+    SetText(ComponentAt<UiText>(ChildOf(offer13_root, "window/was/cost")), std::to_string(Prices().OfferValue()));
 }
 
 // ---- Operations ----
@@ -414,6 +417,9 @@ void shop::CloseOffer13() {
 }
 void shop::BuyOffer() {
     rules_->BuyOffer();
+}
+void shop::TryGetOfferForVideo() {
+    rules_->TryGetOfferForVideo();
 }
 void shop::RefreshMoney() {
     rules_->RefreshMoney();
@@ -595,6 +601,7 @@ void shop::ShowBalance(int32_t coins) {
 void shop::ShowVideoButtons(bool shown) {
     SetActive(life_for_video_button, shown);
     SetActive(coins_for_video_button, shown);
+    SetActive(offer_for_video_button, shown);
 }
 
 void shop::ShowStoreFailed(bool shown) {

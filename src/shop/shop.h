@@ -62,6 +62,7 @@ class shop : public Component,
     ObjectRef get_reward_root;
     ObjectRef get_reward_icos_root;
     ObjectRef offer13_root;
+    ObjectRef offer_for_video_button;
 
     // Scene settings. The prices ("boosters", "all_lifes_cost", "one_life_cost", "coin_packs",
     // "coins_for_video", "offer", "offer_cost") go to the rules, which keep them.
@@ -112,6 +113,7 @@ class shop : public Component,
     void OpenOffer13();
     void CloseOffer13();
     void BuyOffer();
+    void TryGetOfferForVideo();
 
     // The coin panel, shared by the map and the level screen: shown while the screen wants it or a shop
     // window that deals in coins is open.

@@ -1,6 +1,7 @@
 #include "shop/shop_rules.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace teatime {
@@ -252,6 +253,8 @@ void shop_rules::VideoAnswered(const std::string& state, bool result) {
         CloseLifesShop();
     } else if (state == kCoinsVideo) {
         AddRewardsFromBilling({ShoopBooster{BoosterType::money, "", 0, prices_.coins_for_video}});
+    } else if (state == kOfferVideo && IsOpen(ShopWindow::offer)) {
+        TakeOffer(0);
     }
 }
 
@@ -372,6 +375,7 @@ void shop_rules::OpenOffer13() {
     Open(ShopWindow::offer);
     events_.ShowCoinPanel(true);
     events_.ShowBalance(events_.Counters().money);
+    events_.ShowVideoButtons(events_.VideoReady());
     events_.PlaySound(AudioType::window);
 }
 
@@ -386,26 +390,53 @@ void shop_rules::CloseOffer13() {
     events_.OfferClosed();
 }
 
+bool shop_rules::TakeOffer(int32_t cost) {
+    const bool taken = events_.ChangeCounters([&](PlayerData& p) {
+        if (cost < 0 || p.money < cost) {
+            return false;
+        }
+        p.money -= cost;
+        return Credit(p, prices_.offer);
+    });
+    if (!taken) {
+        return false;
+    }
+    rewards_ = prices_.offer;
+    OpenRewards();
+    CloseOffer13();
+    return true;
+}
+
 void shop_rules::BuyOffer() {
     operation op(*this);
     events_.PlaySound(AudioType::button);
     if (!IsOpen(ShopWindow::offer) || prices_.offer.empty()) {
         return;
     }
-    const bool bought = events_.ChangeCounters([&](PlayerData& p) {
-        if (prices_.offer_cost < 0 || p.money < prices_.offer_cost) {
-            return false;
-        }
-        p.money -= prices_.offer_cost;
-        return Credit(p, prices_.offer);
-    });
-    if (!bought) {
+    if (!TakeOffer(prices_.offer_cost)) {
         OpenCyrensyShop();
-        return;
     }
-    rewards_ = prices_.offer;
-    OpenRewards();
-    CloseOffer13();
+}
+
+void shop_rules::TryGetOfferForVideo() {
+    operation op(*this);
+    events_.PlaySound(AudioType::button);
+    if (IsOpen(ShopWindow::offer) && !prices_.offer.empty()) {
+        events_.AskVideo(kOfferVideo);
+    }
+}
+
+int32_t ShopPrices::OfferValue() const {
+    int64_t value = 0;
+    for (const ShoopBooster& item : offer) {
+        if (item.type == BoosterType::money) {
+            value += item.count;
+        } else if (const ShoopBooster* pack = FindPack(boosters, item.type); pack != nullptr && pack->count > 0) {
+            // Rounded up: the packs are not sold by the piece.
+            value += (static_cast<int64_t>(pack->cost) * item.count + pack->count - 1) / pack->count;
+        }
+    }
+    return static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX));
 }
 
 } // namespace teatime

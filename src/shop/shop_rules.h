@@ -80,9 +80,14 @@ struct ShopPrices {
     std::vector<CoinPack> coin_packs;
     // Coins a rewarded video gives in the coin shop.
     int32_t coins_for_video = 10;
-    // The special offer: what it holds, for `offer_cost` coins.
+    // The special offer: what it holds (boosters and coins), for `offer_cost` coins or for a rewarded
+    // video.
     std::vector<ShoopBooster> offer;
     int32_t offer_cost = 0;
+
+    // What the offer's contents would cost bought pack by pack (coins count as themselves): the price
+    // the offer window shows struck through.
+    int32_t OfferValue() const;
 };
 
 // The price table row that sells `type` (the last when several do), or null.
@@ -96,6 +101,7 @@ class shop_rules {
   public:
     static constexpr const char* kLifeVideo = "life";
     static constexpr const char* kCoinsVideo = "coins";
+    static constexpr const char* kOfferVideo = "offer";
 
     shop_rules(ShopPrices prices, shop_events& events);
 
@@ -140,6 +146,7 @@ class shop_rules {
     void OpenOffer13();
     void CloseOffer13();
     void BuyOffer();
+    void TryGetOfferForVideo();
 
   private:
     // Every public operation runs inside one: when the last window over the screen closes, the
@@ -150,6 +157,8 @@ class shop_rules {
     void Close(ShopWindow window);
     void OpenFastBuy();
     void OpenRewards();
+    // Credits the offer for `cost` coins (0 after a video); false, changing nothing, when short of coins.
+    bool TakeOffer(int32_t cost);
     bool BuyLives(int32_t cost, int32_t lives, std::string (*event)(int32_t, analytics_event::ShopPlace));
     void Send(std::string name) { events_.SendEvent(name); }
 

@@ -40,7 +40,15 @@ class recorder : public board_model_events {
         log.push_back("fruit " + std::to_string(type) + " " + Pos(at));
     }
 
+    void ElementKilled(const FieldElement&) override { ++killed; }
+    void Sound(AudioType sound) override { sounds.push_back(sound); }
+    void StepUsed() override { ++steps_used; }
+
     static std::string Pos(GridPos p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
+
+    int killed = 0;
+    int steps_used = 0;
+    std::vector<AudioType> sounds;
 
     std::vector<std::string> log;
     std::map<uint32_t, int> steps;
@@ -75,6 +83,13 @@ struct ModelFixture {
             }
         }
         return -1;
+    }
+    // One frame as the scene runs it: the board's clock (its sequences), then the settling and the moves.
+    void TurnFrame() {
+        model.AdvanceClock(kFrame);
+        model.BeginFrame();
+        model.SettleFrame();
+        model.StepMoves(kFrame);
     }
     int32_t TypeAt(int32_t x, int32_t y) const {
         const FieldCell& c = model.Cell(GridPos{x, y});
@@ -360,6 +375,75 @@ TEST(BoardModel, ANewBoardEndsTheSequencesOfTheOldOne) {
         f.model.AdvanceClock(kFrame);
     }
     EXPECT_FALSE(resumed) << "the old board's cells are gone; the sequence must never touch them";
+}
+
+// A whole turn without a scene: the swap slides for five frames, then the line is cleared, the step spent,
+// and a fifth of a second later the board fills and settles into the next turn.
+TEST(BoardModel, ASwapThatMakesALineIsKeptAndTheBoardSettlesIntoTheNextTurn) {
+    ModelFixture f({"2 3 4 5", "3 4 5 6", "1 1 2 1"});
+    f.model.SetState(TurnState::wait_turn);
+    ASSERT_TRUE(f.model.Swap(GridPos{2, 0}, GridPos{3, 0}));
+    EXPECT_FALSE(f.model.Swap(GridPos{0, 0}, GridPos{1, 0})) << "one swap at a time";
+    for (int frame = 1; frame < 5; ++frame) {
+        f.TurnFrame();
+    }
+    EXPECT_EQ(f.TypeAt(2, 0), 2) << "still sliding";
+    EXPECT_EQ(f.events.killed, 0);
+    f.TurnFrame();
+    EXPECT_EQ(f.events.killed, 3) << "the three in a row go as the slide ends";
+    EXPECT_EQ(f.events.steps_used, 1);
+    EXPECT_EQ(f.TypeAt(3, 0), 2);
+    EXPECT_EQ(f.model.State(), TurnState::wait);
+    for (int frame = 0; frame < 12; ++frame) {
+        f.TurnFrame();
+    }
+    EXPECT_EQ(f.model.State(), TurnState::filling) << "the fill wait is twelve frames";
+    int frames = 0;
+    while (f.model.State() == TurnState::filling && frames < 300) {
+        f.TurnFrame();
+        ++frames;
+    }
+    EXPECT_LT(frames, 300);
+    EXPECT_NE(f.model.State(), TurnState::filling);
+    for (int32_t x = 0; x < 4; ++x) {
+        for (int32_t y = 0; y < 3; ++y) {
+            EXPECT_NE(f.TypeAt(x, y), 0) << "every cell is filled again";
+        }
+    }
+}
+
+TEST(BoardModel, ASwapThatMakesNoLineSlidesBackAndCostsNothing) {
+    ModelFixture f({"2 3 4 5", "3 4 5 6", "1 1 2 1"});
+    f.model.SetState(TurnState::wait_turn);
+    ASSERT_TRUE(f.model.Swap(GridPos{0, 2}, GridPos{1, 2}));
+    for (int frame = 0; frame < 5; ++frame) {
+        f.TurnFrame();
+    }
+    EXPECT_EQ(f.TypeAt(0, 2), 3) << "exchanged as the slide ends";
+    EXPECT_EQ(f.events.sounds, (std::vector<AudioType>{AudioType::empty_turn}));
+    for (int frame = 0; frame < 5; ++frame) {
+        f.TurnFrame();
+    }
+    EXPECT_EQ(f.TypeAt(0, 2), 2) << "and back after five more frames";
+    EXPECT_EQ(f.TypeAt(1, 2), 3);
+    EXPECT_EQ(f.events.steps_used, 0);
+    EXPECT_EQ(f.events.killed, 0);
+    for (int frame = 0; frame < 3 && f.model.State() != TurnState::wait_turn; ++frame) {
+        f.TurnFrame();
+    }
+    EXPECT_EQ(f.model.State(), TurnState::wait_turn) << "the board takes the next turn";
+}
+
+TEST(BoardModel, HeldTurnsWaitForTheStartBoosters) {
+    ModelFixture f({"2 3 4 5", "3 4 5 6", "1 1 2 1"});
+    f.model.HoldTurns();
+    f.model.SetState(TurnState::filling);
+    f.TurnFrame();
+    EXPECT_EQ(f.model.State(), TurnState::wait) << "settled, but the turn is held";
+    EXPECT_FALSE(f.model.Swap(GridPos{2, 0}, GridPos{3, 0}));
+    f.model.PlaceStartBoosters(LevelBoosters{true, false, false});
+    f.model.ReleaseTurns();
+    EXPECT_EQ(f.model.State(), TurnState::wait_turn);
 }
 
 } // namespace

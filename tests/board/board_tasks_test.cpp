@@ -33,6 +33,7 @@ const std::vector<TaskCase> kTasks{
     {"swap",
      [](BoardWorld& w) {
          w.Drag({3, 5}, {2, 5});
+         EXPECT_EQ(w.logic().State(), TurnState::wait) << "the slide is under way";
      }},
     {"swap back",
      [](BoardWorld& w) {
@@ -54,6 +55,14 @@ const std::vector<TaskCase> kTasks{
          w.world.RunFrames(4);
          EXPECT_EQ(w.logic().State(), TurnState::bonus) << "the lightning over the whole board is under way";
      }},
+    {"colour bomb",
+     [](BoardWorld& w) {
+         w.logic().GenerateBonusElements(Bonuse{0, 0, element_code::colour_bomb, bonus_code::colour_bomb}, false,
+                                         false);
+         w.Drag({0, 0}, {1, 0});
+         w.world.RunFrames(4);
+         EXPECT_EQ(w.logic().State(), TurnState::bonus) << "the lightning over one colour is under way";
+     }},
     {"conversion",
      [](BoardWorld& w) {
          w.logic().GenerateBonusElements(Bonuse{0, 0, element_code::colour_bomb, bonus_code::colour_bomb},
@@ -73,6 +82,15 @@ const std::vector<TaskCase> kTasks{
          w.reports().steps_left = 4;
          w.logic().LevelEnd();
          w.world.RunFrames(16);
+     }},
+    {"level-end firing",
+     [](BoardWorld& w) {
+         w.reports().steps_left = 1;
+         w.logic().LevelEnd();
+         // The one step has become a bonus (a fifth of a second); the bonuses now go off one by one.
+         w.world.RunFrames(6);
+         EXPECT_TRUE(w.logic().BoostersSpawned());
+         EXPECT_EQ(w.logic().State(), TurnState::filling) << "the bonuses are being fired";
      }},
     {"lose wait",
      [](BoardWorld& w) {

@@ -277,5 +277,27 @@ TEST(MapAvatarWalk, TwentyFiveMovesOverASecondLandingOnTheNode) {
     EXPECT_FALSE(walk.Advance(1 / 30.0f));
 }
 
+
+TEST(MapEventRules, OfferKeysNameTheirLevelAndOtherLevelsHaveNone) {
+    const std::vector<int32_t> levels{14, 29, 50, 71};
+    EXPECT_EQ(OfferKey(levels, 14), "offer14");
+    EXPECT_EQ(OfferKey(levels, 50), "offer50");
+    EXPECT_EQ(OfferKey(levels, 71), "offer71") << "a collection that grows adds offer levels to the scene";
+    EXPECT_EQ(OfferKey(levels, 15), "");
+    EXPECT_EQ(OfferKey(levels, -1), "");
+}
+
+TEST(MapEventRules, ShownMapDialoguesAreOneBitPerRow) {
+    int32_t shown = 0;
+    shown = WithMapDialogShown(shown, 2);
+    shown = WithMapDialogShown(shown, 30);
+    EXPECT_TRUE(MapDialogShown(shown, 2));
+    EXPECT_TRUE(MapDialogShown(shown, 30));
+    EXPECT_FALSE(MapDialogShown(shown, 0));
+    EXPECT_FALSE(MapDialogShown(shown, 3));
+    EXPECT_GE(shown, 0) << "stored as a non-negative number";
+    EXPECT_EQ(WithMapDialogShown(shown, kMapDialogRows), shown) << "rows beyond the store change nothing";
+}
+
 } // namespace
 } // namespace teatime

@@ -36,11 +36,18 @@ Map Won(std::initializer_list<int> stars) {
 
 class ShippedMap : public ::testing::Test {
   protected:
+    static constexpr int32_t kWoodBoxPeriodMs = 240 * 60 * 1000;
+    static constexpr int32_t kAllMapDialogsShown = 0x7fffffff;
+
     // Opens the map on `progress` with these preferences, after the lobby; `with_shop`: with the
     // lobby's shop.
     void Open(const Map& progress, std::map<std::string, int32_t> prefs = {}, bool with_shop = true) {
         ASSERT_TRUE(SaveMapProgress(game.folder / "save.sav", progress, nullptr));
         prefs.emplace("FirstSesion", 1);
+        // Unless a test says otherwise, the map's events come down to the level window: the wood box
+        // was opened a moment ago and every map dialogue has been shown.
+        prefs.emplace("wood_boxes", kWoodBoxPeriodMs);
+        prefs.emplace("MapDialog", kAllMapDialogsShown);
         game.Seed(prefs);
         game.before_load = [this](Engine& engine) { engine.Provide(&resources); };
         game.lobby_file = std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "lobby.json";

@@ -418,5 +418,40 @@ TEST_F(ShopRules, TheOfferIsBoughtWithCoinsOrSendsThePlayerToTheCoinShop) {
     EXPECT_TRUE(rules.IsOpen(ShopWindow::offer));
 }
 
+
+TEST_F(ShopRules, TheOfferForAVideoGrantsItOnceTheVideoRewardsAndOnlyWhileItIsOpen) {
+    const PlayerData before = world.counters;
+    rules.TryGetOfferForVideo();
+    EXPECT_TRUE(world.videos_asked.empty()) << "no offer window, no video";
+    rules.OpenOffer13();
+    rules.TryGetOfferForVideo();
+    ASSERT_EQ(world.videos_asked, std::vector<std::string>{shop_rules::kOfferVideo});
+    rules.VideoAnswered(shop_rules::kOfferVideo, false);
+    EXPECT_EQ(world.counters, before) << "a video skipped grants nothing";
+    EXPECT_TRUE(rules.IsOpen(ShopWindow::offer));
+    rules.VideoAnswered(shop_rules::kOfferVideo, true);
+    EXPECT_EQ(world.counters.money, before.money) << "no coins taken";
+    EXPECT_EQ(world.counters.hammer_count, before.hammer_count + 2);
+    EXPECT_EQ(world.counters.level_cups, before.level_cups + 1);
+    EXPECT_TRUE(rules.IsOpen(ShopWindow::rewards));
+    EXPECT_FALSE(rules.IsOpen(ShopWindow::offer));
+    // A second answer for the same video, the offer gone: nothing more.
+    const PlayerData granted = world.counters;
+    rules.VideoAnswered(shop_rules::kOfferVideo, true);
+    EXPECT_EQ(world.counters, granted);
+}
+
+TEST(ShopPricesTest, TheOfferIsWorthItsContentsAtThePackPrices) {
+    ShopPrices prices;
+    prices.boosters = {{BoosterType::hammer, "", 30, 3}, {BoosterType::max, "", 25, 2},
+                       {BoosterType::level_teapot, "", 25, 2}};
+    prices.offer = {{BoosterType::hammer, "", 0, 3}, {BoosterType::max, "", 0, 2},
+                    {BoosterType::level_teapot, "", 0, 1}, {BoosterType::money, "", 0, 50}};
+    // 30 + 25 + 13 (half a pack, rounded up) + 50 coins.
+    EXPECT_EQ(prices.OfferValue(), 118);
+    prices.offer.push_back({BoosterType::cookie, "", 0, 1}); // no pack sells it: worth nothing here
+    EXPECT_EQ(prices.OfferValue(), 118);
+}
+
 } // namespace
 } // namespace teatime

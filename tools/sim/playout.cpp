@@ -396,11 +396,10 @@ PlayoutResult Play(const PlayoutOptions& options) {
         }
     };
     const auto settled = [&] { return input.empty() && LevelAtRest(engine, *logic, *gui); };
-    // The level screen places the start boosters, or opens the level's dialogue, when its opening camera
-    // move ends, and the board takes turns before that. A player given start boosters sees them land
-    // before the first move, and one greeted by a dialogue reads it first; so does the bot. Otherwise it
-    // moves at the first turn, as it always has.
-    bool boosters_due = options.boosters != LevelBoosters{} || window != nullptr;
+    // The level screen opens the level's dialogue when its opening camera move ends, and the board takes
+    // turns before that. A player greeted by a dialogue reads it first; so does the bot. Otherwise it moves
+    // at the first turn, as it always has (start boosters hold the board's first turn themselves).
+    bool dialogue_due = window != nullptr;
     const auto opening = [&] {
         const Camera* camera = engine.MainCamera();
         const Animation* clip = camera != nullptr ? camera->GetComponent<Animation>() : nullptr;
@@ -451,8 +450,8 @@ PlayoutResult Play(const PlayoutOptions& options) {
         if (LevelOver(*gui)) {
             break;
         }
-        if (boosters_due && !opening()) {
-            boosters_due = false;
+        if (dialogue_due && !opening()) {
+            dialogue_due = false;
         }
         // A dialogue line is tapped away a second after it comes up, unless a recording taps for itself.
         if (window != nullptr && options.replay == nullptr && window->CanTap() && input.empty()) {
@@ -468,7 +467,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
         }
         // Once the goal is complete the board turns the steps left into bonuses and opens the win window.
         if (logic->State() != TurnState::wait_turn || !input.empty() || gui->state != "game" ||
-            logic->LevelWon() || boosters_due) {
+            logic->LevelWon() || dialogue_due) {
             if (++busy_frames > options.max_busy_frames) {
                 result.violations.push_back("frame " + std::to_string(engine.FrameCount()) +
                                             ": the board is still \"" + std::string(logic->StateName()) +

@@ -314,6 +314,7 @@ TEST(SimTrace, StartBoostersLandBeforeTheFirstMove) {
             options.trace = &out;
             Play(options);
             std::vector<nlohmann::json> placed;
+            bool turn_taken_before_boosters = false;
             std::istringstream lines(out.str());
             for (std::string line; std::getline(lines, line);) {
                 const nlohmann::json e = nlohmann::json::parse(line);
@@ -323,7 +324,12 @@ TEST(SimTrace, StartBoostersLandBeforeTheFirstMove) {
                 if (e.at("ev") == "bonus") {
                     placed.push_back(e);
                 }
+                // The board itself holds its first turn until the boosters are on it.
+                if (e.at("ev") == "state" && e.at("state") == "wait_turn" && placed.size() < c.kinds.size()) {
+                    turn_taken_before_boosters = true;
+                }
             }
+            EXPECT_FALSE(turn_taken_before_boosters) << out.str().substr(0, 400);
             ASSERT_THAT(placed, SizeIs(c.kinds.size()));
             for (size_t i = 0; i < placed.size(); ++i) {
                 const auto [type, bonus] = c.kinds[i];

@@ -43,11 +43,20 @@ class recorder : public board_model_events {
     void ElementKilled(const FieldElement&) override { ++killed; }
     void Sound(AudioType sound) override { sounds.push_back(sound); }
     void StepUsed() override { ++steps_used; }
+    void Bolt(int32_t, GridPos, GridPos to) override { bolts.push_back(to); }
+    void BoltsGone(int32_t) override { ++bolts_gone; }
+    int32_t StepsLeft() const override { return steps_left; }
+    void StepTakenOff() override { --steps_left; }
+    void WinSettled() override { ++wins; }
 
     static std::string Pos(GridPos p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
 
     int killed = 0;
     int steps_used = 0;
+    std::vector<GridPos> bolts;
+    int bolts_gone = 0;
+    int32_t steps_left = 0;
+    int wins = 0;
     std::vector<AudioType> sounds;
 
     std::vector<std::string> log;
@@ -432,6 +441,57 @@ TEST(BoardModel, ASwapThatMakesNoLineSlidesBackAndCostsNothing) {
         f.TurnFrame();
     }
     EXPECT_EQ(f.model.State(), TurnState::wait_turn) << "the board takes the next turn";
+}
+
+// The colour bomb swapped with a colour: a bolt every three frames to each element of that colour, a
+// linger of six frames, then they go together with the bomb; the board fills three frames later.
+TEST(BoardModel, AColourBombsLightningTakesItsColourBoltByBolt) {
+    ModelFixture f({"2 3 4 5", "3 4 5 6", "1 3 2 4"});
+    f.model.PlaceBonus(Bonuse{0, 0, element_code::colour_bomb, bonus_code::colour_bomb}, false, false);
+    f.model.SetState(TurnState::wait_turn);
+    ASSERT_TRUE(f.model.Swap(GridPos{0, 0}, GridPos{1, 0}));
+    EXPECT_EQ(f.model.State(), TurnState::bonus) << "the pair goes off where it stands";
+    const std::vector<GridPos> threes{{0, 1}, {1, 0}, {1, 2}};
+    EXPECT_EQ(f.events.bolts, (std::vector<GridPos>{threes[0]})) << "the first bolt at once";
+    for (int frame = 0; frame < 6; ++frame) {
+        f.TurnFrame();
+    }
+    EXPECT_EQ(f.events.bolts, threes) << "one bolt every three frames, column by column";
+    EXPECT_EQ(f.events.killed, 0);
+    for (int frame = 0; frame < 9; ++frame) {
+        f.TurnFrame();
+    }
+    EXPECT_EQ(f.events.killed, 4) << "the three and the bomb, after the bolts linger";
+    EXPECT_GE(f.events.bolts_gone, 1);
+    EXPECT_EQ(f.model.State(), TurnState::wait);
+    for (int frame = 0; frame < 15; ++frame) {
+        f.TurnFrame();
+    }
+    EXPECT_FALSE(f.model.BonusesAtWork());
+    EXPECT_EQ(f.model.State(), TurnState::filling) << "three frames to end, then the fill wait";
+}
+
+// A won level turns each step left into a line bonus, a fifth of a second apart, fires them, and once
+// the board has settled with no step left the win window opens.
+TEST(BoardModel, AWonLevelSpendsItsStepsOnBonusesThenOpensTheWin) {
+    ModelFixture f({"2 3 4 5", "3 4 5 6", "1 3 2 4"});
+    f.model.SetState(TurnState::wait_turn);
+    f.events.steps_left = 2;
+    f.model.LevelEnd();
+    EXPECT_EQ(f.model.State(), TurnState::wait_spawn_boosters);
+    for (int frame = 0; frame < 12; ++frame) {
+        f.TurnFrame();
+    }
+    EXPECT_EQ(f.events.steps_left, 1) << "the first step becomes a bonus after twelve frames";
+    for (int frame = 0; frame < 12; ++frame) {
+        f.TurnFrame();
+    }
+    EXPECT_EQ(f.events.steps_left, 0);
+    EXPECT_TRUE(f.model.BoostersSpawned());
+    for (int frame = 0; frame < 600 && f.events.wins == 0; ++frame) {
+        f.TurnFrame();
+    }
+    EXPECT_EQ(f.events.wins, 1) << "the win window once the fired board has settled";
 }
 
 TEST(BoardModel, HeldTurnsWaitForTheStartBoosters) {

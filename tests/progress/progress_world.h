@@ -13,7 +13,9 @@
 #include "game/register.h"
 #include "platform/device/device.h"
 #include "platform/files/data_directories.h"
+#include "platform/files/resource_loader.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/settings/settings.h"
 #include "progress/loading_manager.h"
 #include "progress/main_timer.h"
 #include "support/headless_world.h"
@@ -122,6 +124,30 @@ class ProgressGame {
     std::unique_ptr<PrefsStore> prefs;
     files::DataDirectories dirs;
     std::unique_ptr<Device> device;
+};
+
+// The game on its shipped scenes: the lobby, then the map, with the game's files and the run's
+// settings (what the command line would give) handed to every start.
+class ShippedGame {
+  public:
+    ProgressGame game;
+    Settings run;
+    files::ResourceLoader resources{{std::filesystem::path(TEATIME_ASSETS_DIR)}};
+
+    // One start in the shipped lobby, a couple of frames in.
+    void Start() {
+        game.before_load = [this](Engine& engine) {
+            engine.Provide(&resources);
+            engine.Provide(&run);
+        };
+        game.lobby_file = std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "lobby.json";
+        game.Run();
+        game.world->RunFrames(2);
+    }
+    void OpenMap() {
+        game.world->LoadSceneFile("map", std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "map.json");
+        game.world->RunFrames(3);
+    }
 };
 
 } // namespace teatime::testing

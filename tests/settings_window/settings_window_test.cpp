@@ -27,22 +27,12 @@ namespace {
 
 const std::filesystem::path kAssets = TEATIME_ASSETS_DIR;
 
-class SettingsWindow : public ::testing::Test {
+class SettingsWindow : public ::testing::Test, protected ShippedGame {
   protected:
     void Start(std::map<std::string, int32_t> prefs = {}) {
         prefs.emplace("FirstSesion", 1);
         game.Seed(prefs);
-        game.before_load = [this](Engine& engine) {
-            engine.Provide(&resources);
-            engine.Provide(&run);
-        };
-        game.lobby_file = kAssets / "scenes" / "lobby.json";
-        game.Run();
-        game.world->RunFrames(2);
-    }
-    void OpenMap() {
-        game.world->LoadSceneFile("map", kAssets / "scenes" / "map.json");
-        game.world->RunFrames(3);
+        ShippedGame::Start();
     }
     // The first level, played until the board waits for a turn.
     void OpenLevel() {
@@ -78,9 +68,6 @@ class SettingsWindow : public ::testing::Test {
     }
     bool Checked(const std::string& row) { return Part("root/window/" + row + "/box/check").ActiveSelf(); }
 
-    ProgressGame game;
-    Settings run;
-    files::ResourceLoader resources{{kAssets}};
 };
 
 TEST_F(SettingsWindow, EveryChoiceIsKeptAcrossARestart) {

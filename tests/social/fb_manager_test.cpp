@@ -21,24 +21,12 @@
 namespace teatime::testing {
 namespace {
 
-const std::filesystem::path kAssets = TEATIME_ASSETS_DIR;
-
-class SocialLogin : public ::testing::Test {
+class SocialLogin : public ::testing::Test, protected ShippedGame {
   protected:
     // One start of the game in the shipped lobby, the stand-in answering as `mode` says ("--social").
     void Start(const std::string& mode = "ask") {
         run.options["social"] = mode;
-        game.before_load = [this](Engine& engine) {
-            engine.Provide(&resources);
-            engine.Provide(&run);
-        };
-        game.lobby_file = kAssets / "scenes" / "lobby.json";
-        game.Run();
-        game.world->RunFrames(2);
-    }
-    void OpenMap() {
-        game.world->LoadSceneFile("map", kAssets / "scenes" / "map.json");
-        game.world->RunFrames(3);
+        ShippedGame::Start();
     }
 
     Engine& engine() { return game.world->engine; }
@@ -74,9 +62,6 @@ class SocialLogin : public ::testing::Test {
         return all;
     }
 
-    ProgressGame game;
-    Settings run;
-    files::ResourceLoader resources{{kAssets}};
 };
 
 TEST_F(SocialLogin, TheCardSaysItIsAStandInAndLogsInWithThePickedPicture) {

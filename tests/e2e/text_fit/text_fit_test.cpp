@@ -230,11 +230,20 @@ TEST_F(TextFit, ComposedTextsFitInEveryLanguage) {
     auto game = Load("game", &game_scene);
     SceneObject* award = game->engine.Find("gui/awards/Text", true);
     ASSERT_NE(award, nullptr);
+    // The booster bar's help panel and a button's count.
+    SceneObject* booster_help = game->engine.Find("gui/game/booster_help/Text", true);
+    SceneObject* bar_count = game->engine.Find("gui/game/down/remove_element/count", true);
+    ASSERT_NE(booster_help, nullptr);
+    ASSERT_NE(bar_count, nullptr);
     std::vector<int32_t> award_words;
+    std::vector<int32_t> help_words;
     std::function<void(const json&)> find_award_words = [&](const json& object) {
         for (const json& component : object.value("components", json::array())) {
             if (component.contains("award_text_locs")) {
                 award_words = component.at("award_text_locs").get<std::vector<int32_t>>();
+            }
+            if (component.contains("booster_help_locs")) {
+                help_words = component.at("booster_help_locs").get<std::vector<int32_t>>();
             }
         }
         for (const json& child : object.value("children", json::array())) {
@@ -245,10 +254,12 @@ TEST_F(TextFit, ComposedTextsFitInEveryLanguage) {
         find_award_words(object);
     }
     ASSERT_EQ(award_words.size(), 4u);
+    ASSERT_EQ(help_words.size(), 4u);
 
     // Counts at their largest: lives, a start booster count.
     ExpectFits(*lives_count, "lives count", "5");
     ExpectFits(*booster_count, "start booster count", "88");
+    ExpectFits(*bar_count, "booster bar count", "88");
 
     // The shop's purchase window names the booster it offers and says what it does.
     json lobby_scene;
@@ -281,6 +292,9 @@ TEST_F(TextFit, ComposedTextsFitInEveryLanguage) {
         ExpectFits(*lives_time, "lives in " + file, words[2]);
         for (int32_t word : award_words) {
             ExpectFits(*award, "award banner in " + file, words[static_cast<size_t>(word)]);
+        }
+        for (int32_t word : help_words) {
+            ExpectFits(*booster_help, "booster bar help in " + file, words[static_cast<size_t>(word)]);
         }
         for (const auto& [name, about] : booster_words) {
             ExpectFits(*booster_title, "booster name in " + file, words[static_cast<size_t>(name)]);

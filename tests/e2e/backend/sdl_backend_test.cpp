@@ -154,6 +154,34 @@ TEST_F(SdlBackendTest, TouchesBecomeTouchesOnlyAndLandInPixels) {
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::ended);
 }
 
+// A swipe made while a frame took long waits whole in the queue: the game must still see the press where
+// the button went down, then the drag, then the release, or the swipe turns into a tap.
+TEST_F(SdlBackendTest, ASwipeQueuedDuringOneSlowFrameArrivesOverThreeFrames) {
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    PushMouseButton(0, 30, 40, true);
+    for (int x : {50, 70, 90}) {
+        move.motion.x = x;
+        move.motion.y = 40;
+        Push(move);
+    }
+    PushMouseButton(0, 90, 40, false);
+    PushKey(SDLK_ESCAPE, true);
+
+    Input input = Poll();
+    EXPECT_TRUE(input.GetMouseButtonDown(MouseButton::left));
+    EXPECT_FLOAT_EQ(input.MousePosition().x, 30.0f);
+
+    input = Poll();
+    EXPECT_TRUE(input.GetMouseButton(MouseButton::left));
+    EXPECT_FALSE(input.GetMouseButtonUp(MouseButton::left));
+    EXPECT_FLOAT_EQ(input.MousePosition().x, 90.0f);
+
+    input = Poll();
+    EXPECT_TRUE(input.GetMouseButtonUp(MouseButton::left));
+    EXPECT_TRUE(input.GetKeyDown(Key::escape));
+}
+
 TEST_F(SdlBackendTest, MouseButtonsAndKeysReachTheGame) {
     PushMouseButton(0, 30, 40, true);
     PushKey(SDLK_ESCAPE, true);

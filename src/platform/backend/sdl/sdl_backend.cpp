@@ -360,8 +360,31 @@ void SdlBackend::HandleWindowEvent(const SDL_Event& event) {
 void SdlBackend::PollInput(Input& input) {
     // While a replay feeds the input, the player's own pointer, keys and touches are read and dropped.
     const bool players_input = !input_source_;
+    // A press and a release each open a frame of their own, so that a quick swipe made while one frame
+    // takes long (press, moves and release all waiting in the queue) still reaches the game as a press,
+    // a drag and a release instead of a tap where the finger went down. What is left waits for the next
+    // frame's poll.
+    bool pointer_seen = false;
+    bool pressed = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    SDL_PumpEvents();
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        // The mouse events SDL makes from a finger are dropped below, so they split nothing.
+        const bool from_touch =
+            ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+             event.button.which == SDL_TOUCH_MOUSEID) ||
+            (event.type == SDL_MOUSEMOTION && event.motion.which == SDL_TOUCH_MOUSEID);
+        const bool press = !from_touch && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN);
+        const bool press_or_release =
+            press || (!from_touch && (event.type == SDL_MOUSEBUTTONUP || event.type == SDL_FINGERUP));
+        const bool pointer = press_or_release ||
+                             (!from_touch && (event.type == SDL_MOUSEMOTION || event.type == SDL_FINGERMOTION));
+        if (players_input && ((press_or_release && pointer_seen) || (pointer && pressed))) {
+            break;
+        }
+        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        pointer_seen = pointer_seen || pointer;
+        pressed = pressed || press;
         if (!players_input &&
             (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
              event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL || event.type == SDL_KEYDOWN ||

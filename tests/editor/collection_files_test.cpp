@@ -104,7 +104,8 @@ TEST(EditorSave, SavedThenLoadedGivesTheSameCollectionAndTheStreamOfTeatimeLevel
 }
 
 TEST(EditorSave, TheShippedCollectionIsWrittenBackAsItIsKept) {
-    // Saving the shipped collection unchanged leaves both files as they are in the repository.
+    // Saving the shipped collection unchanged leaves both files as they are in the repository, its
+    // tutorials included.
     const fs::path assets(TEATIME_ASSETS_DIR);
     const std::string json = ReadText(assets / "levels" / "collection.json");
     AllLevels levels;
@@ -118,8 +119,12 @@ TEST(EditorSave, TheShippedCollectionIsWrittenBackAsItIsKept) {
     const CollectionFolder folder = f.Open();
     const std::optional<AllLevels> loaded = folder.Load(&error);
     ASSERT_TRUE(loaded) << error;
+    ASSERT_FALSE(loaded->tutorials.empty()) << "the shipped collection teaches its first levels";
     ASSERT_TRUE(folder.Save(*loaded, kNoon, &error)) << error;
     EXPECT_EQ(ReadText(folder.JsonPath()), json);
+    const std::optional<AllLevels> again = folder.Load(&error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->tutorials, loaded->tutorials);
     EXPECT_EQ(ReadText(folder.BytesPath()), ReadText(assets / "Levels.bytes"));
 }
 

@@ -117,6 +117,10 @@ Vec2 AsAnchoredPosition(const SceneObject& child, Vec2 parent_local) {
 
 } // namespace
 
+std::string gui_manager::BoosterButtonPath(LevelBooster b) {
+    return std::string("game/down/") + kBoosterButtons[LevelBoosterIndex(b)];
+}
+
 void gui_manager::ReadSettings(SettingsReader& settings) {
     settings.Get("goal_animation_obj", goal_animation_obj);
     settings.Get("award_text_locs", award_text_locs);

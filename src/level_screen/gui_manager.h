@@ -62,6 +62,8 @@ class gui_manager : public board_reports,
     static constexpr float kNextStarWait = 0.5f;
     static constexpr int32_t kLivesForLeaving = teatime::kLivesForLeaving;
     static constexpr int32_t kLevelCompleteAward = 100;
+    // The bar's button of a booster, as a path from the level screen's interface ("game/down/...").
+    static std::string BoosterButtonPath(LevelBooster b);
 
     // One goal kind on the panel: its panel, its count text, its checkmark and the picture icons fly to.
     struct GoalSlot {

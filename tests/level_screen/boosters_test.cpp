@@ -47,20 +47,7 @@ class Boosters : public LevelScreenTest {
         p.hammer_count = p.unstep_count = p.black_cookie_count = p.mix_field_count = n;
         Gui().RefreshBoosters();
     }
-    static std::string Button(LevelBooster b) {
-        switch (b) {
-        case LevelBooster::hammer:
-            return "game/down/remove_element";
-        case LevelBooster::free_swap:
-            return "game/down/without_step";
-        case LevelBooster::black_cookie:
-            return "game/down/black_cookie";
-        case LevelBooster::mix:
-            return "game/down/mix_level";
-        }
-        return "";
-    }
-    void Press(LevelBooster b) { Click(Button(b)); }
+    void Press(LevelBooster b) { Click(gui_manager::BoosterButtonPath(b)); }
     Vec2 ScreenOf(GridPos p) const {
         return world.engine.MainCamera()->WorldToScreen(Board().CellPosition(p.x, p.y));
     }
@@ -91,9 +78,9 @@ class Boosters : public LevelScreenTest {
                               900);
     }
     int32_t Count(LevelBooster b) const { return Gui().BoosterCount(b); }
-    std::string CountText(LevelBooster b) const { return TextAt(Button(b) + "/count"); }
+    std::string CountText(LevelBooster b) const { return TextAt(gui_manager::BoosterButtonPath(b) + "/count"); }
     bool Tinted(LevelBooster b) const {
-        const auto* image = At(Button(b)).GetComponent<UiImage>();
+        const auto* image = At(gui_manager::BoosterButtonPath(b)).GetComponent<UiImage>();
         return image != nullptr && image->color.g == 0.0f && image->color.b == 0.0f;
     }
 

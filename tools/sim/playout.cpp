@@ -208,20 +208,6 @@ class trace_writer : public board_trace, public dialog_trace {
     Grid2D<int32_t> fired_;
 };
 
-const char* BoosterButtonPath(LevelBooster b) {
-    switch (b) {
-    case LevelBooster::hammer:
-        return "game/down/remove_element";
-    case LevelBooster::free_swap:
-        return "game/down/without_step";
-    case LevelBooster::black_cookie:
-        return "game/down/black_cookie";
-    case LevelBooster::mix:
-        return "game/down/mix_level";
-    }
-    return "";
-}
-
 std::string Describe(const ScriptedMove& m, size_t number) {
     const auto cell = [](GridPos p) { return std::to_string(p.x) + "," + std::to_string(p.y); };
     if (!m.booster) {
@@ -390,7 +376,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
     // A booster's button pressed and let go where the player would tap it, and a tap on a cell; both
     // found as the press is made, so that the opening camera move cannot shift them.
     const auto button_at = [gui](LevelBooster b) {
-        const SceneObject* button = gui->Object().FindChild(BoosterButtonPath(b), true);
+        const SceneObject* button = gui->Object().FindChild(gui_manager::BoosterButtonPath(b), true);
         const RectTransform* rect = button != nullptr ? button->GetRectTransform() : nullptr;
         return rect != nullptr ? rect->LocalToScreen(rect->LocalRect().Centre()) : Vec2{};
     };

@@ -78,7 +78,9 @@ class Boosters : public LevelScreenTest {
                               900);
     }
     int32_t Count(LevelBooster b) const { return Gui().BoosterCount(b); }
-    std::string CountText(LevelBooster b) const { return TextAt(gui_manager::BoosterButtonPath(b) + "/count"); }
+    std::string CountText(LevelBooster b) const {
+        return TextAt(gui_manager::BoosterButtonPath(b) + "/count");
+    }
     bool Tinted(LevelBooster b) const {
         const auto* image = At(gui_manager::BoosterButtonPath(b)).GetComponent<UiImage>();
         return image != nullptr && image->color.g == 0.0f && image->color.b == 0.0f;
@@ -96,7 +98,7 @@ class Boosters : public LevelScreenTest {
 TEST_F(Boosters, TheHammerIsArmedFromItsButtonAndPaidForWhenItsBlowLands) {
     for (const bool touch : {false, true}) {
         StartBoard();
-        const int32_t steps = Gui().steps;
+        const int32_t steps = Gui().GetSteps();
         Press(LevelBooster::hammer);
         EXPECT_EQ(Board().StateName(), "wait_remove_boster");
         EXPECT_TRUE(Tinted(LevelBooster::hammer));
@@ -113,7 +115,7 @@ TEST_F(Boosters, TheHammerIsArmedFromItsButtonAndPaidForWhenItsBlowLands) {
         EXPECT_FALSE(Tinted(LevelBooster::hammer));
         ASSERT_TRUE(Settle());
         EXPECT_FALSE(Shown("game/booster_help")) << "its out clip has hidden it";
-        EXPECT_EQ(Gui().steps, steps) << "a booster spends no step";
+        EXPECT_EQ(Gui().GetSteps(), steps) << "a booster spends no step";
         EXPECT_EQ(prefs.Get("Hammer", -1), 2) << "stored at once";
     }
 }
@@ -212,7 +214,7 @@ TEST_F(Boosters, TheFreeSwapStandsWithoutALineAndCostsNoStep) {
     Drag({1, 1}, {2, 1});
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Board().Cell(2, 1).element.get(), left) << "the swap stayed";
-    EXPECT_EQ(Gui().steps, 20);
+    EXPECT_EQ(Gui().GetSteps(), 20);
     EXPECT_EQ(Count(LevelBooster::free_swap), 0);
     EXPECT_FALSE(Tinted(LevelBooster::free_swap));
     EXPECT_TRUE(Board().GetUseStep());
@@ -253,7 +255,7 @@ TEST_F(Boosters, TheBlackCookieFiresAColourBombAtTheChosenColour) {
         }
     }
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Gui().steps, 20);
+    EXPECT_EQ(Gui().GetSteps(), 20);
 }
 
 TEST_F(Boosters, TheMixRegrowsTheBoardAtOnce) {
@@ -264,7 +266,7 @@ TEST_F(Boosters, TheMixRegrowsTheBoardAtOnce) {
     EXPECT_TRUE(analytics.Sent("E0G_AB_M"));
     EXPECT_FALSE(Gui().BoosterArmed(LevelBooster::mix));
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Gui().steps, 20);
+    EXPECT_EQ(Gui().GetSteps(), 20);
     EXPECT_TRUE(Board().Cell(kFruit.x, kFruit.y).element) << "the fruit stays";
 }
 

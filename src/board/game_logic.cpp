@@ -383,6 +383,11 @@ void game_logic::SelectItem(SceneObject* collider_object) {
     }
 }
 
+void game_logic::DropSelection() {
+    turn_first_grid_element_.reset();
+    HideSelector();
+}
+
 void game_logic::HideSelector() {
     if (selector_) {
         selector_->SetActive(false);

@@ -1239,6 +1239,9 @@ void gui_manager::ActivateMixField() {
 
 void gui_manager::PressBooster(LevelBooster b) {
     Play(AudioType::button);
+    if (game_logic* board = Board()) {
+        board->DropSelection();
+    }
     bar_.Press(b);
 }
 

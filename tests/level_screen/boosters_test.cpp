@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,44 @@ TEST_F(Boosters, NoBoosterIsTakenWhileTheBoardIsBusyInATutorialOrOnceTheLevelIsD
     StartBoard();
     Board().LevelLose();
     nothing_happens("once the steps are spent");
+}
+
+// A cell tapped before a press on the bar is not the first of a swap any more: the next tap on a
+// neighbour picks that neighbour instead of swapping the two (for the free swap: for nothing).
+TEST_F(Boosters, APressOnTheBarForgetsTheCellPickedBefore) {
+    constexpr GridPos kPicked{4, 4};
+    constexpr GridPos kNeighbour{4, 3};
+    struct Case {
+        const char* what;
+        std::vector<LevelBooster> presses;
+        // A hammer blow on a far cell before the board is tapped again.
+        bool blow = false;
+    };
+    for (const Case& c :
+         {Case{"hammer armed and put away", {LevelBooster::hammer, LevelBooster::hammer}},
+          Case{"hammer blow elsewhere", {LevelBooster::hammer}, true},
+          Case{"black cookie armed and put away", {LevelBooster::black_cookie, LevelBooster::black_cookie}},
+          Case{"free swap armed", {LevelBooster::free_swap}},
+          Case{"free swap armed and put away", {LevelBooster::free_swap, LevelBooster::free_swap}},
+          Case{"mix", {LevelBooster::mix}}}) {
+        SCOPED_TRACE(c.what);
+        StartBoard();
+        Tap(kPicked);
+        ASSERT_EQ(Board().Selected(), std::optional<GridPos>(kPicked));
+        for (const LevelBooster b : c.presses) {
+            Press(b);
+        }
+        EXPECT_FALSE(Board().Selected());
+        if (c.blow) {
+            Tap(GridPos{1, 6});
+        }
+        ASSERT_TRUE(Settle());
+        const int32_t steps = Gui().GetSteps();
+        Tap(kNeighbour);
+        EXPECT_EQ(Board().State(), TurnState::wait_turn) << "no swap started";
+        EXPECT_EQ(Board().Selected(), std::optional<GridPos>(kNeighbour));
+        EXPECT_EQ(Gui().GetSteps(), steps);
+    }
 }
 
 TEST_F(Boosters, ALevelWonWhileAHammerIsArmedEndsInTheWinWindowAndTheHammerIsKept) {

@@ -45,6 +45,8 @@ void game_logic::ReadSettings(SettingsReader& s) {
     s.Get("line_effect", line_effect_);
     s.Get("big_line_effect", big_line_effect_);
     s.Get("bomb_effect", bomb_effect_);
+    s.Get("charge_effect", charge_effect_);
+    s.Get("flash_effect", flash_effect_);
     s.Get("lighting_effect", lighting_effect_);
     s.Get("wood_effect", wood_effect_);
     s.Get("ice_effect", ice_effect_);
@@ -230,6 +232,7 @@ void game_logic::RemoveLevel() {
     model_.StopSequences();
     model_.SetState(TurnState::wait);
     turn_first_grid_element_.reset();
+    landed_.clear();
     Engine& engine = GetEngine();
     for (int32_t x = 0; x < max_x_; ++x) {
         for (int32_t y = 0; y < max_y_; ++y) {
@@ -309,8 +312,10 @@ void game_logic::Update() {
             }
         }
         model_.SettleFrame();
+        SquashLandings();
         // A pause holds every move where it is.
         model_.StepMoves(GetEngine().DeltaTime());
+        ShakeCamera();
     }
 }
 
@@ -540,6 +545,7 @@ void game_logic::ElementLanded(const FieldElement& element, GridPos at) {
     // The steps add up to the move only up to rounding; a resting element sits exactly on its cell.
     if (element_visual* visual = ElementView(element)) {
         visual->GetTransform().SetWorldPosition(CellPosition(at.x, at.y));
+        landed_.emplace_back(element.id, at);
     }
 }
 
@@ -688,13 +694,6 @@ void game_logic::Effect(ClearEffect effect, GridPos at) {
         break;
     }
     MakeEffectObject(*tmpl, CellPosition(at.x, at.y), 0.0f);
-}
-
-void game_logic::Effect(BonusEffect effect, GridPos at, float rotation) {
-    const TemplateRef& tmpl = effect == BonusEffect::line       ? line_effect_
-                              : effect == BonusEffect::big_line ? big_line_effect_
-                                                                : bomb_effect_;
-    MakeEffectObject(tmpl, CellPosition(at.x, at.y), rotation);
 }
 
 // With the player's reduced motion a cascade's fireworks are not shown; the board drew their cells all

@@ -350,14 +350,48 @@ void game_logic::SelectItem(SceneObject* collider_object) {
     if (collider_object == nullptr || model_.State() != TurnState::wait_turn) {
         return;
     }
-    grid_element* ge = collider_object->GetComponent<grid_element>();
-    if (ge == nullptr || !model_.Contains(GridPos{ge->x, ge->y}) ||
-        !CellNotEmptyAndTochable(model_.Cell(GridPos{ge->x, ge->y}))) {
-        return;
+    if (grid_element* ge = collider_object->GetComponent<grid_element>()) {
+        SelectCell(*ge);
+    }
+}
+
+bool game_logic::PressCell(GridPos at) {
+    if (pause_ || !model_.Contains(at)) {
+        return false;
+    }
+    switch (model_.State()) {
+    case TurnState::wait_turn:
+        if (grid_element* ge = CellView(at)) {
+            return SelectCell(*ge);
+        }
+        return false;
+    case TurnState::wait_remove_boster:
+        return RemoveAt(at);
+    case TurnState::wait_black_coockie:
+        return BlackCookieAt(at);
+    default:
+        return false;
+    }
+}
+
+void game_logic::DropPick() {
+    turn_first_grid_element_.reset();
+    HideSelector();
+}
+
+bool game_logic::CanPick(GridPos at) const {
+    if (!model_.Contains(at) || !CellNotEmptyAndTochable(model_.Cell(at))) {
+        return false;
     }
     // During a tutorial only the cells of the forced move can be picked.
-    if (const swap_filter* filter = swap_filter_.get(); filter != nullptr && !filter->TakesCell({ge->x, ge->y})) {
-        return;
+    const swap_filter* filter = swap_filter_.get();
+    return filter == nullptr || filter->TakesCell(at);
+}
+
+bool game_logic::SelectCell(grid_element& cell) {
+    grid_element* ge = &cell;
+    if (!CanPick(GridPos{ge->x, ge->y})) {
+        return false;
     }
     grid_element* first = turn_first_grid_element_.get();
     const auto mark = [&] {
@@ -369,23 +403,19 @@ void game_logic::SelectItem(SceneObject* collider_object) {
     if (first == nullptr) {
         mark();
         turn_first_grid_element_ = Handle<grid_element>(ge);
-        return;
+        return true;
     }
     if (first == ge) {
-        return;
+        return false;
     }
     if (!IsCellNeighbor(GridPos{first->x, first->y}, GridPos{ge->x, ge->y})) {
         turn_first_grid_element_ = Handle<grid_element>(ge);
         mark();
-        return;
+        return true;
     }
     const GridPos from{first->x, first->y};
     const GridPos to{ge->x, ge->y};
-    if (use_step_) {
-        Swap(from, to);
-    } else {
-        FreeSwap(from, to);
-    }
+    return use_step_ ? Swap(from, to) : FreeSwap(from, to);
 }
 
 void game_logic::HideSelector() {

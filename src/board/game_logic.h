@@ -123,6 +123,14 @@ class game_logic : public Component, private board_model_events {
     bool BlackCookieBoster(Vec2 screen_pos);
     // The press on the view of a cell (none: a press beside the board).
     void SelectItem(SceneObject* collider_object);
+    // A press on the cell at `at`, from the pointer or the keyboard's cursor: while the board waits for a
+    // swap it picks the cell, or swaps the picked neighbour with it; while a hammer or a black cookie is
+    // armed it is their target. False when the board took nothing (paused, busy, refused).
+    bool PressCell(GridPos at);
+    // The picked cell is let go, with its mark.
+    void DropPick();
+    // Whether a press could pick the cell's sweet now, the tutorial's filter asked.
+    bool CanPick(GridPos at) const;
     // The cell picked as the first of a swap, if any.
     std::optional<GridPos> Selected() const;
     // Seconds the board has waited for a swap since the last hint.
@@ -203,6 +211,7 @@ class game_logic : public Component, private board_model_events {
     void HintTimer();
     void HilightPosibleMoves(const std::vector<PossibleMove>& pms);
     void HideSelector();
+    bool SelectCell(grid_element& ge);
     // The view's own motion (game_logic_effects.cpp): nothing the board's rules or timing see.
     void MakeEffectPiece(EffectPiece piece, GridPos at, float rotation, float scale);
     void StartShake(float swing_in_cells);

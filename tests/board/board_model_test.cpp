@@ -384,6 +384,25 @@ TEST(BoardModel, AColourBombsLightningTakesItsColourBoltByBolt) {
     EXPECT_EQ(f.model.State(), TurnState::filling) << "three frames to end, then the fill wait";
 }
 
+// A colour bomb preset in the level is dealt as a colour bomb: swapped with a colour it goes off at once.
+TEST(BoardModel, APresetColourBombIsDealtAsAColourBomb) {
+    const LevelSave level = MakeLevel({"2 3 4 5", "3 4 5 6", "* 3 2 4"}, 6);
+    recorder events;
+    Random random(5);
+    board_model model{events};
+    model.Reset(level, random);
+    model.DealLevel(level);
+    const FieldCell& cell = model.Cell(GridPos{0, 0});
+    ASSERT_TRUE(cell.element);
+    EXPECT_EQ(cell.element->type, element_code::colour_bomb);
+    EXPECT_EQ(cell.element->bonus_type, bonus_code::colour_bomb);
+    EXPECT_EQ(model.Cell(GridPos{1, 0}).element->bonus_type, bonus_code::none);
+    model.SetState(TurnState::wait_turn);
+    ASSERT_TRUE(model.Swap(GridPos{0, 0}, GridPos{1, 0}));
+    EXPECT_EQ(model.State(), TurnState::bonus) << "it goes off where it stands";
+    EXPECT_EQ(events.bolts, (std::vector<GridPos>{{0, 1}})) << "the first bolt to a sweet of the swapped colour";
+}
+
 // A won level turns each step left into a line bonus, a fifth of a second apart, fires them, and once
 // the board has settled with no step left the win window opens.
 TEST(BoardModel, AWonLevelSpendsItsStepsOnBonusesThenOpensTheWin) {

@@ -78,6 +78,11 @@ bool board_cursor::TakeKey(KeyCommand command) {
             gui->Pause(false);
             return true;
         }
+        // On the window that asks whether to leave the level, Escape stays.
+        if (gui->State() == ScreenState::lose_life) {
+            gui->LoseLifeCancel();
+            return true;
+        }
         if (!InPlay()) {
             return false;
         }

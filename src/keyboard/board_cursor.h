@@ -4,7 +4,7 @@
 // (over holes); Space or Enter presses the cell under it as a tap does (it picks the sweet, or is the
 // target of an armed hammer or black cookie), and with a sweet picked a direction swaps it that way;
 // Escape or Space again lets the pick go, and Escape without a pick opens the pause window (and closes
-// it again). Every press goes through the board's own commands, so the tutorial's filter, the boosters
+// it again; on the window asking whether to leave the level it stays). Every press goes through the board's own commands, so the tutorial's filter, the boosters
 // and the pause hold apply as they do to the mouse. The cursor shows once a key is used, on the middle
 // of the board (or on the tutorial's sweet), and hides when the mouse or a finger is used.
 //

@@ -56,8 +56,16 @@ struct MoveTiming {
     float step_time = 0.001f;
 };
 
-// The effect objects a bonus leaves where it goes off (a clear's own effects are `ClearEffect`s).
-enum class BonusEffect : uint8_t { line, big_line, bomb };
+// What goes off when a bonus fires: a bonus's own code (`bonus_code::line_row`, `line_column`, `bomb`), or
+// one of these for a colour bomb and for two bonuses swapped together.
+namespace effect_kind {
+inline constexpr int32_t colour_bomb = 4;
+inline constexpr int32_t two_colour_bombs = 5;
+inline constexpr int32_t two_bombs = 6;
+inline constexpr int32_t two_lines = 7;
+inline constexpr int32_t colour_bomb_with_bonus = 8;
+inline constexpr int32_t line_with_bomb = 9;
+} // namespace effect_kind
 
 // What the model tells its view, in the order it happens. The rules' effects, sounds and goals have
 // nothing to show in a model without a view.
@@ -69,8 +77,10 @@ class board_model_events {
     // `count` units of `goal` (points for the score), flying from the cell at `at`.
     virtual void Goal(GoalType goal, int32_t count, GridPos at) { (void)goal, (void)count, (void)at; }
     virtual void Effect(ClearEffect effect, GridPos at) { (void)effect, (void)at; }
-    // A bonus's effect, centred on the cell at `at`, turned by `rotation` degrees.
-    virtual void Effect(BonusEffect effect, GridPos at, float rotation) { (void)effect, (void)at, (void)rotation; }
+    // A bonus goes off from `centre` as `kind` (see effect_kind), with the partner it was swapped with.
+    virtual void BonusFired(int32_t kind, GridPos centre, std::optional<GridPos> partner) {
+        (void)kind, (void)centre, (void)partner;
+    }
     // The obstacle of a cell went: it is now `open`, or `ice` after a wood box over ice broke.
     virtual void CellBecame(GridPos at, CellType type) { (void)at, (void)type; }
     // A clear hit the element: it plays its death, which takes it off the scene.

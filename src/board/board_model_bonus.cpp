@@ -25,16 +25,6 @@ constexpr float kConversionInterval = 0.1f; // between two conversions, and betw
 constexpr float kConversionPause = 1.1f;    // the converted bonuses shown before they fire
 constexpr float kTaskEndWait = 0.05f;
 
-// The effect kinds of FireBonus beyond a single bonus's own kind (1 to 4).
-namespace effect_kind {
-inline constexpr int32_t colour_bomb = 4;
-inline constexpr int32_t two_colour_bombs = 5;
-inline constexpr int32_t two_bombs = 6;
-inline constexpr int32_t two_lines = 7;
-inline constexpr int32_t colour_bomb_with_bonus = 8;
-inline constexpr int32_t line_with_bomb = 9;
-} // namespace effect_kind
-
 bool IsLineBonus(int32_t bonus_type) {
     return bonus_type == bonus_code::line_row || bonus_type == bonus_code::line_column;
 }
@@ -169,6 +159,7 @@ void board_model::FireBonus(GridPos centre, std::optional<GridPos> partner, int3
     if (trace_ != nullptr) {
         trace_->Fired(centre, kind);
     }
+    events_.BonusFired(kind, centre, partner);
     FieldCell& cell = Cell(centre);
     // Used up first, so that the clears below do not set them off again. The partner's bonus is read
     // before the centre's goes: a bomb from outside the board (the black cookie) has its target as both.
@@ -185,7 +176,6 @@ void board_model::FireBonus(GridPos centre, std::optional<GridPos> partner, int3
     switch (kind) {
     case bonus_code::line_row:
         for (int32_t x = 0; x < width; ++x) {
-            events_.Effect(BonusEffect::line, centre, 0.0f);
             DestroyElement(GridPos{x, centre.y});
         }
         SetGoal(GoalType::score, kLineBonusScore, centre);
@@ -193,14 +183,12 @@ void board_model::FireBonus(GridPos centre, std::optional<GridPos> partner, int3
         break;
     case bonus_code::line_column:
         for (int32_t y = 0; y < height; ++y) {
-            events_.Effect(BonusEffect::line, centre, 90.0f);
             DestroyElement(GridPos{centre.x, y});
         }
         SetGoal(GoalType::score, kLineBonusScore, centre);
         PlaySound(AudioType::line_exp);
         break;
     case bonus_code::bomb:
-        events_.Effect(BonusEffect::bomb, centre, 0.0f);
         ForEachCellWithin(cells_, centre, board_radius::square,
                           [&](FieldCell& target) { DestroyElement(GridPos{target.x, target.y}); });
         SetGoal(GoalType::score, kBombScore, centre);
@@ -221,10 +209,6 @@ void board_model::FireBonus(GridPos centre, std::optional<GridPos> partner, int3
         break;
     }
     case effect_kind::two_bombs:
-        events_.Effect(BonusEffect::bomb, centre, 0.0f);
-        if (partner) {
-            events_.Effect(BonusEffect::bomb, *partner, 0.0f);
-        }
         ForEachCellWithin(cells_, centre, board_radius::wide,
                           [&](FieldCell& target) { DestroyElement(GridPos{target.x, target.y}); });
         PlaySound(AudioType::teapot_exp);
@@ -232,8 +216,6 @@ void board_model::FireBonus(GridPos centre, std::optional<GridPos> partner, int3
         StartFillWait();
         break;
     case effect_kind::two_lines:
-        events_.Effect(BonusEffect::line, centre, 90.0f);
-        events_.Effect(BonusEffect::line, centre, 0.0f);
         for (int32_t x = 0; x < width; ++x) {
             DestroyElement(GridPos{x, centre.y});
         }
@@ -265,8 +247,6 @@ void board_model::FireBonus(GridPos centre, std::optional<GridPos> partner, int3
         break;
     }
     case effect_kind::line_with_bomb:
-        events_.Effect(BonusEffect::big_line, centre, 90.0f);
-        events_.Effect(BonusEffect::big_line, centre, 0.0f);
         // Everything within reach of the row and the column through the centre: three full rows and
         // three full columns.
         for (int32_t x = 0; x < width; ++x) {

@@ -45,6 +45,8 @@ void game_logic::ReadSettings(SettingsReader& s) {
     s.Get("line_effect", line_effect_);
     s.Get("big_line_effect", big_line_effect_);
     s.Get("bomb_effect", bomb_effect_);
+    s.Get("charge_effect", charge_effect_);
+    s.Get("flash_effect", flash_effect_);
     s.Get("lighting_effect", lighting_effect_);
     s.Get("wood_effect", wood_effect_);
     s.Get("ice_effect", ice_effect_);
@@ -230,6 +232,7 @@ void game_logic::RemoveLevel() {
     model_.StopSequences();
     model_.SetState(TurnState::wait);
     turn_first_grid_element_.reset();
+    landed_.clear();
     Engine& engine = GetEngine();
     for (int32_t x = 0; x < max_x_; ++x) {
         for (int32_t y = 0; y < max_y_; ++y) {
@@ -309,8 +312,10 @@ void game_logic::Update() {
             }
         }
         model_.SettleFrame();
+        SquashLandings();
         // A pause holds every move where it is.
         model_.StepMoves(GetEngine().DeltaTime());
+        ShakeCamera();
     }
 }
 
@@ -345,14 +350,48 @@ void game_logic::SelectItem(SceneObject* collider_object) {
     if (collider_object == nullptr || model_.State() != TurnState::wait_turn) {
         return;
     }
-    grid_element* ge = collider_object->GetComponent<grid_element>();
-    if (ge == nullptr || !model_.Contains(GridPos{ge->x, ge->y}) ||
-        !CellNotEmptyAndTochable(model_.Cell(GridPos{ge->x, ge->y}))) {
-        return;
+    if (grid_element* ge = collider_object->GetComponent<grid_element>()) {
+        SelectCell(*ge);
+    }
+}
+
+bool game_logic::PressCell(GridPos at) {
+    if (pause_ || !model_.Contains(at)) {
+        return false;
+    }
+    switch (model_.State()) {
+    case TurnState::wait_turn:
+        if (grid_element* ge = CellView(at)) {
+            return SelectCell(*ge);
+        }
+        return false;
+    case TurnState::wait_remove_boster:
+        return RemoveAt(at);
+    case TurnState::wait_black_coockie:
+        return BlackCookieAt(at);
+    default:
+        return false;
+    }
+}
+
+void game_logic::DropPick() {
+    turn_first_grid_element_.reset();
+    HideSelector();
+}
+
+bool game_logic::CanPick(GridPos at) const {
+    if (!model_.Contains(at) || !CellNotEmptyAndTochable(model_.Cell(at))) {
+        return false;
     }
     // During a tutorial only the cells of the forced move can be picked.
-    if (const swap_filter* filter = swap_filter_.get(); filter != nullptr && !filter->TakesCell({ge->x, ge->y})) {
-        return;
+    const swap_filter* filter = swap_filter_.get();
+    return filter == nullptr || filter->TakesCell(at);
+}
+
+bool game_logic::SelectCell(grid_element& cell) {
+    grid_element* ge = &cell;
+    if (!CanPick(GridPos{ge->x, ge->y})) {
+        return false;
     }
     grid_element* first = turn_first_grid_element_.get();
     const auto mark = [&] {
@@ -364,23 +403,19 @@ void game_logic::SelectItem(SceneObject* collider_object) {
     if (first == nullptr) {
         mark();
         turn_first_grid_element_ = Handle<grid_element>(ge);
-        return;
+        return true;
     }
     if (first == ge) {
-        return;
+        return false;
     }
     if (!IsCellNeighbor(GridPos{first->x, first->y}, GridPos{ge->x, ge->y})) {
         turn_first_grid_element_ = Handle<grid_element>(ge);
         mark();
-        return;
+        return true;
     }
     const GridPos from{first->x, first->y};
     const GridPos to{ge->x, ge->y};
-    if (use_step_) {
-        Swap(from, to);
-    } else {
-        FreeSwap(from, to);
-    }
+    return use_step_ ? Swap(from, to) : FreeSwap(from, to);
 }
 
 void game_logic::HideSelector() {
@@ -540,6 +575,7 @@ void game_logic::ElementLanded(const FieldElement& element, GridPos at) {
     // The steps add up to the move only up to rounding; a resting element sits exactly on its cell.
     if (element_visual* visual = ElementView(element)) {
         visual->GetTransform().SetWorldPosition(CellPosition(at.x, at.y));
+        landed_.emplace_back(element.id, at);
     }
 }
 
@@ -688,13 +724,6 @@ void game_logic::Effect(ClearEffect effect, GridPos at) {
         break;
     }
     MakeEffectObject(*tmpl, CellPosition(at.x, at.y), 0.0f);
-}
-
-void game_logic::Effect(BonusEffect effect, GridPos at, float rotation) {
-    const TemplateRef& tmpl = effect == BonusEffect::line       ? line_effect_
-                              : effect == BonusEffect::big_line ? big_line_effect_
-                                                                : bomb_effect_;
-    MakeEffectObject(tmpl, CellPosition(at.x, at.y), rotation);
 }
 
 // With the player's reduced motion a cascade's fireworks are not shown; the board drew their cells all

@@ -8,6 +8,7 @@
 #include "audio/audio_type.h"
 #include "board/board_model.h"
 #include "board/board_records.h"
+#include "board/bonus_effects.h"
 #include "platform/random/random.h"
 #include "platform/scene/component.h"
 #include "platform/scene/geometry.h"
@@ -122,6 +123,14 @@ class game_logic : public Component, private board_model_events {
     bool BlackCookieBoster(Vec2 screen_pos);
     // The press on the view of a cell (none: a press beside the board).
     void SelectItem(SceneObject* collider_object);
+    // A press on the cell at `at`, from the pointer or the keyboard's cursor: while the board waits for a
+    // swap it picks the cell, or swaps the picked neighbour with it; while a hammer or a black cookie is
+    // armed it is their target. False when the board took nothing (paused, busy, refused).
+    bool PressCell(GridPos at);
+    // The picked cell is let go, with its mark.
+    void DropPick();
+    // Whether a press could pick the cell's sweet now, the tutorial's filter asked.
+    bool CanPick(GridPos at) const;
     // The cell picked as the first of a swap, if any.
     std::optional<GridPos> Selected() const;
     // Seconds the board has waited for a swap since the last hint.
@@ -160,7 +169,7 @@ class game_logic : public Component, private board_model_events {
     void Sound(AudioType sound) override;
     void Goal(GoalType goal, int32_t count, GridPos at) override;
     void Effect(ClearEffect effect, GridPos at) override;
-    void Effect(BonusEffect effect, GridPos at, float rotation) override;
+    void BonusFired(int32_t kind, GridPos centre, std::optional<GridPos> partner) override;
     void CellBecame(GridPos at, CellType type) override;
     void ElementKilled(const FieldElement& element) override;
     void ElementRepainted(const FieldElement& element) override;
@@ -202,6 +211,13 @@ class game_logic : public Component, private board_model_events {
     void HintTimer();
     void HilightPosibleMoves(const std::vector<PossibleMove>& pms);
     void HideSelector();
+    bool SelectCell(grid_element& ge);
+    // The view's own motion (game_logic_effects.cpp): nothing the board's rules or timing see.
+    void MakeEffectPiece(EffectPiece piece, GridPos at, float rotation, float scale);
+    void StartShake(float swing_in_cells);
+    void ShakeCamera();
+    // Sweets that ended a move last frame and did not go on falling squash as they land.
+    void SquashLandings();
 
     // Scene content: templates and pictures (sprite names).
     float cells_offcet_ = 5.0f;
@@ -219,9 +235,11 @@ class game_logic : public Component, private board_model_events {
     std::vector<std::string> cells_icos_; // ice, cookie, wood box, wood box over ice, blot
     // A level to play when no level screen hands one over: a level JSON resource ("levels/first").
     std::string level_resource_;
-    TemplateRef destroy_effect_, line_effect_, big_line_effect_, bomb_effect_, lighting_effect_, wood_effect_,
-        ice_effect_, cookie_effect_, cartoon_box_effect_, cake_box_effect_, blot_effect_,
-        fireworcks_;
+    // A line bonus's beam, the wide beam of a line with a bomb, a bomb's blast, a colour bomb's charge and the
+    // flash of two colour bombs.
+    TemplateRef line_effect_, big_line_effect_, bomb_effect_, charge_effect_, flash_effect_;
+    TemplateRef destroy_effect_, lighting_effect_, wood_effect_, ice_effect_, cookie_effect_, cartoon_box_effect_,
+        cake_box_effect_, blot_effect_, fireworcks_;
 
     // Found on the scene.
     Handle<Camera> cam_;
@@ -252,6 +270,12 @@ class game_logic : public Component, private board_model_events {
     bool timing_read_ = false; // the element template's move timing has been handed to the model
     bool bound_ = false;
     std::optional<Random> own_random_; // when the game provides no shared random source
+    // The screen's shake: seconds left of it, its first swing in world units, and where the camera rests.
+    float shake_left_ = 0.0f;
+    float shake_swing_ = 0.0f;
+    Vec2 camera_rest_;
+    // Sweets that ended a move in the last frame: their id and cell (kept, not reallocated, between frames).
+    std::vector<std::pair<uint32_t, GridPos>> landed_;
     // The bolts of each colour bomb's lightning on the scene.
     std::vector<std::pair<int32_t, ObjectRef>> bolts_;
     // The lifetime of the board in play: made anew whenever the board is taken away, and held by the board's

@@ -119,6 +119,10 @@ void editor::Awake() {
     RegisterOperation("Spawn", [this] { Spawn(); });
     RegisterOperation("LoadCurLevel", [this] { Spawn(); });
     RegisterOperation("NexTLevel", [this] { NexTLevel(); });
+    RegisterOperation("InsertLevel", [this] { InsertLevel(); });
+    RegisterOperation("RemoveLevel", [this] { RemoveLevel(); });
+    RegisterOperation("MoveEarlier", [this] { MoveEarlier(); });
+    RegisterOperation("MoveLater", [this] { MoveLater(); });
     RegisterOperation("Generate", [this] { Generate(); });
     RegisterOperation("Undo", [this] { Undo(); });
     RegisterOperation("Redo", [this] { Redo(); });
@@ -322,6 +326,54 @@ void editor::Spawn() {
 void editor::NexTLevel() {
     ++cur_level_;
     Spawn();
+}
+
+void editor::ChangeOrder(const std::function<std::string(editor_model&, int32_t open)>& change) {
+    editor_session* session = Session();
+    if (session == nullptr) {
+        return;
+    }
+    editor_model& model = session->Model();
+    if (const std::optional<int32_t> open = model.CurrentName()) {
+        SetStatus(change(model, *open));
+        cur_level_ = model.CurrentName().value_or(cur_level_);
+    } else {
+        SetStatus("Open a level first");
+    }
+    Show();
+}
+
+void editor::InsertLevel() {
+    ChangeOrder([this](editor_model& model, int32_t) {
+        return model.Insert(size_x_, size_y_, max_tupes_)
+                   ? "Level " + std::to_string(*model.CurrentName()) + " made here: " + std::to_string(size_x_) +
+                         " x " + std::to_string(size_y_) + ", the rest moved on"
+                   : "A level cannot be made: the sides go from " + std::to_string(kMinBoardSide) + " to " +
+                         std::to_string(kMaxBoardSide);
+    });
+}
+
+void editor::RemoveLevel() {
+    ChangeOrder([](editor_model& model, int32_t open) {
+        model.Remove();
+        return "Level " + std::to_string(open) + " removed (Undo brings it back)";
+    });
+}
+
+void editor::MoveEarlier() {
+    MoveLevel(-1);
+}
+
+void editor::MoveLater() {
+    MoveLevel(1);
+}
+
+void editor::MoveLevel(int32_t by) {
+    ChangeOrder([by](editor_model& model, int32_t open) {
+        return model.Move(by) ? "Level " + std::to_string(open) + " is now level " +
+                                    std::to_string(*model.CurrentName())
+                              : "Level " + std::to_string(open) + " is already the " + (by < 0 ? "first" : "last");
+    });
 }
 
 void editor::Generate() {

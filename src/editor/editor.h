@@ -14,6 +14,7 @@
 #include "platform/scene/scene_data.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ class RectTransform;
 class UiText;
 class UiTextInput;
 class UiToggle;
+class editor_model;
 class editor_session;
 class grid_element;
 enum class LevelNumber;
@@ -52,6 +54,12 @@ class editor : public Component {
     // The operations of the controls (also sent by the scene's buttons).
     void Spawn();
     void NexTLevel();
+    // The collection's order: a new level (of the size and colours typed) in the open level's place,
+    // the open level removed, or moved one place earlier or later; tutorials go with their levels.
+    void InsertLevel();
+    void RemoveLevel();
+    void MoveEarlier();
+    void MoveLater();
     void Generate();
     void Undo();
     void Redo();
@@ -82,6 +90,10 @@ class editor : public Component {
     void Layout();
     void FitCamera(float left, float top, float right, float bottom);
     void Save();
+    void MoveLevel(int32_t by);
+    // A change of the collection's order made on the open level: `change` makes it and answers the status
+    // line; the number field then follows the open level.
+    void ChangeOrder(const std::function<std::string(editor_model&, int32_t open)>& change);
     void SetStatus(std::string line);
     void SetText(const std::string& path, const std::string& text);
 

@@ -68,6 +68,20 @@ bool SideInRange(int32_t side) {
     return side >= kMinBoardSide && side <= kMaxBoardSide;
 }
 
+bool NewLevelFits(int32_t width, int32_t height, int32_t colours) {
+    return SideInRange(width) && SideInRange(height) && colours >= 1 && colours <= kMaxColours;
+}
+
+// An open, empty grid.
+LevelSave NewLevel(int32_t n, int32_t width, int32_t height, int32_t colours) {
+    LevelSave level;
+    level.level_name = n;
+    level.field = Grid2D<CellType>(width, height, CellType::open);
+    level.elements = Grid2D<int32_t>(width, height, element_code::none);
+    level.max_types = colours;
+    return level;
+}
+
 } // namespace
 
 std::optional<CellPaint> PaintForKeys(std::span<const int32_t> digits) {
@@ -181,15 +195,10 @@ bool editor_model::Open(int32_t n) {
 }
 
 bool editor_model::Create(int32_t n, int32_t width, int32_t height, int32_t colours) {
-    if (FindLevelByName(levels_, n) != nullptr || !SideInRange(width) || !SideInRange(height) || colours < 1 ||
-        colours > kMaxColours) {
+    if (FindLevelByName(levels_, n) != nullptr || !NewLevelFits(width, height, colours)) {
         return false;
     }
-    LevelSave level;
-    level.level_name = n;
-    level.field = Grid2D<CellType>(width, height, CellType::open);
-    level.elements = Grid2D<int32_t>(width, height, element_code::none);
-    level.max_types = colours;
+    LevelSave level = NewLevel(n, width, height, colours);
     history_.resize(done_);
     history_.push_back(Step{levels_.levels.size(), std::nullopt, level, current_});
     levels_.levels.push_back(std::move(level));
@@ -340,7 +349,101 @@ bool editor_model::SetHard(bool hard) {
     return Commit(std::move(before));
 }
 
+void editor_model::Reorder(const std::vector<int32_t>& order, const LevelSave* added, std::optional<size_t> open) {
+    AllLevels before = levels_;
+    const size_t count = levels_.levels.size();
+    std::vector<std::optional<int32_t>> moved_to(count);
+    std::vector<LevelSave> levels;
+    levels.reserve(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] < 0) {
+            levels.push_back(*added);
+        } else {
+            levels.push_back(levels_.levels[static_cast<size_t>(order[i])]);
+            moved_to[static_cast<size_t>(order[i])] = static_cast<int32_t>(i);
+        }
+        levels.back().level_name = static_cast<int32_t>(i) + 1;
+    }
+    // Each tutorial goes where its level went, in its place in the list; one whose level went goes too,
+    // and so does one that named no level (the game leaves those out, and a level inserted or moved
+    // into that position would take it over).
+    std::vector<TutorialData> tutorials;
+    for (const TutorialData& t : levels_.tutorials) {
+        if (t.level >= 0 && static_cast<size_t>(t.level) < count && moved_to[static_cast<size_t>(t.level)]) {
+            tutorials.push_back(TutorialData{*moved_to[static_cast<size_t>(t.level)], t.moves});
+        }
+    }
+    levels_.levels = std::move(levels);
+    levels_.tutorials = std::move(tutorials);
+    Step step;
+    step.open_before = current_;
+    current_ = open ? std::optional<int32_t>(levels_.levels[*open].level_name) : std::nullopt;
+    step.all_before = std::move(before);
+    step.all_after = levels_;
+    step.open_after = current_;
+    history_.resize(done_);
+    history_.push_back(std::move(step));
+    ++done_;
+    ++revision_;
+}
+
+bool editor_model::Insert(int32_t width, int32_t height, int32_t colours) {
+    if (Current() == nullptr || !NewLevelFits(width, height, colours)) {
+        return false;
+    }
+    const size_t at = CurrentIndex();
+    std::vector<int32_t> order;
+    for (size_t i = 0; i < levels_.levels.size(); ++i) {
+        if (i == at) {
+            order.push_back(-1);
+        }
+        order.push_back(static_cast<int32_t>(i));
+    }
+    const LevelSave level = NewLevel(0, width, height, colours);
+    Reorder(order, &level, at);
+    return true;
+}
+
+bool editor_model::Remove() {
+    if (Current() == nullptr) {
+        return false;
+    }
+    const size_t at = CurrentIndex();
+    const size_t count = levels_.levels.size();
+    std::vector<int32_t> order;
+    for (size_t i = 0; i < count; ++i) {
+        if (i != at) {
+            order.push_back(static_cast<int32_t>(i));
+        }
+    }
+    Reorder(order, nullptr, count == 1 ? std::nullopt : std::optional<size_t>(std::min(at, count - 2)));
+    return true;
+}
+
+bool editor_model::Move(int32_t by) {
+    if (Current() == nullptr || (by != -1 && by != 1)) {
+        return false;
+    }
+    const size_t at = CurrentIndex();
+    if ((by < 0 && at == 0) || (by > 0 && at + 1 >= levels_.levels.size())) {
+        return false;
+    }
+    const size_t other = by < 0 ? at - 1 : at + 1;
+    std::vector<int32_t> order;
+    for (size_t i = 0; i < levels_.levels.size(); ++i) {
+        order.push_back(static_cast<int32_t>(i));
+    }
+    std::swap(order[at], order[other]);
+    Reorder(order, nullptr, other);
+    return true;
+}
+
 void editor_model::Apply(const Step& step, bool forward) {
+    if (step.all_before) {
+        levels_ = forward ? *step.all_after : *step.all_before;
+        current_ = forward ? step.open_after : step.open_before;
+        return;
+    }
     const std::optional<LevelSave>& to = forward ? step.after : step.before;
     const std::optional<LevelSave>& from = forward ? step.before : step.after;
     std::vector<LevelSave>& list = levels_.levels;

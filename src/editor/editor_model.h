@@ -99,6 +99,19 @@ class editor_model {
     bool SetNumber(LevelNumber which, int32_t value);
     bool SetHard(bool hard);
 
+    // The collection's order. The game plays a level by its position and keeps each tutorial by its
+    // level's position, so these move a level's tutorial with it, and number the levels 1, 2, 3, ...
+    // in collection order again (the number the game shows). Each is one step of the history.
+    // A new level as Create makes it, put in the open level's place (the open level and those after
+    // it move one later) and opened. Refused with no level open or a size outside the range.
+    bool Insert(int32_t width, int32_t height, int32_t colours);
+    // The open level goes, with its tutorial; the level that takes its place is opened (the one before
+    // it when it was the last, none when it was the only one).
+    bool Remove();
+    // The open level trades places with the one before it (`by` -1) or after it (+1), and stays open.
+    // Refused at either end of the collection.
+    bool Move(int32_t by);
+
     bool CanUndo() const { return done_ > 0; }
     bool CanRedo() const { return done_ < history_.size(); }
     bool Undo();
@@ -106,18 +119,25 @@ class editor_model {
 
   private:
     // One step of the history: the level at `index` before and after (nothing: it did not exist), and
-    // the level that was open before it.
+    // the level that was open before it. A step that changed the collection's order keeps the whole
+    // collection before and after it instead, and the level open after it.
     struct Step {
         size_t index = 0;
         std::optional<LevelSave> before;
         std::optional<LevelSave> after;
         std::optional<int32_t> open_before;
+        std::optional<AllLevels> all_before{};
+        std::optional<AllLevels> all_after{};
+        std::optional<int32_t> open_after{};
     };
 
     LevelSave* Editable();
     size_t CurrentIndex() const;
     // Records the change from `before` to the current level, or nothing when they are equal.
     bool Commit(LevelSave before);
+    // Puts the levels in the order `order` gives (old positions; -1 for `added`), their tutorials with
+    // them, numbers them anew and records the step; `open` is the new position of the level to open.
+    void Reorder(const std::vector<int32_t>& order, const LevelSave* added, std::optional<size_t> open);
     void Apply(const Step& step, bool forward);
     static void CountIce(LevelSave& level);
 

@@ -4,6 +4,7 @@
 #include "board/register.h"
 #include "dialogs/register.h"
 #include "editor/register.h"
+#include "keyboard/register.h"
 #include "level_screen/register.h"
 #include "localisation/register.h"
 #include "map/register.h"
@@ -33,6 +34,7 @@ void RegisterGameComponents(Engine& engine) {
     RegisterSocialComponents(engine);
     RegisterTutorialComponents(engine);
     RegisterSettingsWindowComponents(engine);
+    RegisterKeyboardComponents(engine);
 }
 
 } // namespace teatime

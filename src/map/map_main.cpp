@@ -315,8 +315,7 @@ void map_main::HandleTaps() {
         const bool tap = press_.End(ToCanvas(pointer.position)) && !pointer.cancelled;
         SceneObject* col = GetEngine().OverlapPoint(camera->ScreenToWorld(pointer.position));
         if (tap && col == map_collider.get()) {
-            GetCoin(col);
-            OpenLevel(col);
+            TapOn(col);
         }
         map_collider = ObjectRef();
     }
@@ -361,6 +360,14 @@ void map_main::Update() {
     } else {
         RefreshLifesTimer();
     }
+}
+
+void map_main::TapOn(SceneObject* col) {
+    if (state != "wait_input") {
+        return;
+    }
+    GetCoin(col);
+    OpenLevel(col);
 }
 
 void map_main::GetCoin(SceneObject* col) {

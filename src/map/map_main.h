@@ -138,6 +138,9 @@ class map_main : public Component, public counters_view, public shop_screen {
     const MapLayout& Layout() const { return layout_; }
 
     // Taps.
+    // A tap on what `col` is (a level node, a coin), from the pointer or the keyboard's cursor; only
+    // while the map waits for input.
+    void TapOn(SceneObject* col);
     void GetCoin(SceneObject* col);
     void OpenLevel(SceneObject* col);
     SceneObject* GetLastLevelCollider();

@@ -17,6 +17,20 @@ namespace teatime {
 
 namespace {
 constexpr const char* kSliderRows[] = {"root/window/music", "root/window/sounds"};
+// How far one key moves a slider.
+constexpr int32_t kKeyStep = 10;
+
+// On a slider's track: the keyboard's focus steps it ("KeyStep", -1 or 1).
+class slider_keys : public Component {
+  public:
+    void Bind(settings_window& window, settings_window::Slider slider) {
+        RegisterOperation("KeyStep", [w = Handle<settings_window>(&window), slider](const OperationArg& arg) {
+            if (settings_window* window = w.get()) {
+                window->StepVolume(slider, arg.Int());
+            }
+        });
+    }
+};
 } // namespace
 
 void settings_window::ReadSettings(SettingsReader& settings) {
@@ -47,6 +61,7 @@ void settings_window::Awake() {
             continue;
         }
         sliders_[i].track = track->GetComponent<RectTransform>();
+        track->AddComponent<slider_keys>().Bind(*this, static_cast<Slider>(i));
         if (SceneObject* fill = track->FindChild("fill", true)) {
             sliders_[i].fill = fill->GetComponent<RectTransform>();
         }
@@ -180,6 +195,10 @@ void settings_window::SetVolume(Slider slider, int32_t percent) {
         }
     }
     ShowSliders();
+}
+
+void settings_window::StepVolume(Slider slider, int32_t direction) {
+    SetVolume(slider, Volume(slider) + (direction > 0 ? kKeyStep : -kKeyStep));
 }
 
 void settings_window::ChooseLanguage(int32_t lang) {

@@ -59,6 +59,8 @@ class settings_window : public Component, public settings_screen, public social_
     void SetVolume(Slider slider, int32_t percent);
     // The volume a slider shows: 0 while its sound is switched off.
     int32_t Volume(Slider slider) const;
+    // A key on the focused slider: a tenth up (direction 1) or down (-1).
+    void StepVolume(Slider slider, int32_t direction);
     void ChooseLanguage(int32_t lang);
     void ToggleFullscreen();
     void ToggleReducedMotion();

@@ -434,6 +434,9 @@ const std::vector<std::string> kSquare = {
     "fx/blot",
     "fx/fireworks",
     "fx/sparkle",
+    "fx/ring",
+    "fx/flash",
+    "fx/glow",
     "ui/selection",
     "ui/hint",
     "ui/fog",
@@ -473,7 +476,7 @@ const std::vector<std::string> kSquare = {
     "map/level_node_current",
 };
 const std::vector<std::string> kOtherShapes = {
-    "fx/line",           "fx/big_line",    "fx/lightning",   "ui/window_frame",   "ui/panel",
+    "fx/line",           "fx/big_line",    "fx/beam",        "fx/lightning",   "ui/window_frame",   "ui/panel",
     "ui/button_green",   "ui/button_pink", "ui/button_blue", "ui/goal_panel",     "ui/score_bar",
     "ui/score_bar_fill", "ui/curtain",     "ui/title",       "backgrounds/lobby", "backgrounds/game",
     "backgrounds/map",   "map/avatar",

@@ -13,6 +13,9 @@ namespace {
 // The board's scene: cell and element templates as the game's own scene has them, without pictures
 // that matter here.
 constexpr const char* kBoardScene = R"({
+  "clips": {
+    "land": {"length": 0.16, "curves": [{"property": "scale", "keys": [[0, [1.2, 0.8]], [0.16, [1, 1]]]}]}
+  },
   "templates": {
     "cell": {"name": "cell", "components": [
         {"type": "grid_element"},
@@ -22,9 +25,15 @@ constexpr const char* kBoardScene = R"({
         "components": [{"type": "sprite_renderer", "size": [5, 5], "sorting_order": -1}]}]},
     "element": {"name": "element", "components": [{"type": "element_visual"},
         {"type": "animator", "states": [{"name": "idle"}, {"name": "hint", "next": ""}]}],
-      "children": [{"name": "sprite", "components": [{"type": "sprite_renderer", "size": [4.4, 4.4]}]},
+      "children": [{"name": "sprite", "components": [{"type": "sprite_renderer", "size": [4.4, 4.4]},
+                                                    {"type": "animation", "clips": ["land"]}]},
                    {"name": "ico"}]},
     "effect": {"name": "effect", "components": [{"type": "destroy_anim", "lifetime": 0.3}]},
+    "beam": {"name": "beam", "components": [{"type": "destroy_anim", "lifetime": 0.3}]},
+    "wide_beam": {"name": "wide_beam", "components": [{"type": "destroy_anim", "lifetime": 0.3}]},
+    "blast": {"name": "blast", "components": [{"type": "destroy_anim", "lifetime": 0.3}]},
+    "charge": {"name": "charge", "components": [{"type": "destroy_anim", "lifetime": 0.3}]},
+    "flash": {"name": "flash", "components": [{"type": "destroy_anim", "lifetime": 0.3}]},
     "bolt": {"name": "bolt", "components": [{"type": "line_renderer"}, {"type": "lighting"}],
       "children": [{"name": "end"}]}
   },
@@ -47,7 +56,8 @@ constexpr const char* kBoardScene = R"({
       "cells_icos": ["cells/ice", "cells/cookie", "cells/wood_box", "cells/wood_ice", "cells/blot"],
       "destroy_effect": "effect", "ice_effect": "effect", "wood_effect": "effect", "cookie_effect": "effect",
       "cartoon_box_effect": "effect", "cake_box_effect": "effect", "blot_effect": "effect",
-      "line_effect": "effect", "big_line_effect": "effect", "bomb_effect": "effect",
+      "line_effect": "beam", "big_line_effect": "wide_beam", "bomb_effect": "blast",
+      "charge_effect": "charge", "flash_effect": "flash",
       "lighting_effect": "bolt"}]}
   ]
 })";

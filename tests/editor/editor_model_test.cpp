@@ -1,13 +1,18 @@
 // The level editor's operations on the collection, without a scene: painting, the colour cycle, random
-// fill, resizing, and undo and redo over sequences of edits.
+// fill, resizing, the collection's order, and undo and redo over sequences of edits.
 
+#include "board/level_json.h"
+#include "board/tutorial_check.h"
 #include "editor/editor.h"
 #include "editor/editor_model.h"
 #include "platform/random/random.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace teatime {
 namespace {
@@ -271,6 +276,130 @@ TEST(EditorUndo, UndoingANewLevelTakesItOutAndReopensTheLevelBefore) {
     ASSERT_TRUE(empty.Undo());
     EXPECT_TRUE(empty.Levels().levels.empty());
     EXPECT_EQ(empty.Current(), nullptr);
+}
+
+// Four levels numbered 1 to 4, told apart by their steps (10, 20, 30, 40); the first and the third
+// teach with a tutorial (told apart by their first move), and one tutorial names a position with no level.
+AllLevels FourLevels() {
+    AllLevels all;
+    for (int32_t i = 0; i < 4; ++i) {
+        LevelSave level;
+        level.level_name = i + 1;
+        level.field = Grid2D<CellType>(3, 3, CellType::open);
+        level.elements = Grid2D<int32_t>(3, 3, 0);
+        level.max_types = 3;
+        level.steps = 10 * (i + 1);
+        all.levels.push_back(level);
+    }
+    all.tutorials = {{2, {TutorialMoves{{2, 0}, {2, 1}, {}}}},
+                     {0, {TutorialMoves{{0, 0}, {0, 1}, {}}}},
+                     {9, {TutorialMoves{{1, 0}, {1, 1}, {}}}}};
+    return all;
+}
+
+using Taught = std::pair<int32_t, int32_t>; // a tutorial's level by its steps, and its first move's column
+
+// The steps of the levels in order, and each tutorial (in list order) with the steps of its level.
+std::pair<std::vector<int32_t>, std::vector<Taught>> Order(const AllLevels& all) {
+    std::vector<int32_t> levels;
+    for (const LevelSave& level : all.levels) {
+        levels.push_back(level.steps);
+    }
+    std::vector<Taught> tutorials;
+    for (const TutorialData& t : all.tutorials) {
+        const bool known = t.level >= 0 && static_cast<size_t>(t.level) < all.levels.size();
+        tutorials.emplace_back(known ? all.levels[static_cast<size_t>(t.level)].steps : -1,
+                               t.moves.front().firs_element.x);
+    }
+    return {levels, tutorials};
+}
+
+TEST(EditorOrder, TutorialsFollowTheirLevelsWhenLevelsAreMovedInsertedOrRemoved) {
+    using Change = std::function<bool(editor_model&)>;
+    const Change later = [](editor_model& m) { return m.Move(1); };
+    const Change earlier = [](editor_model& m) { return m.Move(-1); };
+    const Change insert = [](editor_model& m) { return m.Insert(4, 5, 3); };
+    const Change remove = [](editor_model& m) { return m.Remove(); };
+    struct Case {
+        const char* name;
+        int32_t open;
+        Change change;
+        std::vector<int32_t> levels;    // steps in collection order; 0 for the new level
+        std::vector<Taught> tutorials;
+        std::optional<int32_t> open_after;
+    };
+    const Case cases[] = {
+        {"the first level one later", 1, later, {20, 10, 30, 40}, {{30, 2}, {10, 0}}, 2},
+        {"a tutorial level one earlier", 3, earlier, {10, 30, 20, 40}, {{30, 2}, {10, 0}}, 2},
+        {"a plain level past a tutorial level", 4, earlier, {10, 20, 40, 30}, {{30, 2}, {10, 0}}, 3},
+        {"a new level in the second place", 2, insert, {10, 0, 20, 30, 40}, {{30, 2}, {10, 0}}, 2},
+        {"a new level first", 1, insert, {0, 10, 20, 30, 40}, {{30, 2}, {10, 0}}, 1},
+        {"the first level removed, with its tutorial", 1, remove, {20, 30, 40}, {{30, 2}}, 1},
+        {"a level before a tutorial level removed", 2, remove, {10, 30, 40}, {{30, 2}, {10, 0}}, 2},
+        {"the last level removed: the one before opens", 4, remove, {10, 20, 30}, {{30, 2}, {10, 0}}, 3},
+    };
+    for (const Case& c : cases) {
+        editor_model model(FourLevels());
+        ASSERT_TRUE(model.Open(c.open)) << c.name;
+        const AllLevels start = model.Levels();
+        ASSERT_TRUE(c.change(model)) << c.name;
+        const auto [levels, tutorials] = Order(model.Levels());
+        EXPECT_EQ(levels, c.levels) << c.name;
+        EXPECT_EQ(tutorials, c.tutorials) << c.name;
+        EXPECT_EQ(model.CurrentName(), c.open_after) << c.name;
+        for (size_t i = 0; i < model.Levels().levels.size(); ++i) {
+            EXPECT_EQ(model.Levels().levels[i].level_name, static_cast<int32_t>(i) + 1) << c.name << ": numbered anew";
+        }
+        const AllLevels after = model.Levels();
+        ASSERT_TRUE(model.Undo()) << c.name;
+        EXPECT_EQ(model.Levels(), start) << c.name;
+        EXPECT_EQ(model.CurrentName(), std::optional<int32_t>(c.open)) << c.name;
+        ASSERT_TRUE(model.Redo()) << c.name;
+        EXPECT_EQ(model.Levels(), after) << c.name;
+        EXPECT_EQ(model.CurrentName(), c.open_after) << c.name;
+    }
+}
+
+TEST(EditorOrder, ChangesThatCannotBeMadeAreRefusedAndLeaveNoStep) {
+    editor_model model(FourLevels());
+    EXPECT_FALSE(model.Move(1)) << "no level open";
+    EXPECT_FALSE(model.Remove()) << "no level open";
+    EXPECT_FALSE(model.Insert(5, 5, 3)) << "no level open";
+    ASSERT_TRUE(model.Open(1));
+    EXPECT_FALSE(model.Move(-1)) << "already the first";
+    EXPECT_FALSE(model.Move(2)) << "one place at a time";
+    EXPECT_FALSE(model.Insert(kMaxBoardSide + 1, 5, 3));
+    EXPECT_FALSE(model.Insert(5, 5, kMaxColours + 1));
+    ASSERT_TRUE(model.Open(4));
+    EXPECT_FALSE(model.Move(1)) << "already the last";
+    EXPECT_FALSE(model.CanUndo());
+    EXPECT_EQ(model.Levels(), FourLevels());
+
+    editor_model one(AllLevels{{FourLevels().levels.front()}});
+    ASSERT_TRUE(one.Open(1));
+    ASSERT_TRUE(one.Remove());
+    EXPECT_TRUE(one.Levels().levels.empty());
+    EXPECT_EQ(one.Current(), nullptr);
+}
+
+TEST(EditorOrder, TheShippedCollectionMovedAndMovedBackIsTheSameText) {
+    std::ifstream in(std::filesystem::path(TEATIME_ASSETS_DIR) / "levels" / "collection.json");
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    AllLevels shipped;
+    std::string error;
+    ASSERT_TRUE(LevelsFromJson(nlohmann::ordered_json::parse(text.str()), shipped, error)) << error;
+    ASSERT_FALSE(shipped.tutorials.empty());
+    editor_model model(shipped);
+    // The first level teaches: move it past the second and back.
+    ASSERT_TRUE(model.Open(1));
+    ASSERT_TRUE(model.Move(1));
+    EXPECT_NE(CollectionText(model.Levels()), text.str());
+    EXPECT_EQ(model.Levels().levels[1].field, shipped.levels[0].field);
+    EXPECT_EQ(TutorialOf(model.Levels().tutorials, 1)->moves, TutorialOf(shipped.tutorials, 0)->moves);
+    ASSERT_TRUE(model.Move(-1));
+    EXPECT_EQ(CollectionText(model.Levels()), text.str());
 }
 
 TEST(EditorLookup, GetLevelByNameAnswersTheFirstRecordOfThatNumber) {

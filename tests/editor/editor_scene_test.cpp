@@ -156,6 +156,34 @@ TEST_F(EditorScene, ALevelMadePaintedUndoneFilledMeasuredAndSaved) {
     EXPECT_EQ(Text("actions/status"), "Saved 1 level");
 }
 
+TEST_F(EditorScene, TheLevelPanelsButtonsChangeTheCollectionsOrder) {
+    Type("level/level", "1");
+    world.ClickUi(Ui("level/open"));
+    Type("level/size_x", "5");
+    Type("level/level", "2");
+    world.ClickUi(Ui("level/open"));
+    ASSERT_EQ(session->Model().Levels().levels.size(), 2u);
+
+    world.ClickUi(Ui("level/earlier"));
+    EXPECT_EQ(session->Model().Levels().levels[0].field.width, 5);
+    EXPECT_EQ(session->Model().CurrentName(), std::optional<int32_t>(1));
+    EXPECT_EQ(Text("actions/status"), "Level 2 is now level 1");
+    world.ClickUi(Ui("level/earlier"));
+    EXPECT_EQ(Text("actions/status"), "Level 1 is already the first");
+
+    world.ClickUi(Ui("level/later"));
+    world.ClickUi(Ui("level/insert"));
+    EXPECT_EQ(Text("level/all"), "All Levels 3");
+    EXPECT_EQ(session->Model().CurrentName(), std::optional<int32_t>(2));
+    EXPECT_EQ(session->Model().Levels().levels[2].field.width, 5) << "the level moved on past the new one";
+
+    world.ClickUi(Ui("level/remove"));
+    EXPECT_EQ(Text("level/all"), "All Levels 2");
+    EXPECT_EQ(Text("actions/status"), "Level 2 removed (Undo brings it back)");
+    EXPECT_EQ(session->Model().CurrentName(), std::optional<int32_t>(2));
+    EXPECT_EQ(Level().field.width, 5);
+}
+
 TEST_F(EditorScene, ALevelTheCheckRefusesIsSavedOnlyWhenTheDesignerSaysSo) {
     Type("level/level", "2");
     world.ClickUi(Ui("level/open"));

@@ -511,9 +511,12 @@ TEST_F(ShippedMap, OnlyThePiecesNearTheViewAreSwitchedOn) {
     Open(Won({3, 3, 0}), {{"MapPoint", 2}});
     CloseWindow();
     const int last = map().NodeCount() - 1;
+    const std::string top_tile =
+        "map/tile_" + std::to_string(map().Layout().TilesFor(map().NodeCount(), map().top_margin) - 1);
+    ASSERT_NE(top_tile, "map/tile_0") << "the map is one tile high";
     EXPECT_TRUE(Node(0).ActiveSelf());
     EXPECT_FALSE(Node(last).ActiveSelf());
-    EXPECT_FALSE(Find("map/tile_1")->ActiveSelf());
+    EXPECT_FALSE(Find(top_tile)->ActiveSelf());
     const ScreenSize screen = engine().GetScreenSize();
     const Vec2 middle(static_cast<float>(screen.width) / 2, static_cast<float>(screen.height) / 2);
     for (int i = 0; i < 60; ++i) {
@@ -521,7 +524,7 @@ TEST_F(ShippedMap, OnlyThePiecesNearTheViewAreSwitchedOn) {
     }
     game.world->RunSeconds(2);
     EXPECT_TRUE(Node(last).ActiveSelf());
-    EXPECT_TRUE(Find("map/tile_1")->ActiveSelf());
+    EXPECT_TRUE(Find(top_tile)->ActiveSelf());
     EXPECT_FALSE(Node(0).ActiveSelf());
     // A node that is switched off still stands for its level: the event check finds the frontier.
     EXPECT_EQ(map().GetLastLevelCollider(), &Node(2));

@@ -269,9 +269,9 @@ TEST_F(ShopScene, TheStandInStoreAsksOnACardThatSaysWhatItIs) {
 class ShopOverALevel : public ShopScene {
   protected:
     void StartLevel() {
-        // The fifth level: the first ones open with a dialogue or teach their first moves under a tutorial,
-        // which would take the taps meant for the shop and refuse the boosters.
-        game.Seed({{"FirstSesion", 1}, {"LevelForLoad", 4}});
+        // Level 15, which opens with neither a dialogue nor a tutorial: a dialogue would take the taps meant
+        // for the shop and a tutorial refuses the boosters.
+        game.Seed({{"FirstSesion", 1}, {"LevelForLoad", 14}});
         Start();
         game.world->LoadSceneFile("game", std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "game.json");
         gui = engine().FindObjectOfType<gui_manager>(true);

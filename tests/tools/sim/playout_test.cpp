@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -502,6 +504,67 @@ TEST(SimTrace, TheShippedTutorialsAreShownMadeAndEnded) {
         EXPECT_EQ(events[at]["step"], tutorial.moves.size());
         EXPECT_EQ(events[at]["end"], true);
     }
+}
+
+// Every pair of bonuses is taught on a level of its own: some shipped tutorial ends with a forced move
+// that swaps those two bonuses, and they go off together at that swap.
+TEST(SimTrace, EveryBonusPairIsTaughtByTheLastForcedMoveOfAShippedTutorial) {
+    const auto levels = ReadLevelsFile(std::filesystem::path(TEATIME_ASSETS_DIR) / "Levels.bytes");
+    ASSERT_TRUE(static_cast<bool>(levels));
+    // A line bonus clears its row or its column; which of the two does not change the pair.
+    const auto kind = [](int bonus_type) {
+        return bonus_type == bonus_code::line_column ? bonus_code::line_row : bonus_type;
+    };
+    std::set<std::pair<int, int>> taught;
+    for (const TutorialData& tutorial : levels->tutorials) {
+        SCOPED_TRACE(testing::Message() << "level " << tutorial.level + 1);
+        PlayoutOptions options;
+        options.level = levels->levels[static_cast<size_t>(tutorial.level)];
+        options.tutorial = tutorial.moves;
+        options.seed = 2;
+        options.policy = Policy::greedy;
+        std::ostringstream out;
+        options.trace = &out;
+        Play(options);
+        std::vector<nlohmann::json> events;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) {
+            events.push_back(nlohmann::json::parse(line));
+        }
+        const TutorialMoves& last = tutorial.moves.back();
+        const nlohmann::json from = {last.firs_element.x, last.firs_element.y};
+        const nlohmann::json to = {last.second_element.x, last.second_element.y};
+        const nlohmann::json* board = nullptr;
+        bool shown = false;
+        for (size_t n = 0; n < events.size(); ++n) {
+            const nlohmann::json& e = events[n];
+            shown = shown ||
+                    (e["ev"] == "tutorial" && e["step"] == tutorial.moves.size() - 1 && !e.contains("end"));
+            if (e["ev"] == "board") {
+                board = &e;
+            }
+            if (!shown || e["ev"] != "swap" || e["from"] != from || e["to"] != to || board == nullptr) {
+                continue;
+            }
+            const int a = kind((*board)["cells"][last.firs_element.x][last.firs_element.y][2]);
+            const int b = kind((*board)["cells"][last.second_element.x][last.second_element.y][2]);
+            const bool fired_together = n + 1 < events.size() && events[n + 1]["ev"] == "fire" &&
+                                        events[n + 1]["f"] == e["f"] && events[n + 1]["kind"] >= 5;
+            if (a != bonus_code::none && b != bonus_code::none) {
+                EXPECT_TRUE(fired_together)
+                    << "the last forced move swaps two bonuses that do not go off together";
+                taught.insert(std::minmax(a, b));
+            }
+            break;
+        }
+    }
+    using bonus_code::bomb, bonus_code::colour_bomb, bonus_code::line_row;
+    EXPECT_EQ(taught, (std::set<std::pair<int, int>>{{line_row, line_row},
+                                                     {line_row, bomb},
+                                                     {bomb, bomb},
+                                                     {line_row, colour_bomb},
+                                                     {bomb, colour_bomb},
+                                                     {colour_bomb, colour_bomb}}));
 }
 
 TEST(SimCollection, TheShippedBytesAreTheBuildOfTheCommittedJson) {

@@ -1,0 +1,141 @@
+// game_logic's own motion on the scene: the effects of bonuses going off, the screen's shake and the
+// squash of sweets landing. All of it is view: the board's model neither waits for nor reads any of it.
+
+#include "board/game_logic.h"
+
+#include "options/player_options.h"
+#include "platform/anim/animation.h"
+#include "platform/engine.h"
+#include "platform/render/camera.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace teatime {
+
+namespace {
+
+constexpr float kShakeSeconds = 0.3f;
+// Two swings of unrelated frequencies, so the shake never looks like a plain wobble.
+constexpr float kShakeHz = 19.0f;
+constexpr float kShakeHzY = 14.0f;
+
+// A turn of the blast's sparks that varies from cell to cell but never draws from the game's random
+// source, whose draws the board's rules share.
+float SparkTurn(GridPos at) {
+    return static_cast<float>((at.x * 47 + at.y * 29) % 45);
+}
+
+} // namespace
+
+void game_logic::BonusFired(int32_t kind, GridPos centre, std::optional<GridPos> partner) {
+    const EffectPlan plan = PlanBonusEffect(kind, centre, partner);
+    const bool reduced_motion = CurrentOptions(GetEngine()).reduced_motion;
+    for (const EffectShot& shot : plan.Shots()) {
+        // The whole board lighting up is a flash that a player who asked for less motion does not get.
+        if (shot.piece == EffectPiece::flash && reduced_motion) {
+            continue;
+        }
+        MakeEffectPiece(shot.piece, shot.at, shot.rotation, shot.scale);
+    }
+    if (!reduced_motion) {
+        StartShake(plan.shake);
+    }
+}
+
+void game_logic::MakeEffectPiece(EffectPiece piece, GridPos at, float rotation, float scale) {
+    const TemplateRef* tmpl = nullptr;
+    Vec2 position = CellPosition(at.x, at.y);
+    switch (piece) {
+    case EffectPiece::beam:
+        tmpl = &line_effect_;
+        break;
+    case EffectPiece::wide_beam:
+        tmpl = &big_line_effect_;
+        break;
+    case EffectPiece::blast:
+        tmpl = &bomb_effect_;
+        rotation += SparkTurn(at);
+        break;
+    case EffectPiece::charge:
+        tmpl = &charge_effect_;
+        rotation += SparkTurn(at);
+        break;
+    case EffectPiece::flash:
+        // Over the whole board, which is centred on the world's origin.
+        tmpl = &flash_effect_;
+        position = Vec2{};
+        break;
+    }
+    if (SceneObject* effect = MakeEffectObject(*tmpl, position, rotation)) {
+        effect->GetTransform().local_scale = Vec2{scale, scale};
+    }
+}
+
+void game_logic::StartShake(float swing_in_cells) {
+    Camera* camera = cam_.get();
+    const float swing = swing_in_cells * cells_offcet_;
+    if (camera == nullptr || swing <= 0.0f) {
+        return;
+    }
+    // A stronger blast during a shake takes over; a weaker one adds nothing.
+    if (shake_left_ <= 0.0f) {
+        camera_rest_ = camera->Object().GetTransform().local_position;
+    } else if (swing < shake_swing_ * shake_left_ / kShakeSeconds) {
+        return;
+    }
+    shake_left_ = kShakeSeconds;
+    shake_swing_ = swing;
+}
+
+void game_logic::ShakeCamera() {
+    if (shake_left_ <= 0.0f) {
+        return;
+    }
+    Camera* camera = cam_.get();
+    if (camera == nullptr) {
+        shake_left_ = 0.0f;
+        return;
+    }
+    shake_left_ -= GetEngine().DeltaTime();
+    Vec2& position = camera->Object().GetTransform().local_position;
+    // The level's opening move owns the camera while it plays.
+    if (const Animation* opening = camera->GetComponent<Animation>(); opening != nullptr && opening->IsPlaying()) {
+        shake_left_ = 0.0f;
+        return;
+    }
+    if (shake_left_ <= 0.0f) {
+        shake_left_ = 0.0f;
+        position = camera_rest_;
+        return;
+    }
+    const float t = kShakeSeconds - shake_left_;
+    const float fade = shake_left_ / kShakeSeconds;
+    const float swing = shake_swing_ * fade * fade;
+    constexpr float kTurn = 2.0f * std::numbers::pi_v<float>;
+    position = camera_rest_ + Vec2{swing * std::sin(kTurn * kShakeHz * t),
+                                   0.6f * swing * std::sin(kTurn * kShakeHzY * t + 1.0f)};
+}
+
+void game_logic::SquashLandings() {
+    for (const auto& [id, at] : landed_) {
+        if (!model_.Contains(at)) {
+            continue;
+        }
+        const FieldElement* element = model_.Cell(at).element.get();
+        // Gone, swapped on, or falling on to the next cell: it has not landed yet.
+        if (element == nullptr || element->id != id || element->motion.moving) {
+            continue;
+        }
+        if (SceneObject* o = ElementObject(*element)) {
+            if (SceneObject* sprite = o->FindChild("sprite")) {
+                if (Animation* squash = sprite->GetComponent<Animation>()) {
+                    squash->Play("land");
+                }
+            }
+        }
+    }
+    landed_.clear();
+}
+
+} // namespace teatime

@@ -47,7 +47,8 @@ void board_model::DealLevel(const LevelSave& level) {
                     AddElement(at, RandomColour(), bonus_code::none, false, false);
                 }
             } else {
-                AddElement(at, preset, bonus_code::none, false, false);
+                // The colour bomb's code deals a colour bomb, ready to be swapped like one made in play.
+                AddElement(at, preset, PresetBonus(preset), false, false);
                 // A preset fruit is one of the level's fruits: the next is released only after it has left.
                 if (IsFruit(preset)) {
                     CountPresetFruit();

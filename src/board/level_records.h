@@ -63,6 +63,12 @@ enum class GoalType : int32_t {
 // A colour code t counts for the goal kind t + 3.
 inline constexpr GoalType GoalForColour(int32_t colour) { return static_cast<GoalType>(colour + 3); }
 
+// The bonus an element preset in a level is dealt with: the colour bomb's code deals a colour bomb, every
+// other code a plain element.
+inline constexpr int32_t PresetBonus(int32_t code) {
+    return code == element_code::colour_bomb ? bonus_code::colour_bomb : bonus_code::none;
+}
+
 // A rectangular grid indexed [x][y]: x the column from the left, y the row from the bottom.
 template <typename T>
 struct Grid2D {

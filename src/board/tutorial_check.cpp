@@ -35,7 +35,7 @@ BoardCells PresetBoard(const LevelSave& level) {
             cell.type = level.field.at(x, y);
             const int32_t preset = level.elements.contains(x, y) ? level.elements.at(x, y) : 0;
             if (preset != 0) {
-                cell.element = Element(preset);
+                cell.element = Element(preset, PresetBonus(preset));
             } else if (CheckCellOpen(cell) || cell.type == CellType::wood_box || cell.type == CellType::wood_ice) {
                 cell.element = Element(kChance);
             }

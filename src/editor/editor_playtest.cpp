@@ -20,9 +20,9 @@ void editor_playtest::Update() {
     }
     const gui_manager* gui = engine.FindObjectOfType<gui_manager>();
     if (engine.GetInput().GetKeyDown(Key::escape)) {
-        Back(gui != nullptr ? OutcomeOf(*gui).result : "running");
-    } else if (gui != nullptr && LevelOver(*gui) && !ResultWindowOpen(*gui)) {
-        Back(OutcomeOf(*gui).result);
+        Back(gui != nullptr ? gui->Outcome().result : "running");
+    } else if (gui != nullptr && gui->LevelOver() && !gui->ResultWindowOpen()) {
+        Back(gui->Outcome().result);
     }
 }
 

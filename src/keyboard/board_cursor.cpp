@@ -40,12 +40,13 @@ std::optional<GridPos> board_cursor::Cell() const {
 bool board_cursor::InPlay() const {
     const gui_manager* gui = gui_.get();
     const game_logic* board = board_.get();
-    return gui != nullptr && board != nullptr && board->HasLevel() && gui->state == "game" && !board->Paused();
+    return gui != nullptr && board != nullptr && board->HasLevel() && gui->State() == ScreenState::game &&
+           !board->Paused();
 }
 
 bool board_cursor::PauseOpen() const {
     const gui_manager* gui = gui_.get();
-    return gui != nullptr && gui->state == "pause";
+    return gui != nullptr && gui->State() == ScreenState::pause;
 }
 
 bool board_cursor::Show() {

@@ -33,14 +33,16 @@ namespace teatime {
 
 namespace {
 
-// Window states of the controller besides "wait", "game" and "dialog".
-constexpr const char* kPauseState = "pause";
-constexpr const char* kDialogState = "dialog";
-constexpr const char* kLoseLifeState = "lose_life";
-constexpr const char* kLoseState = "lose";
-constexpr const char* kWinState = "win";
-// The level is being left: every button is dead, so a double tap cannot cost two lives.
-constexpr const char* kLeavingState = "leaving";
+constexpr std::array<std::pair<ScreenState, const char*>, 8> kStateNames = {{
+    {ScreenState::wait, "wait"},
+    {ScreenState::game, "game"},
+    {ScreenState::dialog, "dialog"},
+    {ScreenState::pause, "pause"},
+    {ScreenState::lose_life, "lose_life"},
+    {ScreenState::lose, "lose"},
+    {ScreenState::win, "win"},
+    {ScreenState::leaving, "leaving"},
+}};
 
 // Words of the start card (the localisation tables' order).
 constexpr int32_t kWordLevel = 7;
@@ -117,22 +119,40 @@ Vec2 AsAnchoredPosition(const SceneObject& child, Vec2 parent_local) {
 
 } // namespace
 
+const char* ScreenStateName(ScreenState s) {
+    for (const auto& [state, name] : kStateNames) {
+        if (state == s) {
+            return name;
+        }
+    }
+    return "wait";
+}
+
+std::optional<ScreenState> ScreenStateNamed(std::string_view name) {
+    for (const auto& [state, text] : kStateNames) {
+        if (name == text) {
+            return state;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string gui_manager::BoosterButtonPath(LevelBooster b) {
     return std::string("game/down/") + kBoosterButtons[LevelBoosterIndex(b)];
 }
 
 void gui_manager::ReadSettings(SettingsReader& settings) {
-    settings.Get("goal_animation_obj", goal_animation_obj);
-    settings.Get("award_text_locs", award_text_locs);
-    settings.Get("background", background);
-    settings.Get("goal_spacing", goal_spacing);
+    settings.Get("goal_animation_obj", goal_animation_obj_);
+    settings.Get("award_text_locs", award_text_locs_);
+    settings.Get("background", background_);
+    settings.Get("goal_spacing", goal_spacing_);
     for (SettingsReader& row : settings.Items("level_dialoges")) {
         LevelDialoges d;
         row.Require("level_num", d.level_num);
         row.Require("dialog_num", d.dialog_num);
-        level_dialoges.push_back(d);
+        level_dialoges_.push_back(d);
     }
-    for (int32_t level : DuplicateDialogLevels(level_dialoges)) {
+    for (int32_t level : DuplicateDialogLevels(level_dialoges_)) {
         Log("gui_manager: level " + std::to_string(level) +
                 " has more than one dialogue; only the first is shown",
             LogSeverity::warning);
@@ -142,49 +162,49 @@ void gui_manager::ReadSettings(SettingsReader& settings) {
 
 void gui_manager::Awake() {
     SceneObject& self = Object();
-    game_gui = ObjectRef(self.FindChild("game", true));
-    pause_menu = ObjectRef(ChildOf(game_gui, "pause"));
-    lose_life_window = ObjectRef(ChildOf(game_gui, "lose_life"));
-    goals_anim_rect = ComponentAt<RectTransform>(ChildOf(game_gui, "goals_rect"));
-    win_window = ObjectRef(ChildOf(game_gui, "win"));
-    win_score_count = ComponentAt<UiText>(ChildOf(win_window, "window/score/count"));
-    win_one_star = ObjectRef(ChildOf(win_window, "window/stars/1"));
-    win_two_star = ObjectRef(ChildOf(win_window, "window/stars/2"));
-    win_three_star = ObjectRef(ChildOf(win_window, "window/stars/3"));
-    lose_window = ObjectRef(ChildOf(game_gui, "lose"));
-    lose_steps_for_video_button = ObjectRef(ChildOf(lose_window, "window/steps_for_ads"));
+    game_gui_ = ObjectRef(self.FindChild("game", true));
+    pause_menu_ = ObjectRef(ChildOf(game_gui_, "pause"));
+    lose_life_window_ = ObjectRef(ChildOf(game_gui_, "lose_life"));
+    goals_anim_rect_ = ComponentAt<RectTransform>(ChildOf(game_gui_, "goals_rect"));
+    win_window_ = ObjectRef(ChildOf(game_gui_, "win"));
+    win_score_count_ = ComponentAt<UiText>(ChildOf(win_window_, "window/score/count"));
+    win_one_star_ = ObjectRef(ChildOf(win_window_, "window/stars/1"));
+    win_two_star_ = ObjectRef(ChildOf(win_window_, "window/stars/2"));
+    win_three_star_ = ObjectRef(ChildOf(win_window_, "window/stars/3"));
+    lose_window_ = ObjectRef(ChildOf(game_gui_, "lose"));
+    lose_steps_for_video_button_ = ObjectRef(ChildOf(lose_window_, "window/steps_for_ads"));
 
-    goals_root = ObjectRef(ChildOf(game_gui, "top/goals"));
-    goals_fruits = ObjectRef(ChildOf(goals_root, "fruits"));
-    BindGoalSlot(goal_cherry, ChildOf(goals_fruits, "cheery"), "");
-    BindGoalSlot(goal_apple, ChildOf(goals_fruits, "apple"), "");
-    goal_score = ObjectRef(ChildOf(goals_root, "score"));
-    goal_score_text = ComponentAt<UiText>(goal_score.get());
-    goals_elements = ObjectRef(ChildOf(goals_root, "elements"));
+    goals_root_ = ObjectRef(ChildOf(game_gui_, "top/goals"));
+    goals_fruits_ = ObjectRef(ChildOf(goals_root_, "fruits"));
+    BindGoalSlot(goal_cherry_, ChildOf(goals_fruits_, "cheery"), "");
+    BindGoalSlot(goal_apple_, ChildOf(goals_fruits_, "apple"), "");
+    goal_score_ = ObjectRef(ChildOf(goals_root_, "score"));
+    goal_score_text_ = ComponentAt<UiText>(goal_score_.get());
+    goals_elements_ = ObjectRef(ChildOf(goals_root_, "elements"));
     for (size_t i = 0; i < kColourNames.size(); ++i) {
-        BindGoalSlot(goal_colours[i], ChildOf(goals_elements, kColourNames[i]), "");
+        BindGoalSlot(goal_colours_[i], ChildOf(goals_elements_, kColourNames[i]), "");
     }
-    BindGoalSlot(goal_ice, ChildOf(goals_root, "ice"), "ice/");
-    score_text = ComponentAt<UiText>(ChildOf(game_gui, "top/score/count"));
-    staps_text = ComponentAt<UiText>(ChildOf(game_gui, "top/steps/count"));
-    meter_fill_ = ComponentAt<RectTransform>(ChildOf(game_gui, "top/score/fill"));
+    BindGoalSlot(goal_ice_, ChildOf(goals_root_, "ice"), "ice/");
+    score_text_ = ComponentAt<UiText>(ChildOf(game_gui_, "top/score/count"));
+    staps_text_ = ComponentAt<UiText>(ChildOf(game_gui_, "top/steps/count"));
+    meter_fill_ = ComponentAt<RectTransform>(ChildOf(game_gui_, "top/score/fill"));
     for (size_t i = 0; i < meter_marks_.size(); ++i) {
-        meter_marks_[i] = ObjectRef(ChildOf(game_gui, "top/score/stars/" + std::to_string(i + 1)));
+        meter_marks_[i] = ObjectRef(ChildOf(game_gui_, "top/score/stars/" + std::to_string(i + 1)));
     }
 
-    const ObjectRef bar(ChildOf(game_gui, "down"));
+    const ObjectRef bar(ChildOf(game_gui_, "down"));
     for (const LevelBooster b : kLevelBoosters) {
         const std::string button = kBoosterButtons[LevelBoosterIndex(b)];
         booster_buttons_[LevelBoosterIndex(b)] = {ObjectRef(ChildOf(bar, button)),
                                                   ComponentAt<UiText>(ChildOf(bar, button + "/count"))};
     }
-    boosters_help_ = ObjectRef(ChildOf(game_gui, "booster_help"));
+    boosters_help_ = ObjectRef(ChildOf(game_gui_, "booster_help"));
     boosters_help_text_ = ComponentAt<UiText>(ChildOf(boosters_help_, "Text"));
 
     start_card_ = ObjectRef(self.FindChild("start_card", true));
-    award_root = ObjectRef(self.FindChild("awards", true));
-    award_anim = ComponentAt<Animation>(award_root.get());
-    award_text = ComponentAt<UiText>(ChildOf(award_root, "Text"));
+    award_root_ = ObjectRef(self.FindChild("awards", true));
+    award_anim_ = ComponentAt<Animation>(award_root_.get());
+    award_text_ = ComponentAt<UiText>(ChildOf(award_root_, "Text"));
 
     // What the scene's buttons and animation events call by name.
     RegisterOperation("Pause", [this](const OperationArg& arg) { Pause(arg.Int(1) != 0); });
@@ -217,15 +237,15 @@ void gui_manager::BindGoalSlot(GoalSlot& slot, SceneObject* panel, const std::st
 
 void gui_manager::Start() {
     Engine& engine = GetEngine();
-    gameplay_manager = Handle<game_logic>(engine.FindObjectOfType<game_logic>(true));
-    aud = Handle<audio_manager>(engine.FindObjectOfType<audio_manager>(true));
-    loc = Handle<localizator>(engine.FindObjectOfType<localizator>(true));
-    cam = Handle<Camera>(engine.MainCamera());
-    main_camera = ObjectRef(cam ? &cam->Object() : nullptr);
-    load_man = Handle<loading_manager>(engine.FindObjectOfType<loading_manager>(true));
-    ads_man = Handle<ads>(engine.FindObjectOfType<ads>(true));
-    bill = Handle<billing>(engine.FindObjectOfType<billing>(true));
-    character = Handle<character_dialoges>(engine.FindObjectOfType<character_dialoges>(true));
+    gameplay_manager_ = Handle<game_logic>(engine.FindObjectOfType<game_logic>(true));
+    aud_ = Handle<audio_manager>(engine.FindObjectOfType<audio_manager>(true));
+    loc_ = Handle<localizator>(engine.FindObjectOfType<localizator>(true));
+    cam_ = Handle<Camera>(engine.MainCamera());
+    main_camera_ = ObjectRef(cam_ ? &cam_->Object() : nullptr);
+    load_man_ = Handle<loading_manager>(engine.FindObjectOfType<loading_manager>(true));
+    ads_man_ = Handle<ads>(engine.FindObjectOfType<ads>(true));
+    bill_ = Handle<billing>(engine.FindObjectOfType<billing>(true));
+    character_ = Handle<character_dialoges>(engine.FindObjectOfType<character_dialoges>(true));
     GetPlayerDataTexts();
     SetPause(false);
     // The table cloth covers the view from the first frame, while the curtain opens; the level
@@ -234,42 +254,67 @@ void gui_manager::Start() {
     StartTask(StartLevel());
 }
 
+bool gui_manager::IconsInFlight() const {
+    return GetEngine().FindObjectOfType<animation_to_goal>() != nullptr;
+}
+
+bool gui_manager::AtRest() const {
+    const game_logic* board = Board();
+    return board != nullptr && board->State() == TurnState::wait_turn && !board->LevelWon() &&
+           state_ == ScreenState::game && !IconsInFlight();
+}
+
+LevelOutcome gui_manager::Outcome() const {
+    LevelOutcome o;
+    if (ResultWindowOpen()) {
+        o.result = ScreenStateName(state_);
+    }
+    o.score = goals_.Score();
+    o.steps = steps_;
+    o.stars = state_ == ScreenState::win ? goals_.StarsFor(goals_.Score()) : 0;
+    return o;
+}
+
+std::optional<int32_t> gui_manager::DialogOf(int32_t collection_index) const {
+    return FindLevelDialog(level_dialoges_, collection_index);
+}
+
 coin_panel* gui_manager::Coins() const {
     return GetEngine().FindObjectOfType<coin_panel>(true);
 }
 
 void gui_manager::Play(AudioType sound) const {
-    if (audio_manager* a = aud.get()) {
+    if (audio_manager* a = aud_.get()) {
         a->PlaySound(sound);
     }
 }
 
 std::string gui_manager::LevelEvent(const char* code) const {
-    return std::to_string(cur_level) + code;
+    return std::to_string(cur_level_) + code;
 }
 
 // ---- Level start ----
 
 ResumableTask gui_manager::StartLevel() {
     if (const PrefsStore* prefs = GetEngine().Get<PrefsStore>()) {
-        cur_level = prefs->Get("LevelForLoad", 0);
+        cur_level_ = prefs->Get("LevelForLoad", 0);
     }
     if (const LevelToPlay* coming = GetEngine().Get<LevelToPlay>()) {
         ShowStartCard(coming->level, coming->level.level_name);
-    } else if (const loading_manager* progress = load_man.get();
-               progress != nullptr && cur_level >= 0 &&
-               static_cast<size_t>(cur_level) < progress->all_levels.levels.size()) {
-        ShowStartCard(progress->GetLevel(cur_level), cur_level + 1);
+    } else if (const loading_manager* progress = load_man_.get();
+               progress != nullptr && cur_level_ >= 0 &&
+               static_cast<size_t>(cur_level_) < progress->all_levels.levels.size()) {
+        ShowStartCard(progress->GetLevel(cur_level_), cur_level_ + 1);
     }
     co_await Wait(1.0f);
     Play(AudioType::level_start);
 
-    loading_manager* lm = load_man.get();
+    loading_manager* lm = load_man_.get();
     game_logic* board = Board();
     const LevelToPlay* given = GetEngine().Get<LevelToPlay>();
     given_level_ = given != nullptr;
-    const bool in_collection = !given_level_ && lm != nullptr && cur_level >= 0 &&
-                               static_cast<size_t>(cur_level) < lm->all_levels.levels.size();
+    const bool in_collection = !given_level_ && lm != nullptr && cur_level_ >= 0 &&
+                               static_cast<size_t>(cur_level_) < lm->all_levels.levels.size();
     const bool board_has_own_level = board != nullptr && board->HasLevel();
     if (given_level_) {
         level_ = given->level;
@@ -279,9 +324,9 @@ ResumableTask gui_manager::StartLevel() {
         given_stock_ = given->bar_boosters;
         RefreshBoosters();
     } else if (in_collection) {
-        level_ = lm->GetLevel(cur_level);
-        collection_index_ = cur_level;
-        if (const TutorialData* tutorial = TutorialOf(lm->all_levels.tutorials, cur_level)) {
+        level_ = lm->GetLevel(cur_level_);
+        collection_index_ = cur_level_;
+        if (const TutorialData* tutorial = TutorialOf(lm->all_levels.tutorials, cur_level_)) {
             tutorial_ = tutorial->moves;
         }
     } else {
@@ -290,16 +335,17 @@ ResumableTask gui_manager::StartLevel() {
             board->ReadLevelResource();
         }
         if (board != nullptr && board->HasLevel()) {
-            Log("gui_manager: level " + std::to_string(cur_level) +
+            Log("gui_manager: level " + std::to_string(cur_level_) +
                 " is not in the collection; playing the board's own");
             level_ = board->Level();
         } else {
-            Log("gui_manager: level " + std::to_string(cur_level) + " cannot be found", LogSeverity::warning);
+            Log("gui_manager: level " + std::to_string(cur_level_) + " cannot be found",
+                LogSeverity::warning);
         }
     }
     LayOut();
     // A level from outside the collection has no place in the player's progress.
-    level_map_data = lm != nullptr && !given_level_ ? &lm->GetLevelMapData(cur_level) : &own_map_data_;
+    level_map_data_ = lm != nullptr && !given_level_ ? &lm->GetLevelMapData(cur_level_) : &own_map_data_;
     if (lm != nullptr && in_collection) {
         lm->SetLevelInProgress(true);
     }
@@ -318,71 +364,61 @@ ResumableTask gui_manager::StartLevel() {
         level_.steps = 30;
     }
 
-    score = 0;
-    SetText(score_text, score);
-    one_star_score = level_.one_star_score;
-    two_star_score = level_.two_star_score;
-    three_star_score = level_.three_star_score;
-    steps = level_.steps;
-    SetText(staps_text, steps);
+    goals_.Start(level_);
+    ShowScore();
+    steps_ = level_.steps;
+    ShowSteps();
     PlaceStarMarks();
-    ShowStarMeter();
     InitGoals(level_);
 
-    SetActive(game_gui, true);
-    state = "game";
+    SetActive(game_gui_, true);
+    state_ = ScreenState::game;
     PauseWhileAway();
-    Animation* camera_anim = main_camera ? main_camera->GetComponent<Animation>() : nullptr;
+    Animation* camera_anim = main_camera_ ? main_camera_->GetComponent<Animation>() : nullptr;
     if (camera_anim == nullptr || !camera_anim->Play("level_start_camera")) {
         // Without the opening move there is no event to wait for.
         CameraAnimationEnd();
     }
     SetHardLevel(level_.hard_level);
-    analitics::SendEvent(GetEngine(), analytics_event::LevelStarted(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::LevelStarted(cur_level_));
 }
 
 void gui_manager::InitGoals(const LevelSave& ls) {
-    SetActive(goal_score, false);
-    SetActive(goal_ice.panel, false);
-    SetActive(goals_fruits, false);
-    SetActive(goals_elements, false);
-    goal_score_count = goal_ice_count = goal_cherys_count = goal_apples_count = 0;
-    goal_elements_count.fill(0);
-
-    if (ls.goal_score > 0) {
-        goal_score_count = ls.goal_score;
-        SetText(goal_score_text, goal_score_count);
-        SetActive(goal_score, true);
-        level_goal_type = static_cast<int32_t>(GoalType::score);
-    } else if (ls.goal_ices > 0) {
-        goal_ice_count = ls.goal_ices;
-        ShowCount(goal_ice, goal_ice_count);
-        SetActive(goal_ice.panel, true);
-        level_goal_type = static_cast<int32_t>(GoalType::ice);
-    } else if (ls.goal_cherrys > 0 || ls.goal_apples > 0) {
-        SetActive(goals_fruits, true);
-        goal_cherys_count = ls.goal_cherrys;
-        goal_apples_count = ls.goal_apples;
-        SetActive(goal_cherry.panel, goal_cherys_count > 0);
-        SetActive(goal_apple.panel, goal_apples_count > 0);
-        ShowCount(goal_cherry, goal_cherys_count);
-        ShowCount(goal_apple, goal_apples_count);
-        LayOutRow({&goal_cherry, &goal_apple});
-        level_goal_type = static_cast<int32_t>(GoalType::fruits);
-    } else {
-        const std::array<int32_t, 6> colours = {ls.goal_pink,   ls.goal_violet, ls.goal_red,
-                                                ls.goal_orange, ls.goal_cyan,   ls.goal_blue};
-        if (std::any_of(colours.begin(), colours.end(), [](int32_t c) { return c > 0; })) {
-            SetActive(goals_elements, true);
-            for (size_t i = 0; i < colours.size(); ++i) {
-                goal_elements_count[i] = std::max(colours[i], 0);
-                SetActive(goal_colours[i].panel, colours[i] > 0);
-                ShowCount(goal_colours[i], goal_elements_count[i]);
-            }
-            LayOutRow({&goal_colours[0], &goal_colours[1], &goal_colours[2], &goal_colours[3],
-                       &goal_colours[4], &goal_colours[5]});
-            level_goal_type = static_cast<int32_t>(GoalType::elements);
+    SetActive(goal_score_, false);
+    SetActive(goal_ice_.panel, false);
+    SetActive(goals_fruits_, false);
+    SetActive(goals_elements_, false);
+    switch (goals_.Kind()) {
+    case GoalType::score:
+        if (goals_.Left(GoalType::score) > 0) {
+            SetText(goal_score_text_, goals_.Left(GoalType::score));
+            SetActive(goal_score_, true);
         }
+        break;
+    case GoalType::ice:
+        ShowCount(goal_ice_, goals_.Left(GoalType::ice));
+        SetActive(goal_ice_.panel, true);
+        break;
+    case GoalType::fruits:
+        SetActive(goals_fruits_, true);
+        SetActive(goal_cherry_.panel, ls.goal_cherrys > 0);
+        SetActive(goal_apple_.panel, ls.goal_apples > 0);
+        ShowCount(goal_cherry_, goals_.Left(GoalType::cheery));
+        ShowCount(goal_apple_, goals_.Left(GoalType::apple));
+        LayOutRow({&goal_cherry_, &goal_apple_});
+        break;
+    default: {
+        SetActive(goals_elements_, true);
+        std::vector<const GoalSlot*> row;
+        for (size_t i = 0; i < goal_colours_.size(); ++i) {
+            const int32_t left = goals_.Left(GoalForColour(static_cast<int32_t>(i) + 1));
+            SetActive(goal_colours_[i].panel, left > 0);
+            ShowCount(goal_colours_[i], left);
+            row.push_back(&goal_colours_[i]);
+        }
+        LayOutRow(row);
+        break;
+    }
     }
 }
 
@@ -396,7 +432,7 @@ void gui_manager::LayOutRow(const std::vector<const GoalSlot*>& row) const {
     const float middle = (static_cast<float>(shown.size()) - 1.0f) * 0.5f;
     for (size_t i = 0; i < shown.size(); ++i) {
         Vec2& position = shown[i]->GetTransform().local_position;
-        position.x = (static_cast<float>(i) - middle) * goal_spacing;
+        position.x = (static_cast<float>(i) - middle) * goal_spacing_;
     }
 }
 
@@ -432,12 +468,12 @@ void gui_manager::LayOut() {
     };
     namespace design = level_layout_design;
     const Rect& panel = layout_.goal_panel;
-    place(ChildOf(game_gui, "top"), {0.5f, 1.0f}, design::kPanel, {panel.x + panel.w * 0.5f, panel.y},
+    place(ChildOf(game_gui_, "top"), {0.5f, 1.0f}, design::kPanel, {panel.x + panel.w * 0.5f, panel.y},
           layout_.ui_scale);
-    place(ChildOf(game_gui, "down"), {0.5f, 0.5f}, design::kBar, layout_.booster_bar.Centre(),
+    place(ChildOf(game_gui_, "down"), {0.5f, 0.5f}, design::kBar, layout_.booster_bar.Centre(),
           layout_.ui_scale);
     place(boosters_help_.get(), {0.5f, 0.5f}, design::kHelp, layout_.booster_help.Centre(), fit);
-    if (SceneObject* banner = award_root.get()) {
+    if (SceneObject* banner = award_root_.get()) {
         // Its clip scales it; only its place is the layout's.
         if (RectTransform* rect = banner->GetRectTransform()) {
             rect->anchor_min = rect->anchor_max = {0.5f, 0.5f};
@@ -445,7 +481,7 @@ void gui_manager::LayOut() {
         }
     }
 
-    Camera* camera = cam.get();
+    Camera* camera = cam_.get();
     const game_logic* board = Board();
     if (camera == nullptr || board == nullptr) {
         return;
@@ -472,8 +508,8 @@ void gui_manager::LayOut() {
 }
 
 void gui_manager::FitBackground() const {
-    SpriteRenderer* back = background.get();
-    Camera* camera = cam.get();
+    SpriteRenderer* back = background_.get();
+    Camera* camera = cam_.get();
     const ScreenSize screen = GetEngine().GetScreenSize();
     if (back == nullptr || camera == nullptr || screen.width <= 0 || screen.height <= 0) {
         return;
@@ -546,31 +582,31 @@ bool gui_manager::CheckTutorial() {
 }
 
 bool gui_manager::CheckDialog() {
-    if (!character) {
-        character = Handle<character_dialoges>(GetEngine().FindObjectOfType<character_dialoges>(true));
+    if (!character_) {
+        character_ = Handle<character_dialoges>(GetEngine().FindObjectOfType<character_dialoges>(true));
     }
-    character_dialoges* window = character.get();
+    character_dialoges* window = character_.get();
     const std::optional<int32_t> dialog =
-        collection_index_ >= 0 ? FindLevelDialog(level_dialoges, collection_index_) : std::nullopt;
+        collection_index_ >= 0 ? FindLevelDialog(level_dialoges_, collection_index_) : std::nullopt;
     if (window == nullptr || !dialog) {
         return false;
     }
-    window->SetDialog(*dialog, &Object(), state);
+    window->SetDialog(*dialog, &Object(), ScreenStateName(state_));
     if (game_logic* board = Board()) {
         board->SetPause(true);
     }
-    state = kDialogState;
+    state_ = ScreenState::dialog;
     return true;
 }
 
 void gui_manager::DialogEnd(const std::string& s) {
-    if (state != kDialogState) {
+    if (state_ != ScreenState::dialog) {
         return;
     }
     if (game_logic* board = Board()) {
         board->SetPause(false);
     }
-    state = s;
+    state_ = ScreenStateNamed(s).value_or(ScreenState::game);
     AfterOpening();
 }
 
@@ -581,46 +617,44 @@ void gui_manager::SetGoal(GoalType t, int32_t count, SceneObject* trs) {
 }
 
 void gui_manager::SetGoal(GoalType t, int32_t count, Vec2 world_position) {
-    if ((t == GoalType::apple && goal_apples_count > 0) || (t == GoalType::cheery && goal_cherys_count > 0)) {
+    if (goals_.Wants(t)) {
         StartGoalAnimation(t, count, world_position);
     } else if (t == GoalType::score) {
-        // On a score level the points count when their icon reaches the panel.
-        if (goal_score_count > 0) {
-            StartGoalAnimation(t, count, world_position);
-        } else {
-            AddLevelScore(count);
-        }
-    } else if (IsColour(t)) {
-        if (goal_elements_count[ColourIndex(t)] > 0) {
-            StartGoalAnimation(t, count, world_position);
-        }
-    } else if (t == GoalType::ice && goal_ice_count > 0) {
-        StartGoalAnimation(t, count, world_position);
+        AddLevelScore(count);
+    }
+}
+
+const gui_manager::GoalSlot* gui_manager::SlotOf(GoalType t) const {
+    switch (t) {
+    case GoalType::ice:
+        return &goal_ice_;
+    case GoalType::cheery:
+        return &goal_cherry_;
+    case GoalType::apple:
+        return &goal_apple_;
+    default:
+        return IsColour(t) ? &goal_colours_[ColourIndex(t)] : nullptr;
     }
 }
 
 SceneObject* gui_manager::GetGoalTrs(GoalType t) const {
     switch (t) {
     case GoalType::score:
-        return score_text ? &score_text->Object() : nullptr;
-    case GoalType::ice:
-        return goal_ice.ico.get();
-    case GoalType::cheery:
-        return goal_cherry.ico.get();
-    case GoalType::apple:
-        return goal_apple.ico.get();
-    default:
-        return IsColour(t) ? goal_colours[ColourIndex(t)].ico.get() : nullptr;
+        return score_text_ ? &score_text_->Object() : nullptr;
+    default: {
+        const GoalSlot* slot = SlotOf(t);
+        return slot != nullptr ? slot->ico.get() : nullptr;
+    }
     }
 }
 
 void gui_manager::StartGoalAnimation(GoalType t, int32_t count, Vec2 world_position) {
-    RectTransform* rect = goals_anim_rect.get();
+    RectTransform* rect = goals_anim_rect_.get();
     SceneObject* target = GetGoalTrs(t);
-    Camera* camera = cam.get();
+    Camera* camera = cam_.get();
     SceneObject* icon = nullptr;
-    if (rect != nullptr && target != nullptr && camera != nullptr && goal_animation_obj) {
-        icon = GetEngine().Instantiate(goal_animation_obj, &rect->Object());
+    if (rect != nullptr && target != nullptr && camera != nullptr && goal_animation_obj_) {
+        icon = GetEngine().Instantiate(goal_animation_obj_, &rect->Object());
     }
     auto* flight = icon != nullptr ? icon->GetComponent<animation_to_goal>() : nullptr;
     if (flight == nullptr) {
@@ -653,49 +687,35 @@ void gui_manager::StartGoalAnimation(GoalType t, int32_t count, Vec2 world_posit
 }
 
 void gui_manager::GetGoal(GoalType t, int32_t count) {
-    const auto kind = static_cast<GoalType>(level_goal_type);
-    if (t == GoalType::score && kind == GoalType::score) {
-        AddLevelScore(count);
-        if (goal_score_count > 0 && score >= goal_score_count) {
-            LevelWin();
+    const level_goals::Landing landing = goals_.Land(t, count);
+    if (!landing.counted) {
+        return;
+    }
+    if (t == GoalType::score) {
+        ShowScore();
+    } else if (const GoalSlot* slot = SlotOf(t)) {
+        SetText(slot->count, landing.left);
+        if (landing.ticked) {
+            Tick(*slot);
         }
-    } else if (kind == GoalType::fruits && (t == GoalType::cheery || t == GoalType::apple)) {
-        int32_t& left = t == GoalType::cheery ? goal_cherys_count : goal_apples_count;
-        const GoalSlot& slot = t == GoalType::cheery ? goal_cherry : goal_apple;
-        --left;
-        SetText(slot.count, left);
-        if (left == 0) {
-            Tick(slot);
-        }
-        if (goal_cherys_count <= 0 && goal_apples_count <= 0) {
-            LevelWin();
-        }
-    } else if (t == GoalType::ice && kind == GoalType::ice) {
-        --goal_ice_count;
-        SetText(goal_ice.count, goal_ice_count);
-        if (goal_ice_count <= 0) {
-            Tick(goal_ice);
-            LevelWin();
-        }
-    } else if (kind == GoalType::elements && IsColour(t)) {
-        const size_t i = ColourIndex(t);
-        --goal_elements_count[i];
-        if (goal_elements_count[i] <= 0) {
-            goal_elements_count[i] = 0;
-            Tick(goal_colours[i]);
-        }
-        SetText(goal_colours[i].count, goal_elements_count[i]);
-        if (std::all_of(goal_elements_count.begin(), goal_elements_count.end(),
-                        [](int32_t c) { return c == 0; })) {
-            LevelWin();
-        }
+    }
+    if (landing.complete) {
+        LevelWin();
     }
 }
 
 void gui_manager::AddLevelScore(int32_t c) {
-    score += c;
-    SetText(score_text, score);
+    goals_.AddScore(c);
+    ShowScore();
+}
+
+void gui_manager::ShowScore() {
+    SetText(score_text_, goals_.Score());
     ShowStarMeter();
+}
+
+void gui_manager::ShowSteps() {
+    SetText(staps_text_, steps_);
 }
 
 namespace {
@@ -732,7 +752,7 @@ void gui_manager::ShowStartCard(const LevelSave& level, int32_t number) {
         word = kWordCollect;
         count = colours;
     }
-    const localizator* words = loc.get();
+    const localizator* words = loc_.get();
     const auto text_at = [&](const char* path) { return ComponentAt<UiText>(card->FindChild(path, true)); };
     if (UiText* title = text_at("title").get()) {
         title->text = (words != nullptr ? words->Word(kWordLevel) : std::string("Level")) + " " +
@@ -762,7 +782,8 @@ void gui_manager::HideStartCard() {
 }
 
 void gui_manager::PlaceStarMarks() {
-    const std::array<int32_t, 3> thresholds = {one_star_score, two_star_score, three_star_score};
+    const std::array<int32_t, 3>& thresholds = goals_.StarScores();
+    const int32_t three_star_score = thresholds[2];
     for (size_t i = 0; i < meter_marks_.size(); ++i) {
         SceneObject* mark = meter_marks_[i].get();
         if (mark == nullptr) {
@@ -770,38 +791,40 @@ void gui_manager::PlaceStarMarks() {
         }
         // A level without star scores has no meter.
         mark->SetActive(three_star_score > 0 && thresholds[i] > 0);
-        mark->GetTransform().local_position.x = (MeterShare(thresholds[i], three_star_score) - 0.5f) * kMeterWidth;
+        mark->GetTransform().local_position.x =
+            (MeterShare(thresholds[i], three_star_score) - 0.5f) * kMeterWidth;
     }
 }
 
 void gui_manager::ShowStarMeter() {
     if (RectTransform* fill = meter_fill_.get()) {
-        const float share = MeterShare(score, three_star_score);
+        const float share = MeterShare(goals_.Score(), goals_.StarScores()[2]);
         fill->size_delta.x = share * kMeterWidth;
         fill->Object().SetActive(share > 0.0f);
     }
-    const std::array<int32_t, 3> thresholds = {one_star_score, two_star_score, three_star_score};
+    const std::array<int32_t, 3>& thresholds = goals_.StarScores();
     for (size_t i = 0; i < meter_marks_.size(); ++i) {
         if (auto* image = ComponentAt<UiImage>(meter_marks_[i].get()).get()) {
-            image->sprite = thresholds[i] > 0 && score >= thresholds[i] ? "ui/star" : "ui/star_empty";
+            image->sprite =
+                thresholds[i] > 0 && goals_.Score() >= thresholds[i] ? "ui/star" : "ui/star_empty";
         }
     }
 }
 
 void gui_manager::SetStep() {
-    steps = std::max(steps - 1, 0);
-    SetText(staps_text, steps);
-    if (steps == 0) {
+    steps_ = std::max(steps_ - 1, 0);
+    ShowSteps();
+    if (steps_ == 0) {
         LevelLose();
-        if (audio_manager* a = aud.get()) {
+        if (audio_manager* a = aud_.get()) {
             a->LevelEnd();
         }
     }
 }
 
 void gui_manager::MinusStep() {
-    --steps;
-    SetText(staps_text, steps);
+    --steps_;
+    ShowSteps();
 }
 
 // ---- Award banner ----
@@ -813,14 +836,14 @@ void gui_manager::SetAward(int32_t c) {
     } else if (c == kLevelCompleteAward) {
         index = 3;
     }
-    if (index < 0 || static_cast<size_t>(index) >= award_text_locs.size()) {
+    if (index < 0 || static_cast<size_t>(index) >= award_text_locs_.size()) {
         return;
     }
-    if (UiText* text = award_text.get(); text != nullptr && loc) {
-        text->text = loc->Word(award_text_locs[static_cast<size_t>(index)]);
+    if (UiText* text = award_text_.get(); text != nullptr && loc_) {
+        text->text = loc_->Word(award_text_locs_[static_cast<size_t>(index)]);
     }
-    SetActive(award_root, true);
-    if (Animation* anim = award_anim.get(); anim != nullptr && !anim->clips.empty()) {
+    SetActive(award_root_, true);
+    if (Animation* anim = award_anim_.get(); anim != nullptr && !anim->clips.empty()) {
         anim->Play(anim->clips.front()->name);
     }
 }
@@ -835,27 +858,17 @@ void gui_manager::LevelWin() {
     }
 }
 
-int32_t gui_manager::StarsFor(int32_t level_score) const {
-    if (level_score > three_star_score) {
-        return 3;
-    }
-    if (level_score > two_star_score) {
-        return 2;
-    }
-    return 1;
-}
-
 void gui_manager::WinAnimationEnded() {
-    if (state == kWinState || state == kLeavingState) {
+    if (state_ == ScreenState::win || state_ == ScreenState::leaving) {
         return;
     }
-    state = kWinState;
-    if (audio_manager* a = aud.get()) {
+    state_ = ScreenState::win;
+    if (audio_manager* a = aud_.get()) {
         a->LevelEnd();
     }
     // The points of the last bonuses may still be flying to the score panel: the window waits for
     // them, so that its score, its stars and the record are those the panel ends on.
-    if (GetEngine().FindObjectsOfType<animation_to_goal>().empty()) {
+    if (!IconsInFlight()) {
         OpenWinWindow();
     } else {
         StartTask(OpenWinWindowWhenIconsLand());
@@ -863,25 +876,26 @@ void gui_manager::WinAnimationEnded() {
 }
 
 ResumableTask gui_manager::OpenWinWindowWhenIconsLand() {
-    co_await WaitUntil([this] { return GetEngine().FindObjectsOfType<animation_to_goal>().empty(); });
+    co_await WaitUntil([this] { return !IconsInFlight(); });
     OpenWinWindow();
 }
 
 void gui_manager::OpenWinWindow() {
     Play(AudioType::win);
-    SetActive(win_window, true);
-    SetActive(win_one_star, false);
-    SetActive(win_two_star, false);
-    SetActive(win_three_star, false);
-    SetText(win_score_count, score);
-    const int32_t stars = StarsFor(score);
-    if (level_map_data != nullptr) {
-        level_map_data->stars_count = std::max(level_map_data->stars_count, stars);
-        level_map_data->score_count = std::max(level_map_data->score_count, score);
+    SetActive(win_window_, true);
+    SetActive(win_one_star_, false);
+    SetActive(win_two_star_, false);
+    SetActive(win_three_star_, false);
+    const int32_t score = goals_.Score();
+    SetText(win_score_count_, score);
+    const int32_t stars = goals_.StarsFor(score);
+    if (level_map_data_ != nullptr) {
+        level_map_data_->stars_count = std::max(level_map_data_->stars_count, stars);
+        level_map_data_->score_count = std::max(level_map_data_->score_count, score);
     }
     RecordWin();
     StartTask(StarsAnimation(stars));
-    analitics::SendEvent(GetEngine(), analytics_event::LevelWon(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::LevelWon(cur_level_));
 }
 
 ResumableTask gui_manager::StarsAnimation(int32_t sc) {
@@ -889,56 +903,52 @@ ResumableTask gui_manager::StarsAnimation(int32_t sc) {
     // middle), then "3" (right), so two stars never leave a gap in the row.
     co_await Wait(kFirstStarWait);
     Play(AudioType::one_star);
-    SetActive(win_one_star, true);
+    SetActive(win_one_star_, true);
     if (sc <= 1) {
         co_return;
     }
     co_await Wait(kNextStarWait);
     Play(AudioType::two_star);
-    SetActive(win_two_star, true);
+    SetActive(win_two_star_, true);
     if (sc == 2) {
         co_return;
     }
     co_await Wait(kNextStarWait);
     Play(AudioType::three_star);
-    SetActive(win_three_star, true);
+    SetActive(win_three_star_, true);
 }
 
 void gui_manager::RecordWin() {
-    loading_manager* lm = load_man.get();
-    if (lm == nullptr || level_map_data == nullptr || given_level_) {
+    loading_manager* lm = load_man_.get();
+    if (lm == nullptr || level_map_data_ == nullptr || given_level_) {
         return;
     }
     // Stored (and the next level opened) as the window opens, so that a game closed over the window
     // keeps the win. A copy: opening the next level may move the stored records, so the pointer is
     // taken again afterwards.
-    const MapData record = *level_map_data;
-    lm->SetMapData(record, cur_level);
-    level_map_data = &lm->GetLevelMapData(cur_level);
+    const MapData record = *level_map_data_;
+    lm->SetMapData(record, cur_level_);
+    level_map_data_ = &lm->GetLevelMapData(cur_level_);
     lm->SetLevelInProgress(false);
 }
 
 void gui_manager::NextLevelButton() {
-    if (state != kWinState) {
+    if (state_ != ScreenState::win) {
         return;
     }
     // The first two levels are left without an advert.
-    GoToMap(cur_level > 1);
-}
-
-bool gui_manager::LevelLeft() const {
-    return state == kLeavingState;
+    GoToMap(cur_level_ > 1);
 }
 
 void gui_manager::GoToMap(bool show_advert) {
     bar_.DisarmAll();
-    state = kLeavingState;
-    if (loading_manager* lm = load_man.get()) {
+    state_ = ScreenState::leaving;
+    if (loading_manager* lm = load_man_.get()) {
         lm->LoadLevelByName("map", true);
     }
     Play(AudioType::button);
     if (show_advert) {
-        if (ads* a = ads_man.get()) {
+        if (ads* a = ads_man_.get()) {
             a->ShowADS(ADSType::ogury);
         }
     }
@@ -956,16 +966,16 @@ void gui_manager::LevelLose() {
 }
 
 void gui_manager::LevelLoseEnd() {
-    if (state == kLoseState || state == kWinState || state == kLeavingState) {
+    if (state_ == ScreenState::lose || state_ == ScreenState::win || state_ == ScreenState::leaving) {
         return;
     }
     // Under the pause menu (or its leave window) the lose window waits until the player is back.
-    if (state == kPauseState || state == kLoseLifeState) {
+    if (state_ == ScreenState::pause || state_ == ScreenState::lose_life) {
         lose_waiting_ = true;
         return;
     }
     // Goal icons still in flight may complete the goal: the level is decided once they have landed.
-    if (!GetEngine().FindObjectsOfType<animation_to_goal>().empty()) {
+    if (IconsInFlight()) {
         if (!lose_after_icons_) {
             lose_after_icons_ = true;
             StartTask(LoseWhenIconsLand());
@@ -976,7 +986,7 @@ void gui_manager::LevelLoseEnd() {
 }
 
 ResumableTask gui_manager::LoseWhenIconsLand() {
-    co_await WaitUntil([this] { return GetEngine().FindObjectsOfType<animation_to_goal>().empty(); });
+    co_await WaitUntil([this] { return !IconsInFlight(); });
     lose_after_icons_ = false;
     // Won with the last icon: the board's level end plays out to the win window.
     const game_logic* board = Board();
@@ -987,71 +997,71 @@ ResumableTask gui_manager::LoseWhenIconsLand() {
 
 void gui_manager::OpenLoseWindow() {
     bar_.DisarmAll();
-    state = kLoseState;
+    state_ = ScreenState::lose;
     Play(AudioType::lose);
-    SetActive(lose_window, true);
+    SetActive(lose_window_, true);
     if (coin_panel* coins = Coins()) {
         coins->ShowMoney();
     }
-    billing* b = bill.get();
+    billing* b = bill_.get();
     ShowADSButton(b != nullptr && b->AdsReady());
-    analitics::SendEvent(GetEngine(), analytics_event::LevelLost(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::LevelLost(cur_level_));
 }
 
 void gui_manager::ShowADSButton(bool b) {
-    SetActive(lose_steps_for_video_button, b);
+    SetActive(lose_steps_for_video_button_, b);
 }
 
 void gui_manager::GetStepsForMoney() {
-    loading_manager* lm = load_man.get();
-    if (state != kLoseState || lm == nullptr || !lm->SetMoney(-kStepsPrice)) {
+    loading_manager* lm = load_man_.get();
+    if (state_ != ScreenState::lose || lm == nullptr || !lm->SetMoney(-kStepsPrice)) {
         return;
     }
-    steps += kStepsForMoney;
+    steps_ += kStepsForMoney;
     CancelLose();
-    analitics::SendEvent(GetEngine(), analytics_event::StepsBought(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::StepsBought(cur_level_));
 }
 
 void gui_manager::GetStepsForADS() {
-    if (state != kLoseState) {
+    if (state_ != ScreenState::lose) {
         return;
     }
-    if (billing* b = bill.get()) {
+    if (billing* b = bill_.get()) {
         b->GetForADS(kStepsVideoState, &Object());
     }
-    analitics::SendEvent(GetEngine(), analytics_event::StepsVideoAsked(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::StepsVideoAsked(cur_level_));
 }
 
 void gui_manager::ADSResult(const AdsStateResult& r) {
     // A late answer after the window was left by another way must not hand out steps mid-game.
-    if (!r.result || r.state != kStepsVideoState || state != kLoseState) {
+    if (!r.result || r.state != kStepsVideoState || state_ != ScreenState::lose) {
         return;
     }
-    steps += kStepsForVideo;
+    steps_ += kStepsForVideo;
     CancelLose();
 }
 
 void gui_manager::CancelLose() {
-    state = "game";
-    if (audio_manager* a = aud.get()) {
+    state_ = ScreenState::game;
+    if (audio_manager* a = aud_.get()) {
         a->CancelLose();
     }
     if (coin_panel* coins = Coins()) {
         coins->HideMoney();
     }
-    SetText(staps_text, steps);
+    ShowSteps();
     Play(AudioType::window_close);
-    CloseWindow(lose_window);
+    CloseWindow(lose_window_);
     if (game_logic* board = Board()) {
         board->CancelLevelLose();
     }
 }
 
 void gui_manager::LeaveLevelButton() {
-    if (state != kLoseState) {
+    if (state_ != ScreenState::lose) {
         return;
     }
-    if (loading_manager* lm = load_man.get()) {
+    if (loading_manager* lm = load_man_.get()) {
         lm->SetLevelInProgress(false);
         lm->SetLife(-kLivesForLeaving, true);
     }
@@ -1084,16 +1094,16 @@ void gui_manager::OnFocusChanged(bool focused) {
         PauseWhileAway();
         return;
     }
-    if (std::exchange(paused_for_focus_, false) && state == kPauseState) {
+    if (std::exchange(paused_for_focus_, false) && state_ == ScreenState::pause) {
         SwitchPause(false, false);
     }
 }
 
 void gui_manager::PauseWhileAway() {
     // A level screen made while the window was away has not heard it go.
-    if ((window_away_ || !GetEngine().GetInput().Focused()) && state == "game") {
+    if ((window_away_ || !GetEngine().GetInput().Focused()) && state_ == ScreenState::game) {
         SwitchPause(true, false);
-        paused_for_focus_ = state == kPauseState;
+        paused_for_focus_ = state_ == ScreenState::pause;
     }
 }
 
@@ -1101,24 +1111,24 @@ void gui_manager::SwitchPause(bool p, bool with_sound) {
     if (p) {
         // Once the goal is complete the win plays out: there is nothing left to leave by pausing.
         const game_logic* board = Board();
-        if (state != "game" || (board != nullptr && board->LevelWon())) {
+        if (state_ != ScreenState::game || (board != nullptr && board->LevelWon())) {
             return;
         }
-        state = kPauseState;
+        state_ = ScreenState::pause;
         if (with_sound) {
             Play(AudioType::window);
         }
-        SetActive(pause_menu, true);
+        SetActive(pause_menu_, true);
         HoldBoard();
     } else {
-        if (state != kPauseState) {
+        if (state_ != ScreenState::pause) {
             return;
         }
-        state = "game";
+        state_ = ScreenState::game;
         if (with_sound) {
             Play(AudioType::window_close);
         }
-        CloseWindow(pause_menu);
+        CloseWindow(pause_menu_);
         HoldBoard();
         OpenWaitingLoseWindow();
     }
@@ -1127,7 +1137,7 @@ void gui_manager::SwitchPause(bool p, bool with_sound) {
 // The pause window's settings button: the settings window opens over it, and the pause window is
 // there again when it closes.
 void gui_manager::OpenSettings() {
-    if (state != kPauseState) {
+    if (state_ != ScreenState::pause) {
         return;
     }
     if (auto* window = GetEngine().FindObjectOfType<settings_screen>(true)) {
@@ -1142,40 +1152,40 @@ void gui_manager::SetPause(bool p) {
 
 void gui_manager::HoldBoard() const {
     if (game_logic* board = Board()) {
-        board->SetPause(held_by_shop_ || state == kPauseState || state == kLoseLifeState);
+        board->SetPause(held_by_shop_ || state_ == ScreenState::pause || state_ == ScreenState::lose_life);
     }
 }
 
 void gui_manager::GoHome() {
-    if (state != kPauseState) {
+    if (state_ != ScreenState::pause) {
         return;
     }
-    state = kLoseLifeState;
-    SetActive(pause_menu, false);
-    SetActive(lose_life_window, true);
+    state_ = ScreenState::lose_life;
+    SetActive(pause_menu_, false);
+    SetActive(lose_life_window_, true);
     Play(AudioType::button);
     Play(AudioType::lose_life);
 }
 
 void gui_manager::LoseLifeGoHome() {
-    if (state != kLoseLifeState) {
+    if (state_ != ScreenState::lose_life) {
         return;
     }
-    if (loading_manager* lm = load_man.get()) {
+    if (loading_manager* lm = load_man_.get()) {
         lm->SetLevelInProgress(false);
         lm->SetLife(-kLivesForLeaving, true);
     }
     GoToMap(true);
-    analitics::SendEvent(GetEngine(), analytics_event::LevelLeft(cur_level));
+    analitics::SendEvent(GetEngine(), analytics_event::LevelLeft(cur_level_));
 }
 
 void gui_manager::LoseLifeCancel() {
-    if (state != kLoseLifeState) {
+    if (state_ != ScreenState::lose_life) {
         return;
     }
-    state = "game";
+    state_ = ScreenState::game;
     Play(AudioType::window_close);
-    CloseWindow(lose_life_window);
+    CloseWindow(lose_life_window_);
     HoldBoard();
     OpenWaitingLoseWindow();
 }
@@ -1183,8 +1193,8 @@ void gui_manager::LoseLifeCancel() {
 void gui_manager::OpenWaitingLoseWindow() {
     if (std::exchange(lose_waiting_, false)) {
         // The lose window takes the place of the closing window at once, so nothing stands over it.
-        SetActive(pause_menu, false);
-        SetActive(lose_life_window, false);
+        SetActive(pause_menu_, false);
+        SetActive(lose_life_window_, false);
         LevelLoseEnd();
     }
 }
@@ -1229,6 +1239,9 @@ void gui_manager::ActivateMixField() {
 
 void gui_manager::PressBooster(LevelBooster b) {
     Play(AudioType::button);
+    if (game_logic* board = Board()) {
+        board->DropSelection();
+    }
     bar_.Press(b);
 }
 
@@ -1238,7 +1251,7 @@ void gui_manager::BoosterUsed(LevelBooster kind) {
 
 bool gui_manager::TakesBoosters() const {
     const game_logic* board = Board();
-    return state == "game" && !held_by_shop_ && board != nullptr && !board->Paused() &&
+    return state_ == ScreenState::game && !held_by_shop_ && board != nullptr && !board->Paused() &&
            board->State() == TurnState::wait_turn && !board->IsTutorial() && !board->LevelWon() &&
            !board->LevelLost();
 }
@@ -1247,7 +1260,7 @@ int32_t gui_manager::InStock(LevelBooster b) const {
     if (given_level_) {
         return given_stock_[LevelBoosterIndex(b)];
     }
-    const loading_manager* lm = load_man.get();
+    const loading_manager* lm = load_man_.get();
     if (lm == nullptr) {
         return 0;
     }
@@ -1270,7 +1283,7 @@ void gui_manager::TakeFromStock(LevelBooster b) {
         RefreshBoosters();
         return;
     }
-    loading_manager* lm = load_man.get();
+    loading_manager* lm = load_man_.get();
     if (lm == nullptr) {
         return;
     }
@@ -1365,8 +1378,8 @@ void gui_manager::ShowHelp(std::optional<LevelBooster> b) {
         return;
     }
     const size_t i = LevelBoosterIndex(*b);
-    if (UiText* text = boosters_help_text_.get(); text != nullptr && loc && i < booster_help_locs_.size()) {
-        text->text = loc->Word(booster_help_locs_[i]);
+    if (UiText* text = boosters_help_text_.get(); text != nullptr && loc_ && i < booster_help_locs_.size()) {
+        text->text = loc_->Word(booster_help_locs_[i]);
     }
     help->SetActive(true);
     if (anim != nullptr) {
@@ -1377,16 +1390,16 @@ void gui_manager::ShowHelp(std::optional<LevelBooster> b) {
 void gui_manager::SendArmed(LevelBooster b) {
     switch (b) {
     case LevelBooster::hammer:
-        analitics::SendEvent(GetEngine(), analytics_event::HammerArmed(cur_level));
+        analitics::SendEvent(GetEngine(), analytics_event::HammerArmed(cur_level_));
         break;
     case LevelBooster::free_swap:
-        analitics::SendEvent(GetEngine(), analytics_event::FreeSwapArmed(cur_level));
+        analitics::SendEvent(GetEngine(), analytics_event::FreeSwapArmed(cur_level_));
         break;
     case LevelBooster::black_cookie:
-        analitics::SendEvent(GetEngine(), analytics_event::BlackCookieArmed(cur_level));
+        analitics::SendEvent(GetEngine(), analytics_event::BlackCookieArmed(cur_level_));
         break;
     case LevelBooster::mix:
-        analitics::SendEvent(GetEngine(), analytics_event::MixUsed(cur_level));
+        analitics::SendEvent(GetEngine(), analytics_event::MixUsed(cur_level_));
         break;
     }
 }

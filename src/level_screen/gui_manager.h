@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/audio_type.h"
@@ -21,7 +22,9 @@
 #include "board/level_records.h"
 #include "dialogs/dialog_tables.h"
 #include "level_screen/booster_bar.h"
+#include "level_screen/level_goals.h"
 #include "level_screen/level_layout.h"
+#include "level_screen/level_outcome.h"
 #include "level_screen/level_screen_links.h"
 #include "level_screen/level_to_play.h"
 #include "platform/render/draw_list.h"
@@ -49,6 +52,27 @@ class game_logic;
 class loading_manager;
 class localizator;
 
+// What the level screen is doing. Input reaches the board only in `game`; every window's open and close
+// operations test and set it.
+enum class ScreenState : uint8_t {
+    // Until the level has started.
+    wait,
+    game,
+    // A character dialogue is open over the level.
+    dialog,
+    pause,
+    // The pause menu's "leave the level" window (it costs a life).
+    lose_life,
+    lose,
+    win,
+    // The level is being left: every button is dead, so a double tap cannot cost two lives.
+    leaving,
+};
+
+// "wait", "game", "dialog", "pause", "lose_life", "lose", "win", "leaving".
+const char* ScreenStateName(ScreenState s);
+std::optional<ScreenState> ScreenStateNamed(std::string_view name);
+
 class gui_manager : public board_reports,
                     public counters_view,
                     public ads_result_receiver,
@@ -65,83 +89,6 @@ class gui_manager : public board_reports,
     // The bar's button of a booster, as a path from the level screen's interface ("game/down/...").
     static std::string BoosterButtonPath(LevelBooster b);
 
-    // One goal kind on the panel: its panel, its count text, its checkmark and the picture icons fly to.
-    struct GoalSlot {
-        ObjectRef panel;
-        Handle<UiText> count;
-        ObjectRef checkmark;
-        ObjectRef ico;
-    };
-
-    // Found at creation.
-    Handle<game_logic> gameplay_manager;
-    Handle<audio_manager> aud;
-    Handle<localizator> loc;
-    Handle<Camera> cam;
-    ObjectRef main_camera;
-    Handle<loading_manager> load_man;
-    Handle<ads> ads_man;
-    Handle<billing> bill;
-    // The character dialogue window, kept from the lobby.
-    Handle<character_dialoges> character;
-
-    int32_t cur_level = 0;
-    // The record of this level in the map progress, raised on a win and saved by the next-level button.
-    MapData* level_map_data = nullptr;
-    int32_t level_goal_type = static_cast<int32_t>(GoalType::score);
-    int32_t goal_score_count = 0;
-    int32_t goal_ice_count = 0;
-    int32_t goal_cherys_count = 0;
-    int32_t goal_apples_count = 0;
-    // pink, violet, red, orange, cyan, blue: the colour code minus 1.
-    std::array<int32_t, 6> goal_elements_count{};
-    int32_t score = 0;
-    int32_t one_star_score = 0;
-    int32_t two_star_score = 0;
-    int32_t three_star_score = 0;
-    int32_t steps = 0;
-    // "wait" until the level starts, then "game"; "dialog" while a character dialogue is open.
-    std::string state = "wait";
-
-    // Scene settings.
-    TemplateRef goal_animation_obj;
-    // Words of the award banner: combos of 3, 4 and 5, then the level complete.
-    std::vector<int32_t> award_text_locs;
-    // The backdrop behind the board; it is sized to cover the view once the camera is fitted.
-    Handle<SpriteRenderer> background;
-    // Canvas pixels between the centres of neighbouring goal panels of one row.
-    float goal_spacing = 150.0f;
-    // Which level opens with which dialogue; a level has at most one row (the first is shown, and a
-    // second is reported when the scene loads).
-    std::vector<LevelDialoges> level_dialoges;
-
-    // Bound at creation, by child path.
-    ObjectRef game_gui;
-    ObjectRef pause_menu;
-    ObjectRef lose_life_window;
-    Handle<RectTransform> goals_anim_rect;
-    ObjectRef win_window;
-    Handle<UiText> win_score_count;
-    ObjectRef win_one_star;
-    ObjectRef win_two_star;
-    ObjectRef win_three_star;
-    ObjectRef lose_window;
-    ObjectRef lose_steps_for_video_button;
-    ObjectRef goals_root;
-    ObjectRef goals_fruits;
-    GoalSlot goal_cherry;
-    GoalSlot goal_apple;
-    ObjectRef goal_score;
-    Handle<UiText> goal_score_text;
-    ObjectRef goals_elements;
-    std::array<GoalSlot, 6> goal_colours;
-    GoalSlot goal_ice;
-    Handle<UiText> score_text;
-    Handle<UiText> staps_text;
-    ObjectRef award_root;
-    Handle<Animation> award_anim;
-    Handle<UiText> award_text;
-
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
     void Start() override;
@@ -152,36 +99,65 @@ class gui_manager : public board_reports,
     // pause closes again; a pause the player opened stays open.
     void OnFocusChanged(bool focused) override;
 
-    // Level start.
-    ResumableTask StartLevel();
-    void InitGoals(const LevelSave& ls);
-    void SetHardLevel(bool h);
-    // The level's opening is over: the level's dialogue opens when it has one; then (at once, or when the
-    // dialogue ends) the tutorial starts, or the start boosters are placed when there is none.
+    // ---- How the level stands ----
+    ScreenState State() const { return state_; }
+    // The goal, what is left of it, the score and the stars it earns.
+    const level_goals& Goals() const { return goals_; }
+    int32_t GetSteps() const override { return steps_; }
+    // The level is over for the player once its win or lose window is up.
+    bool ResultWindowOpen() const { return state_ == ScreenState::win || state_ == ScreenState::lose; }
+    // The player has left the level (the map is on its way): nothing more happens in it.
+    bool LevelLeft() const { return state_ == ScreenState::leaving; }
+    // The result window is up, or the level is being left.
+    bool LevelOver() const { return ResultWindowOpen() || LevelLeft(); }
+    // Nothing more happens without the player: the board waits for a turn, the level is still on, and no
+    // goal icon is on its way to the panel.
+    bool AtRest() const;
+    // The result, score, steps and stars as the panel has them (stars only for a win); a level the player
+    // left is "running".
+    LevelOutcome Outcome() const;
+    // The level record of this attempt, as the board was built from it.
+    const LevelSave& PlayedLevel() const { return level_; }
+    // The forced moves of this level's tutorial; none for a level without one.
+    const std::vector<TutorialMoves>& PlayedTutorial() const { return tutorial_; }
+    // The level's place in the collection; -1 for a level from elsewhere.
+    int32_t CollectionIndex() const { return collection_index_; }
+    // The level's record in the map progress (its best stars and score), or the level's own record when
+    // it is no part of the progress (a handed-over level, no progress in the scene). Valid until the
+    // level screen goes.
+    const MapData& ProgressRecord() const { return *level_map_data_; }
+    // The dialogue the level at `collection_index` opens with, if any.
+    std::optional<int32_t> DialogOf(int32_t collection_index) const;
+    // Where the board and the interface stand in the window now (empty before the level is read).
+    const LevelLayout& Layout() const { return layout_; }
+
+    // ---- The level's opening ----
+    // The opening camera move is over: the level's dialogue opens when it has one; then (at once, or when
+    // the dialogue ends) the tutorial starts, or the start boosters are placed when there is none.
     void CameraAnimationEnd();
-    // Starts the level's tutorial, once per level: true when it has one and it has started now.
-    bool CheckTutorial();
-    // The level's dialogue, when the table has one for it: the board waits under the window until
-    // DialogEnd. True when a dialogue opened.
-    bool CheckDialog();
-    // The dialogue is over: the board goes on from state `s`, and the level's opening continues.
+    // The dialogue is over: the board goes on from state `s` (a ScreenStateName), and the level's opening
+    // continues.
     void DialogEnd(const std::string& s);
 
-    // Goals, score and steps.
+    // ---- Goals, score and steps (board_reports) ----
     void SetGoal(GoalType t, int32_t count, SceneObject* trs) override;
+    // A goal event at a point of the world: an icon flies from there to its counter when the level asks
+    // for it; points that do not fly count at once.
     void SetGoal(GoalType t, int32_t count, Vec2 world_position);
-    void StartGoalAnimation(GoalType t, int32_t count, Vec2 world_position);
-    // The counter an icon of kind `t` flies to; null when the panel has none.
-    SceneObject* GetGoalTrs(GoalType t) const;
+    // An icon of kind `t` landed on its counter: the goal counts down, and a met goal wins the level.
     void GetGoal(GoalType t, int32_t count);
+    // Points that count at once.
     void AddLevelScore(int32_t c);
+    // A completed swap: one step less; the last one loses the level.
     void SetStep() override;
+    // A remaining step turned into a bonus after a win.
     void MinusStep() override;
-    int32_t GetSteps() const override { return steps; }
+    void SetAward(int32_t c) override;
 
-    // The booster bar's buttons. A press arms the booster (or disarms it when armed); the mix acts at
-    // once. With none in stock the shop's purchase window opens and the level waits under it. Refused
-    // while a tutorial runs, while the board is busy and once the level is decided.
+    // ---- The booster bar ----
+    // A press arms the booster (or disarms it when armed); the mix acts at once. With none in stock the
+    // shop's purchase window opens and the level waits under it. Refused while a tutorial runs, while
+    // the board is busy and once the level is decided.
     void ActivateRemoveElement();
     void ActivateChangeWithotStep();
     void ActivateBlackCookie();
@@ -192,29 +168,26 @@ class gui_manager : public board_reports,
     int32_t BoosterCount(LevelBooster b) const { return InStock(b); }
     // The board reports a booster that acted: it is paid for now.
     void BoosterUsed(LevelBooster kind) override;
+    // counters_view: the booster bar's counts after the player's counters change. Only redraws: the
+    // board is let go by whoever held it.
+    void RefreshBoosters() override;
 
-    // Windows.
-    void SetAward(int32_t c) override;
+    // ---- Win and loss ----
+    // The goal is met: the board finishes its cascades and plays the level end.
     void LevelWin();
     void WinAnimationEnded() override;
-    ResumableTask OpenWinWindowWhenIconsLand();
-    void OpenWinWindow();
-    // Stores the won level's record in the map progress and saves it.
-    void RecordWin();
-    // The star count of a won level with `score`.
-    int32_t StarsFor(int32_t level_score) const;
-    ResumableTask StarsAnimation(int32_t sc);
     void NextLevelButton();
+    // The steps ran out: the board settles first.
     void LevelLose();
     // The board has settled on a lost level and a second has passed: the lose window opens, unless a goal
     // icon still in flight wins the level, and only once the pause menu is closed.
     void LevelLoseEnd() override;
-    void ShowADSButton(bool b);
     void GetStepsForMoney();
     void GetStepsForADS();
     void ADSResult(const AdsStateResult& r) override;
-    void CancelLose();
     void LeaveLevelButton();
+
+    // ---- Pause and the shop over the level ----
     void Pause(bool p);
     // The pause window's settings button.
     void OpenSettings();
@@ -226,24 +199,15 @@ class gui_manager : public board_reports,
     void LoseLifeCancel();
     void ShopClosed();
     void EndLevel();
-    void GetPlayerDataTexts();
-
-    // The player has left the level (the map is on its way): nothing more happens in it.
-    bool LevelLeft() const;
-    // The level record of this attempt, as the board was built from it.
-    const LevelSave& PlayedLevel() const { return level_; }
-    // The forced moves of this level's tutorial; none for a level without one.
-    const std::vector<TutorialMoves>& PlayedTutorial() const { return tutorial_; }
-    // The level's place in the collection; -1 for a level from elsewhere.
-    int32_t CollectionIndex() const { return collection_index_; }
-    // Where the board and the interface stand in the window now (empty before the level is read).
-    const LevelLayout& Layout() const { return layout_; }
-
-    // counters_view: the booster bar's counts after the player's counters change. Only redraws: the
-    // board is let go by whoever held it.
-    void RefreshBoosters() override;
 
   private:
+    // One goal kind on the panel: its panel, its count text, its checkmark and the picture icons fly to.
+    struct GoalSlot {
+        ObjectRef panel;
+        Handle<UiText> count;
+        ObjectRef checkmark;
+        ObjectRef ico;
+    };
     // One button of the booster bar: the button (tinted while armed) and its count.
     struct BoosterButton {
         ObjectRef button;
@@ -262,46 +226,128 @@ class gui_manager : public board_reports,
     void ShowHelp(std::optional<LevelBooster> b) override;
     void SendArmed(LevelBooster b) override;
 
-    game_logic* Board() const { return gameplay_manager.get(); }
+    game_logic* Board() const { return gameplay_manager_.get(); }
     // The board is held while a window of the level or of the shop is over it.
     void HoldBoard() const;
     void Play(AudioType sound) const;
     coin_panel* Coins() const;
+    bool IconsInFlight() const;
+
+    // Level start.
+    ResumableTask StartLevel();
+    void InitGoals(const LevelSave& ls);
+    void SetHardLevel(bool h);
+    // Starts the level's tutorial, once per level: true when it has one and it has started now.
+    bool CheckTutorial();
+    // The level's dialogue, when the table has one for it: the board waits under the window until
+    // DialogEnd. True when a dialogue opened.
+    bool CheckDialog();
+    // What follows the opening camera move, once any dialogue is over: the start boosters.
+    void AfterOpening();
+
+    // The goal panel.
     void BindGoalSlot(GoalSlot& slot, SceneObject* panel, const std::string& inner);
+    const GoalSlot* SlotOf(GoalType t) const;
     void ShowCount(const GoalSlot& slot, int32_t count) const;
+    void Tick(const GoalSlot& slot) const;
     // Spaces the shown panels of a row evenly about its centre, so that two goals do not sit apart.
     void LayOutRow(const std::vector<const GoalSlot*>& row) const;
+    void StartGoalAnimation(GoalType t, int32_t count, Vec2 world_position);
+    // The counter an icon of kind `t` flies to; null when the panel has none.
+    SceneObject* GetGoalTrs(GoalType t) const;
+    void ShowScore();
+    void ShowSteps();
+    // The score bar's star meter: its fill follows the score up to the three-star score, and each of
+    // its three marks, standing at its star's score, turns gold once the score has reached it.
+    void PlaceStarMarks();
+    void ShowStarMeter();
+    // The card that opens a level: its number and its goal, shown until the board has come in.
+    void ShowStartCard(const LevelSave& level, int32_t number);
+    void HideStartCard();
+
+    // Layout.
     void FitBackground() const;
     // Fits the camera to the board and places the goal panel, the booster bar, the banner and the help
     // for the window's size, and masks the board's pieces to the board.
     void LayOut();
-    // The score bar's star meter: its fill follows the score up to the three-star score, and each of
-    // its three marks, standing at its star's score, turns gold once the score has reached it.
-    void PlaceStarMarks();
-    // The card that opens a level: its number and its goal, shown until the board has come in.
-    void ShowStartCard(const LevelSave& level, int32_t number);
-    void HideStartCard();
-    void ShowStarMeter();
-    void Tick(const GoalSlot& slot) const;
+
+    // Windows.
+    ResumableTask OpenWinWindowWhenIconsLand();
+    void OpenWinWindow();
+    // Stores the won level's record in the map progress and saves it.
+    void RecordWin();
+    ResumableTask StarsAnimation(int32_t sc);
+    ResumableTask LoseWhenIconsLand();
+    void OpenLoseWindow();
+    void OpenWaitingLoseWindow();
+    void ShowADSButton(bool b);
+    void CancelLose();
     // Plays "pause_out" on the window (its clip hides it); hides it at once when it has no such clip.
     void CloseWindow(const ObjectRef& window) const;
     void SwitchPause(bool p, bool with_sound);
     void PauseWhileAway();
     void GoToMap(bool show_advert);
-    ResumableTask LoseWhenIconsLand();
-    void OpenLoseWindow();
-    void OpenWaitingLoseWindow();
-    // What follows the opening camera move, once any dialogue is over: the start boosters.
-    void AfterOpening();
+    void GetPlayerDataTexts();
     std::string LevelEvent(const char* code) const;
 
+    // Found at start.
+    Handle<game_logic> gameplay_manager_;
+    Handle<audio_manager> aud_;
+    Handle<localizator> loc_;
+    Handle<Camera> cam_;
+    ObjectRef main_camera_;
+    Handle<loading_manager> load_man_;
+    Handle<ads> ads_man_;
+    Handle<billing> bill_;
+    // The character dialogue window, kept from the lobby.
+    Handle<character_dialoges> character_;
+
+    // Scene settings.
+    TemplateRef goal_animation_obj_;
+    // Words of the award banner: combos of 3, 4 and 5, then the level complete.
+    std::vector<int32_t> award_text_locs_;
+    // The backdrop behind the board; it is sized to cover the view once the camera is fitted.
+    Handle<SpriteRenderer> background_;
+    // Canvas pixels between the centres of neighbouring goal panels of one row.
+    float goal_spacing_ = 150.0f;
+    // Which level opens with which dialogue; a level has at most one row (the first is shown, and a
+    // second is reported when the scene loads).
+    std::vector<LevelDialoges> level_dialoges_;
+
+    // Bound at creation, by child path.
+    ObjectRef game_gui_;
+    ObjectRef pause_menu_;
+    ObjectRef lose_life_window_;
+    Handle<RectTransform> goals_anim_rect_;
+    ObjectRef win_window_;
+    Handle<UiText> win_score_count_;
+    ObjectRef win_one_star_;
+    ObjectRef win_two_star_;
+    ObjectRef win_three_star_;
+    ObjectRef lose_window_;
+    ObjectRef lose_steps_for_video_button_;
+    ObjectRef goals_root_;
+    ObjectRef goals_fruits_;
+    GoalSlot goal_cherry_;
+    GoalSlot goal_apple_;
+    ObjectRef goal_score_;
+    Handle<UiText> goal_score_text_;
+    ObjectRef goals_elements_;
+    std::array<GoalSlot, 6> goal_colours_;
+    GoalSlot goal_ice_;
+    Handle<UiText> score_text_;
+    Handle<UiText> staps_text_;
+    ObjectRef award_root_;
+    Handle<Animation> award_anim_;
+    Handle<UiText> award_text_;
     ObjectRef start_card_;
     Handle<RectTransform> meter_fill_;
     std::array<ObjectRef, 3> meter_marks_;
-    LevelLayout layout_;
-    ScreenSize laid_out_for_;
-    bool window_away_ = false;
-    bool paused_for_focus_ = false;
+
+    // The level.
+    ScreenState state_ = ScreenState::wait;
+    // The "LevelForLoad" index the level was started with.
+    int32_t cur_level_ = 0;
     LevelSave level_;
     std::vector<TutorialMoves> tutorial_;
     bool tutorial_started_ = false;
@@ -309,9 +355,21 @@ class gui_manager : public board_reports,
     bool given_level_ = false;
     int32_t collection_index_ = -1;
     LevelBoosters given_boosters_;
-    // The record of a level that has none in the map progress (no loading_manager in the scene).
+    level_goals goals_;
+    int32_t steps_ = 0;
+    // The record of this level in the map progress, raised on a win and saved by the next-level button;
+    // or own_map_data_.
+    MapData* level_map_data_ = nullptr;
+    // The record of a level that has none in the map progress.
     MapData own_map_data_;
 
+    // Layout and the window.
+    LevelLayout layout_;
+    ScreenSize laid_out_for_;
+    bool window_away_ = false;
+    bool paused_for_focus_ = false;
+
+    // The bar.
     booster_bar bar_{*this};
     // By LevelBooster: the buttons, and the words of the help panel (scene setting "booster_help_locs").
     std::array<BoosterButton, 4> booster_buttons_;

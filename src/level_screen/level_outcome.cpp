@@ -1,38 +1,12 @@
 #include "level_screen/level_outcome.h"
 
 #include "board/game_logic.h"
-#include "level_screen/animation_to_goal.h"
 #include "level_screen/gui_manager.h"
-#include "platform/engine.h"
 
 #include <ostream>
 #include <sstream>
 
 namespace teatime {
-
-bool ResultWindowOpen(const gui_manager& gui) {
-    return gui.state == "win" || gui.state == "lose";
-}
-
-bool LevelOver(const gui_manager& gui) {
-    return ResultWindowOpen(gui) || gui.LevelLeft();
-}
-
-bool LevelAtRest(const Engine& engine, const game_logic& board, const gui_manager& gui) {
-    return board.State() == TurnState::wait_turn && !board.LevelWon() && gui.state == "game" &&
-           engine.FindObjectOfType<animation_to_goal>() == nullptr;
-}
-
-LevelOutcome OutcomeOf(const gui_manager& gui) {
-    LevelOutcome o;
-    if (ResultWindowOpen(gui)) {
-        o.result = gui.state;
-    }
-    o.score = gui.score;
-    o.steps = gui.steps;
-    o.stars = o.result == "win" ? gui.StarsFor(gui.score) : 0;
-    return o;
-}
 
 void WriteBoardLine(std::ostream& out, uint64_t frame, const BoardCells& cells) {
     out << "{\"f\":" << frame << ",\"ev\":\"board\",\"cells\":[";
@@ -57,7 +31,7 @@ void WriteEndLine(std::ostream& out, uint64_t frame, const LevelOutcome& outcome
 std::string EndLines(uint64_t frame, const game_logic& board, const gui_manager& gui) {
     std::ostringstream out;
     WriteBoardLine(out, frame, board.Cells());
-    WriteEndLine(out, frame, OutcomeOf(gui));
+    WriteEndLine(out, frame, gui.Outcome());
     return out.str();
 }
 

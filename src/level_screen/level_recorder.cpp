@@ -45,7 +45,7 @@ void level_recorder::EndOfFrame() {
         Finish(error_);
         return;
     }
-    if (!level_known_ && gui->state != "wait") {
+    if (!level_known_ && gui->State() != ScreenState::wait) {
         level_known_ = true;
         recorded_.play.level = gui->PlayedLevel();
         recorded_.play.collection_index = gui->CollectionIndex();
@@ -55,7 +55,7 @@ void level_recorder::EndOfFrame() {
             recorded_.play.bar_boosters[LevelBoosterIndex(b)] = gui->BoosterCount(b);
         }
     }
-    if (LevelOver(*gui)) {
+    if (gui->LevelOver()) {
         if (const game_logic* board = board_.get()) {
             end_lines_ = teatime::EndLines(engine_.FrameCount() - first_frame_, *board, *gui);
         }

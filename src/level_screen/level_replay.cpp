@@ -40,11 +40,10 @@ bool level_replay::Over(const Engine& engine) const {
     if (gui == nullptr || board == nullptr) {
         return true;
     }
-    if (LevelOver(*gui)) {
+    if (gui->LevelOver()) {
         return true;
     }
-    return recording_.Finished() && engine.FrameCount() >= recording_.LastFrame() &&
-           LevelAtRest(engine, *board, *gui);
+    return recording_.Finished() && engine.FrameCount() >= recording_.LastFrame() && gui->AtRest();
 }
 
 std::string level_replay::EndLines(const Engine& engine) const {

@@ -3,6 +3,7 @@
 
 #include "board/board_fixture.h"
 #include "board/board_model.h"
+#include "board/board_model_fixture.h"
 #include "board/board_rules.h"
 #include "platform/random/random.h"
 
@@ -18,97 +19,9 @@ namespace {
 
 using test::MakeLevel;
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-// Writes down what the model tells its view.
-class recorder : public board_model_events {
-  public:
-    void ElementAdded(const FieldElement&, GridPos at, bool drops_in, bool) override {
-        log.push_back("add " + Pos(at) + (drops_in ? " drop" : ""));
-    }
-    void ElementRemoved(const FieldElement& element) override {
-        log.push_back("remove " + std::to_string(element.id));
-    }
-    void ElementStepped(const FieldElement& element, GridPos direction) override {
-        ++steps[element.id];
-        last_direction[element.id] = direction;
-    }
-    void ElementLanded(const FieldElement& element, GridPos at) override {
-        log.push_back("land " + std::to_string(element.id) + " " + Pos(at));
-    }
-    void FruitLeft(GridPos at, int32_t type) override {
-        log.push_back("fruit " + std::to_string(type) + " " + Pos(at));
-    }
-
-    void ElementKilled(const FieldElement&) override { ++killed; }
-    void Sound(AudioType sound) override { sounds.push_back(sound); }
-    void StepUsed() override { ++steps_used; }
-    void Bolt(int32_t, GridPos, GridPos to) override { bolts.push_back(to); }
-    void BoltsGone(int32_t) override { ++bolts_gone; }
-    int32_t StepsLeft() const override { return steps_left; }
-    void StepTakenOff() override { --steps_left; }
-    void WinSettled() override { ++wins; }
-
-    static std::string Pos(GridPos p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
-
-    int killed = 0;
-    int steps_used = 0;
-    std::vector<GridPos> bolts;
-    int bolts_gone = 0;
-    int32_t steps_left = 0;
-    int wins = 0;
-    std::vector<AudioType> sounds;
-
-    std::vector<std::string> log;
-    std::map<uint32_t, int> steps;
-    std::map<uint32_t, GridPos> last_direction;
-};
-
-// A model holding the level's cells and preset elements; cells without a preset stay empty.
-struct ModelFixture {
-    explicit ModelFixture(const std::vector<std::string>& rows, int32_t max_types = 6) : random(5) {
-        const LevelSave level = MakeLevel(rows, max_types);
-        model.Reset(level, random);
-        for (int32_t x = 0; x < level.field.width; ++x) {
-            for (int32_t y = 0; y < level.field.height; ++y) {
-                if (const int32_t type = level.elements.at(x, y); type != 0) {
-                    model.AddElement(GridPos{x, y}, type, bonus_code::none, false, false);
-                }
-            }
-        }
-        events.log.clear();
-    }
-    // One board frame: the settling pass, then the steps of the moves.
-    bool Frame() {
-        model.BeginFrame();
-        const bool settled = model.Collapse();
-        model.StepMoves(kFrame);
-        return settled;
-    }
-    int SettleFrames(int max_frames = 300) {
-        for (int frame = 1; frame <= max_frames; ++frame) {
-            if (Frame()) {
-                return frame;
-            }
-        }
-        return -1;
-    }
-    // One frame as the scene runs it: the board's clock (its sequences), then the settling and the moves.
-    void TurnFrame() {
-        model.AdvanceClock(kFrame);
-        model.BeginFrame();
-        model.SettleFrame();
-        model.StepMoves(kFrame);
-    }
-    int32_t TypeAt(int32_t x, int32_t y) const {
-        const FieldCell& c = model.Cell(GridPos{x, y});
-        return c.element ? c.element->type : 0;
-    }
-
-    recorder events;
-    Random random;
-    board_model model{events};
-};
+using test::kFrame;
+using test::ModelFixture;
+using test::recorder;
 
 TEST(BoardModel, TurnStatesKeepTheirNames) {
     const std::vector<std::pair<TurnState, std::string>> names{
@@ -469,6 +382,25 @@ TEST(BoardModel, AColourBombsLightningTakesItsColourBoltByBolt) {
     }
     EXPECT_FALSE(f.model.BonusesAtWork());
     EXPECT_EQ(f.model.State(), TurnState::filling) << "three frames to end, then the fill wait";
+}
+
+// A colour bomb preset in the level is dealt as a colour bomb: swapped with a colour it goes off at once.
+TEST(BoardModel, APresetColourBombIsDealtAsAColourBomb) {
+    const LevelSave level = MakeLevel({"2 3 4 5", "3 4 5 6", "* 3 2 4"}, 6);
+    recorder events;
+    Random random(5);
+    board_model model{events};
+    model.Reset(level, random);
+    model.DealLevel(level);
+    const FieldCell& cell = model.Cell(GridPos{0, 0});
+    ASSERT_TRUE(cell.element);
+    EXPECT_EQ(cell.element->type, element_code::colour_bomb);
+    EXPECT_EQ(cell.element->bonus_type, bonus_code::colour_bomb);
+    EXPECT_EQ(model.Cell(GridPos{1, 0}).element->bonus_type, bonus_code::none);
+    model.SetState(TurnState::wait_turn);
+    ASSERT_TRUE(model.Swap(GridPos{0, 0}, GridPos{1, 0}));
+    EXPECT_EQ(model.State(), TurnState::bonus) << "it goes off where it stands";
+    EXPECT_EQ(events.bolts, (std::vector<GridPos>{{0, 1}})) << "the first bolt to a sweet of the swapped colour";
 }
 
 // A won level turns each step left into a line bonus, a fifth of a second apart, fires them, and once

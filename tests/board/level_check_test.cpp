@@ -258,6 +258,7 @@ TEST(TutorialCheck, EachForcedMoveMustMakeALineOnThePresetBoard) {
          "tutorial move 3 (3,0) to (4,0): comes after a bonus has gone off"},
         {"preset elements in a line already", Board({"111..", "23232"}, 4), {move({3, 0}, {4, 0})},
          "the preset elements already stand in a line"},
+        {"a preset colour bomb swapped with a colour", Board({"...", "B13"}, 3), {move({0, 0}, {1, 0})}, ""},
         {"no moves", fives, {}, "the tutorial has no moves"},
     };
     for (const Case& c : cases) {

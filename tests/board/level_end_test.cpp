@@ -37,7 +37,7 @@ TEST_F(LevelEnd, TheStepsLeftBecomeLineBonusesOneEveryFifthOfASecondAndFireBefor
     int most_bonuses = 0;
     for (int i = 0; i < 5; ++i) {
         world.RunSeconds(0.2);
-        counter.push_back(Gui().steps);
+        counter.push_back(Gui().GetSteps());
         most_bonuses = std::max(most_bonuses, BonusesOnBoard(Board()));
     }
     EXPECT_EQ(counter, (std::vector<int32_t>{4, 3, 2, 1, 0}));
@@ -48,7 +48,7 @@ TEST_F(LevelEnd, TheStepsLeftBecomeLineBonusesOneEveryFifthOfASecondAndFireBefor
 
     ASSERT_TRUE(world.RunUntil([&] { return Shown("game/win"); }, 900));
     EXPECT_EQ(Board().State(), TurnState::wait);
-    EXPECT_EQ(Gui().steps, 0);
+    EXPECT_EQ(Gui().GetSteps(), 0);
     EXPECT_TRUE(Board().BoostersSpawned());
 }
 
@@ -69,7 +69,7 @@ TEST_F(LevelEnd, PicksOnHolesSpendTheirStepsAndAddNothing) {
     StartLevel(level);
     Board().LevelEnd();
     world.RunSeconds(0.7);
-    EXPECT_EQ(Gui().steps, 0);
+    EXPECT_EQ(Gui().GetSteps(), 0);
     EXPECT_LE(BonusesOnBoard(Board()), 3);
     for (int32_t x = 0; x < Board().Width(); ++x) {
         for (int32_t y = 0; y < Board().Height(); ++y) {
@@ -130,7 +130,7 @@ TEST_F(LevelEnd, TheLoseWindowOpensASecondAfterTheBoardSettlesAndBoughtStepsPlay
     Click("game/lose/window/steps_for_money");
     EXPECT_EQ(Board().State(), TurnState::wait_turn);
     EXPECT_FALSE(Board().LevelLost());
-    EXPECT_EQ(Gui().steps, 5);
+    EXPECT_EQ(Gui().GetSteps(), 5);
 }
 
 TEST_F(LevelEnd, AGoalCompletedWhileTheLostBoardWaitsIsAWin) {

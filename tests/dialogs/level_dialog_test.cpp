@@ -44,25 +44,25 @@ class LevelDialogTest : public LevelScreenTest {
 
 TEST_F(LevelDialogTest, TheBoardWaitsUnderTheLevelsDialogueUntilItEnds) {
     StartLevel(OpenLevel(), 0);
-    ASSERT_EQ(Gui().state, "dialog");
+    ASSERT_EQ(Gui().State(), ScreenState::dialog);
     EXPECT_TRUE(window->IsShowing());
     EXPECT_EQ(window->DialogIndex(), 0);
     EXPECT_TRUE(Board().Paused());
-    const int32_t steps = Gui().steps;
+    const int32_t steps = Gui().GetSteps();
     TrySwap();
-    EXPECT_EQ(Gui().steps, steps) << "no swap under the dialogue";
+    EXPECT_EQ(Gui().GetSteps(), steps) << "no swap under the dialogue";
     Tap();
     Tap();
     EXPECT_TRUE(Board().Paused());
     Tap();
-    ASSERT_TRUE(world.RunUntil([&] { return Gui().state == "game"; }, 60));
+    ASSERT_TRUE(world.RunUntil([&] { return Gui().State() == ScreenState::game; }, 60));
     EXPECT_FALSE(Board().Paused());
     EXPECT_EQ(Board().State(), TurnState::wait_turn) << "the last tap did not press the board";
 }
 
 TEST_F(LevelDialogTest, ALevelWithoutARowStartsAtOnce) {
     StartLevel(OpenLevel(), 1);
-    EXPECT_EQ(Gui().state, "game");
+    EXPECT_EQ(Gui().State(), ScreenState::game);
     EXPECT_FALSE(window->IsShowing());
     EXPECT_FALSE(Board().Paused());
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -79,6 +80,40 @@ TEST_F(ShippedDialogues, EveryMapRowNamesAWrittenDialogue) {
         EXPECT_GE(dialog, 0) << row;
         EXPECT_LT(dialog, static_cast<int>(dialogues)) << row;
         EXPECT_TRUE(row.contains("after_level") || row.contains("after_session")) << row;
+    }
+}
+
+// The map's last row closes the story: it is due once the last level is won (the open level is then
+// the one past the end), and no row waits for a level the collection does not hold.
+TEST_F(ShippedDialogues, TheMapsLastDialogueFollowsTheLastLevel) {
+    const ordered_json& rows = (*FindComponent(map, "map_main"))["dialoges"];
+    int last = -1;
+    for (const auto& row : rows) {
+        if (row.contains("after_level")) {
+            const int after = row["after_level"];
+            EXPECT_GE(after, 1) << row;
+            EXPECT_LE(after, static_cast<int>(collection.levels.size())) << row;
+            last = std::max(last, after);
+        }
+    }
+    EXPECT_EQ(last, static_cast<int>(collection.levels.size()));
+}
+
+// A dialogue no table names is written and translated for nothing.
+TEST_F(ShippedDialogues, EveryDialogueIsShownSomewhere) {
+    std::vector<bool> shown(dialogues, false);
+    const auto mark = [&](const ordered_json& rows, const char* key) {
+        for (const auto& row : rows) {
+            const int dialog = row[key];
+            if (dialog >= 0 && static_cast<size_t>(dialog) < dialogues) {
+                shown[static_cast<size_t>(dialog)] = true;
+            }
+        }
+    };
+    mark((*FindComponent(game, "gui_manager"))["level_dialoges"], "dialog_num");
+    mark((*FindComponent(map, "map_main"))["dialoges"], "dialog_index");
+    for (size_t d = 0; d < dialogues; ++d) {
+        EXPECT_TRUE(shown[d]) << "dialogue " << d;
     }
 }
 

@@ -226,8 +226,8 @@ TEST_F(EditorScene, APlayTestPlaysTheLevelInTheGameSceneAndComesBackToTheEditor)
     // spends a step.
     const gui_manager* gui = world.engine.FindObjectOfType<gui_manager>(true);
     ASSERT_NE(gui, nullptr);
-    ASSERT_TRUE(world.RunUntil([&] { return board->State() == TurnState::wait_turn && gui->state == "game"; }, 300));
-    const int32_t steps = gui->steps;
+    ASSERT_TRUE(world.RunUntil([&] { return gui->AtRest(); }, 300));
+    const int32_t steps = gui->GetSteps();
     sim::move_policy bot;
     Random bot_random(1);
     const std::optional<sim::Move> move = bot.Choose(sim::Policy::greedy, board->Cells(), {}, bot_random);
@@ -240,7 +240,7 @@ TEST_F(EditorScene, APlayTestPlaysTheLevelInTheGameSceneAndComesBackToTheEditor)
     world.backend.MouseMove(to);
     world.RunFrames(1);
     world.backend.MouseUp(to);
-    ASSERT_TRUE(world.RunUntil([&] { return gui->steps == steps - 1; }, 120)) << "the move was made";
+    ASSERT_TRUE(world.RunUntil([&] { return gui->GetSteps() == steps - 1; }, 120)) << "the move was made";
     world.RunFrames(30);
     Press(Key::escape);
     world.RunFrames(2);

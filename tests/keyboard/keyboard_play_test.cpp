@@ -103,7 +103,7 @@ class KeyboardPlay : public ::testing::Test, protected ShippedGame {
         engine().Provide(&play);
         game.world->LoadSceneFile("game", kAssets / "scenes" / "game.json");
         ASSERT_TRUE(game.world->RunUntil(
-            [this] { return Gui().state == "game" && Board().State() == TurnState::wait_turn; }, 600));
+            [this] { return Gui().State() == ScreenState::game && Board().State() == TurnState::wait_turn; }, 600));
     }
     void StartLevel(const LevelSave& level) {
         LevelToPlay given;
@@ -246,7 +246,7 @@ TEST_F(KeyboardPlay, APickAndADirectionMakeTheSwapADragMakes) {
     game.world->backend.MouseUp(CellOnScreen({2, 1}));
     ASSERT_TRUE(game.world->RunUntil([this] { return Settled(); }, 600));
     const std::vector<std::string> dragged = trace.lines;
-    const int32_t steps_after_drag = Gui().steps;
+    const int32_t steps_after_drag = Gui().GetSteps();
     ASSERT_FALSE(dragged.empty());
     EXPECT_EQ(dragged.front(), "swap 2,0 2,1");
 
@@ -263,7 +263,7 @@ TEST_F(KeyboardPlay, APickAndADirectionMakeTheSwapADragMakes) {
     Press(Key::up);
     ASSERT_TRUE(game.world->RunUntil([this] { return Settled(); }, 600));
     EXPECT_EQ(trace.lines, dragged);
-    EXPECT_EQ(Gui().steps, steps_after_drag);
+    EXPECT_EQ(Gui().GetSteps(), steps_after_drag);
     EXPECT_EQ(*Cursor().Cell(), (GridPos{2, 1})) << "the cursor went with the sweet";
 }
 
@@ -277,10 +277,10 @@ TEST_F(KeyboardPlay, SpaceOrEscapeLetsThePickGoAndEscapeThenPausesTheLevel) {
     ASSERT_TRUE(Board().Selected());
     Press(Key::escape);
     EXPECT_FALSE(Board().Selected());
-    EXPECT_EQ(Gui().state, "game") << "the first Escape only let the pick go";
+    EXPECT_EQ(Gui().State(), ScreenState::game) << "the first Escape only let the pick go";
 
     Press(Key::escape);
-    EXPECT_EQ(Gui().state, "pause");
+    EXPECT_EQ(Gui().State(), ScreenState::pause);
     EXPECT_TRUE(Board().Paused());
     // The held board takes no key: the arrows and Enter go to the pause window.
     const GridPos before = *Cursor().Cell();
@@ -291,7 +291,7 @@ TEST_F(KeyboardPlay, SpaceOrEscapeLetsThePickGoAndEscapeThenPausesTheLevel) {
     // Escape closes it again.
     Keys().Focus().Clear();
     Press(Key::escape);
-    EXPECT_EQ(Gui().state, "game");
+    EXPECT_EQ(Gui().State(), ScreenState::game);
 }
 
 TEST_F(KeyboardPlay, TabGoesThroughThePauseWindowsButtonsAndEnterPressesThem) {
@@ -302,7 +302,7 @@ TEST_F(KeyboardPlay, TabGoesThroughThePauseWindowsButtonsAndEnterPressesThem) {
     EXPECT_TRUE(Keys().FocusShown());
 
     Press(Key::escape);
-    ASSERT_EQ(Gui().state, "pause");
+    ASSERT_EQ(Gui().State(), ScreenState::pause);
     const std::vector<std::string> pause_order = TabOrder();
     EXPECT_EQ(pause_order, (std::vector<std::string>{"resume", "settings", "home"}))
         << "the buttons under the window take no focus";
@@ -333,14 +333,14 @@ TEST_F(KeyboardPlay, TabGoesThroughThePauseWindowsButtonsAndEnterPressesThem) {
     EXPECT_EQ(FocusedName(), "slider") << "Left and Right stay on the slider";
     Press(Key::escape);
     EXPECT_FALSE(settings->SettingsOpen());
-    EXPECT_EQ(Gui().state, "pause");
+    EXPECT_EQ(Gui().State(), ScreenState::pause);
 
     // Tab to resume and Enter: the level goes on.
     Keys().Focus().Clear();
     Press(Key::tab);
     ASSERT_EQ(FocusedName(), "resume");
     Press(Key::enter);
-    ASSERT_TRUE(game.world->RunUntil([this] { return Gui().state == "game"; }, 60));
+    ASSERT_TRUE(game.world->RunUntil([this] { return Gui().State() == ScreenState::game; }, 60));
     EXPECT_FALSE(Board().Paused());
     game.world->RunFrames(30);
     EXPECT_EQ(Focused(), nullptr) << "its window closed, the button is out of reach";
@@ -364,7 +364,7 @@ TEST_F(KeyboardPlay, TheHammerIsArmedFromTheBarAndAimedWithTheCursor) {
     ASSERT_FALSE(trace.lines.empty());
     EXPECT_EQ(trace.lines.front(), "booster 0 2,3");
     ASSERT_TRUE(game.world->RunUntil([this] { return Settled(); }, 600));
-    EXPECT_EQ(Gui().steps, 20) << "a booster spends no step";
+    EXPECT_EQ(Gui().GetSteps(), 20) << "a booster spends no step";
 }
 
 TEST_F(KeyboardPlay, TheTutorialsFilterRefusesTheKeysAsItRefusesTheMouse) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,9 @@ class Boosters : public LevelScreenTest {
                               900);
     }
     int32_t Count(LevelBooster b) const { return Gui().BoosterCount(b); }
-    std::string CountText(LevelBooster b) const { return TextAt(gui_manager::BoosterButtonPath(b) + "/count"); }
+    std::string CountText(LevelBooster b) const {
+        return TextAt(gui_manager::BoosterButtonPath(b) + "/count");
+    }
     bool Tinted(LevelBooster b) const {
         const auto* image = At(gui_manager::BoosterButtonPath(b)).GetComponent<UiImage>();
         return image != nullptr && image->color.g == 0.0f && image->color.b == 0.0f;
@@ -96,7 +99,7 @@ class Boosters : public LevelScreenTest {
 TEST_F(Boosters, TheHammerIsArmedFromItsButtonAndPaidForWhenItsBlowLands) {
     for (const bool touch : {false, true}) {
         StartBoard();
-        const int32_t steps = Gui().steps;
+        const int32_t steps = Gui().GetSteps();
         Press(LevelBooster::hammer);
         EXPECT_EQ(Board().StateName(), "wait_remove_boster");
         EXPECT_TRUE(Tinted(LevelBooster::hammer));
@@ -113,7 +116,7 @@ TEST_F(Boosters, TheHammerIsArmedFromItsButtonAndPaidForWhenItsBlowLands) {
         EXPECT_FALSE(Tinted(LevelBooster::hammer));
         ASSERT_TRUE(Settle());
         EXPECT_FALSE(Shown("game/booster_help")) << "its out clip has hidden it";
-        EXPECT_EQ(Gui().steps, steps) << "a booster spends no step";
+        EXPECT_EQ(Gui().GetSteps(), steps) << "a booster spends no step";
         EXPECT_EQ(prefs.Get("Hammer", -1), 2) << "stored at once";
     }
 }
@@ -212,7 +215,7 @@ TEST_F(Boosters, TheFreeSwapStandsWithoutALineAndCostsNoStep) {
     Drag({1, 1}, {2, 1});
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Board().Cell(2, 1).element.get(), left) << "the swap stayed";
-    EXPECT_EQ(Gui().steps, 20);
+    EXPECT_EQ(Gui().GetSteps(), 20);
     EXPECT_EQ(Count(LevelBooster::free_swap), 0);
     EXPECT_FALSE(Tinted(LevelBooster::free_swap));
     EXPECT_TRUE(Board().GetUseStep());
@@ -253,7 +256,7 @@ TEST_F(Boosters, TheBlackCookieFiresAColourBombAtTheChosenColour) {
         }
     }
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Gui().steps, 20);
+    EXPECT_EQ(Gui().GetSteps(), 20);
 }
 
 TEST_F(Boosters, TheMixRegrowsTheBoardAtOnce) {
@@ -264,7 +267,7 @@ TEST_F(Boosters, TheMixRegrowsTheBoardAtOnce) {
     EXPECT_TRUE(analytics.Sent("E0G_AB_M"));
     EXPECT_FALSE(Gui().BoosterArmed(LevelBooster::mix));
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Gui().steps, 20);
+    EXPECT_EQ(Gui().GetSteps(), 20);
     EXPECT_TRUE(Board().Cell(kFruit.x, kFruit.y).element) << "the fruit stays";
 }
 
@@ -324,6 +327,44 @@ TEST_F(Boosters, NoBoosterIsTakenWhileTheBoardIsBusyInATutorialOrOnceTheLevelIsD
     StartBoard();
     Board().LevelLose();
     nothing_happens("once the steps are spent");
+}
+
+// A cell tapped before a press on the bar is not the first of a swap any more: the next tap on a
+// neighbour picks that neighbour instead of swapping the two (for the free swap: for nothing).
+TEST_F(Boosters, APressOnTheBarForgetsTheCellPickedBefore) {
+    constexpr GridPos kPicked{4, 4};
+    constexpr GridPos kNeighbour{4, 3};
+    struct Case {
+        const char* what;
+        std::vector<LevelBooster> presses;
+        // A hammer blow on a far cell before the board is tapped again.
+        bool blow = false;
+    };
+    for (const Case& c :
+         {Case{"hammer armed and put away", {LevelBooster::hammer, LevelBooster::hammer}},
+          Case{"hammer blow elsewhere", {LevelBooster::hammer}, true},
+          Case{"black cookie armed and put away", {LevelBooster::black_cookie, LevelBooster::black_cookie}},
+          Case{"free swap armed", {LevelBooster::free_swap}},
+          Case{"free swap armed and put away", {LevelBooster::free_swap, LevelBooster::free_swap}},
+          Case{"mix", {LevelBooster::mix}}}) {
+        SCOPED_TRACE(c.what);
+        StartBoard();
+        Tap(kPicked);
+        ASSERT_EQ(Board().Selected(), std::optional<GridPos>(kPicked));
+        for (const LevelBooster b : c.presses) {
+            Press(b);
+        }
+        EXPECT_FALSE(Board().Selected());
+        if (c.blow) {
+            Tap(GridPos{1, 6});
+        }
+        ASSERT_TRUE(Settle());
+        const int32_t steps = Gui().GetSteps();
+        Tap(kNeighbour);
+        EXPECT_EQ(Board().State(), TurnState::wait_turn) << "no swap started";
+        EXPECT_EQ(Board().Selected(), std::optional<GridPos>(kNeighbour));
+        EXPECT_EQ(Gui().GetSteps(), steps);
+    }
 }
 
 TEST_F(Boosters, ALevelWonWhileAHammerIsArmedEndsInTheWinWindowAndTheHammerIsKept) {

@@ -27,16 +27,16 @@ TEST_F(Goals, TheLevelStartsFromTheChosenIndexWithItsBudgetAndTheCameraOnTheBoar
     level.three_star_score = 2000;
     StartLevel(level, 3, 4);
 
-    EXPECT_EQ(Gui().cur_level, 3);
+    EXPECT_EQ(Gui().CollectionIndex(), 3);
     EXPECT_EQ(Board().Width(), 9);
     EXPECT_EQ(Board().Height(), 7);
     // A stored budget of 0 plays as 30.
-    EXPECT_EQ(Gui().steps, 30);
+    EXPECT_EQ(Gui().GetSteps(), 30);
     EXPECT_EQ(TextAt("game/top/steps/count"), "30");
     EXPECT_EQ(TextAt("game/top/score/count"), "0");
     // The board's 9 x 7 cells of 5 units are what the camera masks its pieces to.
     EXPECT_EQ(world.engine.MainCamera()->mask, (Rect{-22.5f, -17.5f, 45.0f, 35.0f}));
-    EXPECT_EQ(Gui().level_map_data, &Progress().map_data.datas[3]);
+    EXPECT_EQ(&Gui().ProgressRecord(), &Progress().map_data.datas[3]);
     EXPECT_TRUE(analytics.Sent("E3_G_LE"));
     EXPECT_FALSE(Board().Paused());
 }
@@ -108,8 +108,8 @@ TEST_F(Goals, TheStarMeterFillsAsTheScorePassesEachStar) {
                           {1500, "***", track}, {3000, "***", track}};
     for (const Step& step : steps) {
         Gui().AddLevelScore(step.add);
-        EXPECT_EQ(gold(), step.marks) << "score " << Gui().score;
-        EXPECT_NEAR(fill(), step.fill, 0.01f) << "score " << Gui().score;
+        EXPECT_EQ(gold(), step.marks) << "score " << Gui().Goals().Score();
+        EXPECT_NEAR(fill(), step.fill, 0.01f) << "score " << Gui().Goals().Score();
         EXPECT_TRUE(Shown(meter + "fill"));
     }
     // A level without star scores has no meter.
@@ -191,7 +191,7 @@ TEST_F(Goals, ALevelHasOneGoalKindTakenInOrderOfPriority) {
     for (const GoalKindCase& c : cases) {
         SCOPED_TRACE(c.name);
         StartLevel(c.level);
-        EXPECT_EQ(Gui().level_goal_type, static_cast<int32_t>(c.kind));
+        EXPECT_EQ(Gui().Goals().Kind(), c.kind);
         for (const std::string& path : c.shown) {
             EXPECT_TRUE(Shown(path)) << path;
         }
@@ -205,14 +205,14 @@ TEST_F(Goals, OnlyTheGoalKindOfTheLevelCounts) {
     StartLevel(WithGoals(3000, 0, 0, 0, 10, 0));
     Gui().SetGoal(GoalType::pink, 1, kBoardCentre);
     EXPECT_EQ(IconsInFlight(), 0u);
-    EXPECT_EQ(Gui().goal_elements_count[0], 0);
+    EXPECT_EQ(Gui().Goals().Left(GoalType::pink), 0);
 
     // On a level without a goal nothing flies and nothing wins: only the steps end it.
     StartLevel(WithGoals(0, 0, 0, 0, 0, 0));
     Gui().SetGoal(GoalType::ice, 1, kBoardCentre);
     Gui().SetGoal(GoalType::score, 60, kBoardCentre);
     EXPECT_EQ(IconsInFlight(), 0u);
-    EXPECT_EQ(Gui().score, 60);
+    EXPECT_EQ(Gui().Goals().Score(), 60);
     EXPECT_FALSE(Board().LevelWon());
 }
 
@@ -221,16 +221,17 @@ TEST_F(Goals, TwoColourPanelsSitSideBySideInTheMiddle) {
     const float pink = At("game/top/goals/elements/pink").GetTransform().local_position.x;
     const float blue = At("game/top/goals/elements/blue").GetTransform().local_position.x;
     EXPECT_FLOAT_EQ(pink, -blue);
-    EXPECT_FLOAT_EQ(blue - pink, Gui().goal_spacing);
+    // The scene's "goal_spacing".
+    EXPECT_FLOAT_EQ(blue - pink, 150.0f);
 }
 
 TEST_F(Goals, AColourCountsWhenItsIconLandsAndTicksAtZero) {
     StartLevel(WithGoals(0, 0, 0, 0, 2, 1));
     Gui().SetGoal(GoalType::pink, 1, kBoardCentre);
     EXPECT_EQ(IconsInFlight(), 1u);
-    EXPECT_EQ(Gui().goal_elements_count[0], 2);
+    EXPECT_EQ(Gui().Goals().Left(GoalType::pink), 2);
     LandIcons();
-    EXPECT_EQ(Gui().goal_elements_count[0], 1);
+    EXPECT_EQ(Gui().Goals().Left(GoalType::pink), 1);
     EXPECT_EQ(TextAt("game/top/goals/elements/pink/count"), "1");
 
     Gui().SetGoal(GoalType::pink, 1, kBoardCentre);
@@ -254,12 +255,12 @@ TEST_F(Goals, TwoIconsForTheLastAppleWinOnTheFirstAndReportAgainOnTheSecond) {
     Gui().SetGoal(GoalType::apple, 1, {10.0f, -10.0f});
     ASSERT_EQ(IconsInFlight(), 2u);
     ASSERT_TRUE(world.RunUntil([&] { return IconsInFlight() < 2; }, 300));
-    EXPECT_EQ(Gui().goal_apples_count, 0);
+    EXPECT_EQ(Gui().Goals().Left(GoalType::apple), 0);
     EXPECT_TRUE(Shown("game/top/goals/fruits/apple/checkmark"));
     EXPECT_TRUE(Board().LevelWon());
     EXPECT_EQ(Played(AudioType::level_end), 1);
     LandIcons();
-    EXPECT_EQ(Gui().goal_apples_count, -1);
+    EXPECT_EQ(Gui().Goals().Left(GoalType::apple), -1);
     // The board ignores the second report.
     EXPECT_EQ(Played(AudioType::level_end), 1);
 }
@@ -269,7 +270,7 @@ TEST_F(Goals, IceTicksWhenTheLastIceIconLands) {
     Gui().SetGoal(GoalType::ice, 1, kBoardCentre);
     Gui().SetGoal(GoalType::ice, 1, kBoardCentre);
     LandIcons();
-    EXPECT_EQ(Gui().goal_ice_count, 0);
+    EXPECT_EQ(Gui().Goals().Left(GoalType::ice), 0);
     EXPECT_TRUE(Shown("game/top/goals/ice/ice/checkmark"));
     EXPECT_FALSE(Shown("game/top/goals/ice/ice/count"));
     EXPECT_TRUE(Board().LevelWon());
@@ -278,14 +279,14 @@ TEST_F(Goals, IceTicksWhenTheLastIceIconLands) {
 TEST_F(Goals, ScoreFliesOnScoreLevelsAndCountsAtOnceElsewhere) {
     StartLevel(WithGoals(100, 0, 0, 0, 0, 0));
     Gui().SetGoal(GoalType::score, 60, kBoardCentre);
-    EXPECT_EQ(Gui().score, 0);
+    EXPECT_EQ(Gui().Goals().Score(), 0);
     ASSERT_EQ(IconsInFlight(), 1u);
     // The score icon shows its points instead of a picture.
     SceneObject* icon = &world.engine.FindObjectOfType<animation_to_goal>()->Object();
     EXPECT_FALSE(icon->GetComponent<UiImage>()->IsEnabled());
     EXPECT_TRUE(icon->FindChild("score")->ActiveSelf());
     LandIcons();
-    EXPECT_EQ(Gui().score, 60);
+    EXPECT_EQ(Gui().Goals().Score(), 60);
     EXPECT_EQ(TextAt("game/top/score/count"), "60");
     EXPECT_FALSE(Board().LevelWon());
     Gui().SetGoal(GoalType::score, 40, kBoardCentre);
@@ -294,7 +295,7 @@ TEST_F(Goals, ScoreFliesOnScoreLevelsAndCountsAtOnceElsewhere) {
 
     StartLevel(WithGoals(0, 0, 0, 0, 3, 0));
     Gui().SetGoal(GoalType::score, 60, kBoardCentre);
-    EXPECT_EQ(Gui().score, 60);
+    EXPECT_EQ(Gui().Goals().Score(), 60);
     EXPECT_EQ(IconsInFlight(), 0u);
 }
 
@@ -330,7 +331,7 @@ TEST_F(Goals, AnIconSwellsToTheMiddleOfItsWayAndLandsSmallOnItsCounter) {
     // One move before landing it has shrunk to 0.4, and the last move takes it to 0.3 on its counter.
     EXPECT_NEAR(last, 0.4f, 1e-4f);
     EXPECT_NEAR(Distance(last_position, target), flight_step, 0.5f);
-    EXPECT_EQ(Gui().goal_elements_count[0], 2);
+    EXPECT_EQ(Gui().Goals().Left(GoalType::pink), 2);
 }
 
 TEST_F(Goals, TheLastStepReportsTheLossAndAStepAtZeroReportsItAgain) {
@@ -340,18 +341,18 @@ TEST_F(Goals, TheLastStepReportsTheLossAndAStepAtZeroReportsItAgain) {
     Gui().SetStep();
     EXPECT_FALSE(Board().LevelLost());
     Gui().SetStep();
-    EXPECT_EQ(Gui().steps, 0);
+    EXPECT_EQ(Gui().GetSteps(), 0);
     EXPECT_TRUE(Board().LevelLost());
     EXPECT_FALSE(MusicPlaying());
     EXPECT_EQ(coins->refreshes, 1);
     Gui().SetStep();
-    EXPECT_EQ(Gui().steps, 0);
+    EXPECT_EQ(Gui().GetSteps(), 0);
     EXPECT_EQ(TextAt("game/top/steps/count"), "0");
     EXPECT_EQ(coins->refreshes, 2);
 
     // Steps turned into bonuses after a win have no floor and report nothing.
     Gui().MinusStep();
-    EXPECT_EQ(Gui().steps, -1);
+    EXPECT_EQ(Gui().GetSteps(), -1);
     EXPECT_EQ(coins->refreshes, 2);
 }
 

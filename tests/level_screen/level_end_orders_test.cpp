@@ -28,11 +28,11 @@ class LevelEndOrders : public LevelScreenTest {
     // The player can play on from the lose window: extra steps for coins give the board back.
     void PlayOnFromTheLoseWindow(const char* order) {
         ASSERT_TRUE(world.RunUntil([&] { return Shown("game/lose"); }, 120)) << order;
-        EXPECT_EQ(Gui().state, "lose") << order;
+        EXPECT_EQ(Gui().State(), ScreenState::lose) << order;
         EXPECT_FALSE(Shown("game/pause")) << order;
         Click("game/lose/window/steps_for_money");
-        EXPECT_EQ(Gui().state, "game") << order;
-        EXPECT_EQ(Gui().steps, 5) << order;
+        EXPECT_EQ(Gui().State(), ScreenState::game) << order;
+        EXPECT_EQ(Gui().GetSteps(), 5) << order;
         EXPECT_FALSE(Board().Paused()) << order;
         EXPECT_EQ(Board().State(), TurnState::wait_turn) << order;
     }
@@ -79,7 +79,7 @@ TEST_F(LevelEndOrders, EveryOrderOfPauseAndLoseLeavesAWayOn) {
              Click("game/top/pause_button");
              Gui().LevelLoseEnd();
              EXPECT_FALSE(Shown("game/lose"));
-             EXPECT_EQ(Gui().state, "pause");
+             EXPECT_EQ(Gui().State(), ScreenState::pause);
              Click("game/pause/window/resume");
          }},
     };
@@ -115,7 +115,7 @@ TEST_F(LevelEndOrders, TheLastGoalIconLandingJustBeforeTheLoseWindowWinsTheLevel
         ASSERT_TRUE(world.RunUntil([&] { return Shown("game/win") || Shown("game/lose"); }, 600));
         EXPECT_TRUE(Shown("game/win"));
         EXPECT_FALSE(Shown("game/lose"));
-        EXPECT_EQ(Gui().state, "win");
+        EXPECT_EQ(Gui().State(), ScreenState::win);
         EXPECT_FALSE(analytics.Sent("E0G_LL")) << "no loss is reported";
     }
 }

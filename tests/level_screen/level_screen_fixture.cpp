@@ -73,7 +73,7 @@ void LevelScreenTest::StartLevel(const LevelSave& level, int32_t index, int32_t 
     ASSERT_NE(gui_object, nullptr);
     gui_ = gui_object->GetComponent<gui_manager>();
     ASSERT_NE(gui_, nullptr);
-    ASSERT_TRUE(world.RunUntil([&] { return gui_->state == "game"; }, 200));
+    ASSERT_TRUE(world.RunUntil([&] { return gui_->State() == ScreenState::game; }, 200));
     // The opening camera move, after which the start boosters are placed and the board takes turns.
     auto* camera_move = world.engine.MainCamera()->GetComponent<Animation>();
     ASSERT_NE(camera_move, nullptr);

@@ -33,13 +33,13 @@ TEST_F(HandedLevel, IsPlayedInsteadOfTheCollectionsWithItsOwnBoostersAndLeavesTh
 
     EXPECT_EQ(Board().Width(), 7);
     EXPECT_EQ(Board().Height(), 6);
-    EXPECT_EQ(Gui().steps, 12);
-    EXPECT_EQ(Gui().goal_ice_count, 3);
+    EXPECT_EQ(Gui().GetSteps(), 12);
+    EXPECT_EQ(Gui().Goals().Left(GoalType::ice), 3);
     // The cup's line bonus and the teapot's bomb; the player's cookie is neither used nor spent.
     EXPECT_EQ(BonusesOnBoard(Board()), 2);
     EXPECT_TRUE(prefs.Has("GameLevelCookie"));
 
-    EXPECT_NE(Gui().level_map_data, &Progress().map_data.datas[0]);
+    EXPECT_NE(&Gui().ProgressRecord(), &Progress().map_data.datas[0]);
     Gui().AddLevelScore(900);
     Gui().WinAnimationEnded();
     Click("game/win/window/next");

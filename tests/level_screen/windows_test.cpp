@@ -58,7 +58,7 @@ TEST_F(Windows, StarsAreEarnedAboveTheTwoAndThreeStarThresholds) {
         world.RunSeconds(3.0);
         EXPECT_EQ(ShownStars(), stars);
         EXPECT_TRUE(StarsFillFromTheLeft());
-        EXPECT_EQ(Gui().level_map_data->stars_count, stars);
+        EXPECT_EQ(Gui().ProgressRecord().stars_count, stars);
         EXPECT_EQ(TextAt("game/win/window/score/count"), std::to_string(score));
         Progress().map_data.datas[0] = MapData{};
     }
@@ -102,10 +102,10 @@ TEST_F(Windows, PointsStillFlyingToTheScorePanelCountForTheWinWindow) {
     EXPECT_TRUE(Shown("game/win"));
     EXPECT_EQ(TextAt("game/top/score/count"), "2100");
     EXPECT_EQ(TextAt("game/win/window/score/count"), "2100");
-    EXPECT_EQ(Gui().level_map_data->score_count, 2100);
+    EXPECT_EQ(Gui().ProgressRecord().score_count, 2100);
     world.RunSeconds(3.0);
     EXPECT_EQ(ShownStars(), 3);
-    EXPECT_EQ(Gui().level_map_data->stars_count, 3);
+    EXPECT_EQ(Gui().ProgressRecord().stars_count, 3);
 }
 
 TEST_F(Windows, AReplayWithALowerScoreKeepsTheBestResult) {
@@ -114,8 +114,8 @@ TEST_F(Windows, AReplayWithALowerScoreKeepsTheBestResult) {
     Progress().map_data.datas[2].score_count = 5000;
     Gui().AddLevelScore(1200);
     Gui().WinAnimationEnded();
-    EXPECT_EQ(Gui().level_map_data->stars_count, 3);
-    EXPECT_EQ(Gui().level_map_data->score_count, 5000);
+    EXPECT_EQ(Gui().ProgressRecord().stars_count, 3);
+    EXPECT_EQ(Gui().ProgressRecord().score_count, 5000);
     // Winning the newest open level opens the next one as the window opens.
     ASSERT_EQ(Progress().map_data.datas.size(), 4u);
     EXPECT_EQ(Progress().map_data.datas[2].score_count, 5000);
@@ -186,13 +186,13 @@ TEST_F(Windows, BuyingStepsTwiceCostsFortyCoinsForTenStepsAndAPoorPlayerStays) {
     Progress().p_data.money = 50;
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE("purchase " + std::to_string(round));
-        while (Gui().steps > 0) {
+        while (Gui().GetSteps() > 0) {
             Gui().SetStep();
         }
         Gui().LevelLoseEnd();
         ASSERT_TRUE(Board().LevelLost());
         Click("game/lose/window/steps_for_money");
-        EXPECT_EQ(Gui().steps, 5);
+        EXPECT_EQ(Gui().GetSteps(), 5);
         // The board takes turns again at once.
         EXPECT_FALSE(Board().LevelLost());
         EXPECT_EQ(Board().State(), TurnState::wait_turn);
@@ -206,12 +206,12 @@ TEST_F(Windows, BuyingStepsTwiceCostsFortyCoinsForTenStepsAndAPoorPlayerStays) {
     EXPECT_EQ(Progress().p_data.money, 10);
     EXPECT_EQ(std::count(analytics.events.begin(), analytics.events.end(), "E0G_LSM"), 2);
 
-    while (Gui().steps > 0) {
+    while (Gui().GetSteps() > 0) {
         Gui().SetStep();
     }
     Gui().LevelLoseEnd();
     Click("game/lose/window/steps_for_money");
-    EXPECT_EQ(Gui().steps, 0);
+    EXPECT_EQ(Gui().GetSteps(), 0);
     EXPECT_EQ(Progress().p_data.money, 10);
     EXPECT_TRUE(Shown("game/lose"));
     EXPECT_TRUE(Board().LevelLost());
@@ -229,9 +229,9 @@ TEST_F(Windows, ASkippedVideoStillGrantsTwoSteps) {
     EXPECT_TRUE(analytics.Sent("E0G_LSV"));
     ASSERT_TRUE(local.Playing());
     world.RunSeconds(1.0);
-    EXPECT_EQ(Gui().steps, 0);
+    EXPECT_EQ(Gui().GetSteps(), 0);
     local.Skip();
-    EXPECT_EQ(Gui().steps, 2);
+    EXPECT_EQ(Gui().GetSteps(), 2);
     EXPECT_FALSE(Board().LevelLost());
 }
 
@@ -243,15 +243,15 @@ TEST_F(Windows, AVideoErrorOrALateAnswerGrantsNothing) {
     Gui().GetStepsForADS();
     ASSERT_EQ(videos.shown, (std::vector<std::string>{"rewardedVideo"}));
     videos.listener->OnVideoError("no connection");
-    EXPECT_EQ(Gui().steps, 0);
+    EXPECT_EQ(Gui().GetSteps(), 0);
     EXPECT_TRUE(Shown("game/lose"));
 
     // The player gave up waiting and paid; a finish that turns up afterwards is not a second reward.
     Gui().GetStepsForADS();
     Gui().GetStepsForMoney();
-    ASSERT_EQ(Gui().steps, 5);
+    ASSERT_EQ(Gui().GetSteps(), 5);
     videos.listener->OnVideoFinish("rewardedVideo", VideoOutcome::completed);
-    EXPECT_EQ(Gui().steps, 5);
+    EXPECT_EQ(Gui().GetSteps(), 5);
 }
 
 TEST_F(Windows, GivingUpOnTheLoseWindowCostsOneLifeAndShowsAnAdvert) {
@@ -311,7 +311,7 @@ TEST_F(Windows, ALevelIsMarkedInProgressUntilItIsWonOrLeft) {
          2},
         {"given up on the lose window",
          [&] {
-             while (Gui().steps > 0) {
+             while (Gui().GetSteps() > 0) {
                  Gui().SetStep();
              }
              Gui().LevelLoseEnd();
@@ -327,7 +327,7 @@ TEST_F(Windows, ALevelIsMarkedInProgressUntilItIsWonOrLeft) {
         // Buying steps on the lose window plays the same level on.
         if (std::string(c.end) == "given up on the lose window") {
             Progress().p_data.money = 20;
-            while (Gui().steps > 0) {
+            while (Gui().GetSteps() > 0) {
                 Gui().SetStep();
             }
             Gui().LevelLoseEnd();
@@ -360,7 +360,7 @@ TEST_F(Windows, StayingOrResumingGoesBackToTheBoard) {
     EXPECT_FALSE(Shown("game/lose_life"));
     EXPECT_FALSE(Board().Paused());
     EXPECT_EQ(Progress().p_data.lifes, 4);
-    EXPECT_EQ(Gui().state, "game");
+    EXPECT_EQ(Gui().State(), ScreenState::game);
 
     // The pause menu reopens at its full size after its closing animation.
     Click("game/top/pause_button");
@@ -385,12 +385,12 @@ TEST_F(Windows, TheLevelAndItsMusicWaitWhileTheWindowIsAwayAndGoOnWhenItIsBack) 
     // The pause window opens without its sound: nobody is there to hear it.
     EXPECT_TRUE(world.backend.PlayedSounds().empty());
     world.RunSeconds(5.0);
-    EXPECT_EQ(Gui().state, "pause");
+    EXPECT_EQ(Gui().State(), ScreenState::pause);
 
     Focus(world, true);
     EXPECT_FALSE(world.backend.SoundsHeld());
     EXPECT_FALSE(Board().Paused());
-    EXPECT_EQ(Gui().state, "game");
+    EXPECT_EQ(Gui().State(), ScreenState::game);
     // The music was held, not stopped: it goes on from where it was.
     EXPECT_TRUE(MusicPlaying());
     EXPECT_TRUE(world.backend.StoppedVoices().empty());
@@ -409,10 +409,10 @@ TEST_F(Windows, ALevelThatStartsWhileTheWindowIsAwayWaitsUnderItsPauseWindow) {
     world.LoadSceneFile("game", std::string(TEATIME_ASSETS_DIR) + "/scenes/game.json");
     gui_manager* gui = world.engine.FindObjectOfType<gui_manager>();
     ASSERT_NE(gui, nullptr);
-    ASSERT_TRUE(world.RunUntil([&] { return gui->state != "wait"; }, 200));
-    EXPECT_EQ(gui->state, "pause");
+    ASSERT_TRUE(world.RunUntil([&] { return gui->State() != ScreenState::wait; }, 200));
+    EXPECT_EQ(gui->State(), ScreenState::pause);
     Focus(world, true);
-    EXPECT_EQ(gui->state, "game");
+    EXPECT_EQ(gui->State(), ScreenState::game);
 }
 
 TEST_F(Windows, APauseThePlayerOpenedStaysOpenWhenTheWindowIsBack) {
@@ -422,7 +422,7 @@ TEST_F(Windows, APauseThePlayerOpenedStaysOpenWhenTheWindowIsBack) {
     Focus(world, true);
     EXPECT_TRUE(Shown("game/pause"));
     EXPECT_TRUE(Board().Paused());
-    EXPECT_EQ(Gui().state, "pause");
+    EXPECT_EQ(Gui().State(), ScreenState::pause);
 
     // Nor does the window going away pause over a result window, or close it when it is back.
     StartLevel(OpenLevel(9, 9, 1));

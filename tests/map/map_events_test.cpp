@@ -220,6 +220,27 @@ TEST_F(MapEvents, RunDialoguesShowInTheirRunOnly) {
     }
 }
 
+TEST_F(MapEvents, EachEpisodesLastLevelWonBringsItsDialogueAndTheLastOfAllTheFinale) {
+    // The open level (the first without stars) after each episode of fifteen; after the sixtieth it is
+    // the place past the last node.
+    const std::pair<int32_t, std::optional<int32_t>> cases[] = {
+        {15, 21}, {30, 22}, {45, 23}, {60, 11}, {16, std::nullopt}, {59, std::nullopt}};
+    for (const auto& [open, dialogue] : cases) {
+        // The dialogues of the third and fourth run (rows 1 and 2) were shown in their runs.
+        std::map<std::string, int32_t> prefs = BoxWaiting();
+        prefs.emplace("MapDialog", 0b110);
+        Visit(OpenUpTo(open), prefs);
+        const bool showing = Dialog().IsShowing();
+        EXPECT_EQ(showing ? std::optional<int32_t>(Dialog().DialogIndex()) : std::nullopt, dialogue)
+            << "levels won: " << open;
+        if (showing) {
+            ReadDialogue();
+        }
+        EXPECT_TRUE(RunUntilState(open < 60 ? "wait_level_info" : "wait_input"))
+            << "levels won: " << open << ", " << map().state;
+    }
+}
+
 TEST_F(MapEvents, TheInventoryShowsTheBoostersOwnedAndOpensOnlyFromTheIdleMap) {
     std::map<std::string, int32_t> prefs = BoxWaiting();
     prefs.emplace("MapDialog", kAllShown);

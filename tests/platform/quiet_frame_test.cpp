@@ -202,7 +202,7 @@ TEST_F(ShippedSceneQuietFrames, TheLevelScreenWaitingForAMoveAllocatesNothing) {
     const game_logic* logic = engine().FindObjectOfType<game_logic>();
     ASSERT_NE(logic, nullptr);
     ASSERT_EQ(logic->StateName(), "wait_turn");
-    ASSERT_EQ(engine().FindObjectOfType<gui_manager>(true)->state, "game");
+    ASSERT_EQ(engine().FindObjectOfType<gui_manager>(true)->State(), ScreenState::game);
 
     const Quiet quiet = RunFrames(150);
     EXPECT_EQ(quiet.allocations, 0);

@@ -38,7 +38,7 @@ class SettingsWindow : public ::testing::Test, protected ShippedGame {
     void OpenLevel() {
         game.store().Set("LevelForLoad", 0);
         game.world->LoadSceneFile("game", kAssets / "scenes" / "game.json");
-        ASSERT_TRUE(game.world->RunUntil([this] { return Gui().state == "game"; }, 600));
+        ASSERT_TRUE(game.world->RunUntil([this] { return Gui().State() == ScreenState::game; }, 600));
     }
 
     Engine& engine() { return game.world->engine; }
@@ -206,9 +206,9 @@ TEST_F(SettingsWindow, ThePauseWindowOpensItAndTheBoardTurnsHighContrastAtOnce) 
     EXPECT_EQ(cell_sprites(), std::set<std::string>{"cells/cell_contrast"});
     Click("root/window/close");
     EXPECT_FALSE(Window().SettingsOpen());
-    EXPECT_EQ(Gui().state, "pause") << "the pause window is there again";
+    EXPECT_EQ(Gui().State(), ScreenState::pause) << "the pause window is there again";
     Gui().Pause(false);
-    EXPECT_EQ(Gui().state, "game");
+    EXPECT_EQ(Gui().State(), ScreenState::game);
 }
 
 TEST(PlayerOptionsFile, ValuesOutOfRangeAreBroughtBackIntoIt) {

@@ -278,7 +278,7 @@ class ShopOverALevel : public ShopScene {
         board = engine().FindObjectOfType<game_logic>(true);
         ASSERT_NE(gui, nullptr);
         ASSERT_NE(board, nullptr);
-        ASSERT_TRUE(game.world->RunUntil([&] { return gui->state == "game"; }, 600));
+        ASSERT_TRUE(game.world->RunUntil([&] { return gui->State() == ScreenState::game; }, 600));
     }
     gui_manager* gui = nullptr;
     game_logic* board = nullptr;

@@ -230,7 +230,7 @@ TEST_F(FirstLevelTutorial, OnlyTheCellsOfTheMoveTakeInputAndTheBoostersAreRefuse
     EXPECT_EQ(tutorial->Steps().CurrentStep(), 1);
     EXPECT_EQ(tutorial->FogObjects().size(),
               static_cast<size_t>(Board().Width() * Board().Height()) - 2 - moves[1].addetive_elements.size());
-    EXPECT_EQ(Gui().steps, level.steps - 1);
+    EXPECT_EQ(Gui().GetSteps(), level.steps - 1);
 }
 
 TEST_F(FirstLevelTutorial, EndsAfterItsLastMoveWithItsStepAndThePlayerPlaysOn) {

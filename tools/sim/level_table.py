@@ -183,7 +183,8 @@ def curve_text(rows):
             flat = [r for r in hard if r["greedy"] >= hardest["greedy"]]
             text += (f"; marked hard: {listing(hard, 'greedy')}, the hardest unmarked level is "
                      f"{hardest['level']} ({percent(hardest['greedy'])})"
-                     + (f": {', '.join(str(r['level']) for r in out)} stand{'s' if len(out) == 1 else ''} out"
+                     + (f": {', '.join(str(r['level']) for r in out)} stand{'s' if len(out) == 1 else ''} out "
+                        f"(by {round((hardest['greedy'] - max(r['greedy'] for r in out)) * 100)} points at the least)"
                         if out else "")
                      + (f"{',' if out else ':'} {', '.join(str(r['level']) for r in flat)} "
                         f"do{'es' if len(flat) == 1 else ''} NOT stand out" if flat else "") + ".")

@@ -250,12 +250,13 @@ std::optional<std::string> WhyNot(const ScriptedMove& m, const BoardCells& cells
 
 // What the goal panel still asks for, as the bot weighs its moves.
 GoalNeeds NeedsOf(const gui_manager& gui) {
+    const level_goals& goals = gui.Goals();
     GoalNeeds n;
-    n.ices = gui.goal_ice_count;
+    n.ices = goals.Left(GoalType::ice);
     for (int32_t c = 1; c <= 6; ++c) {
-        n.colours[c] = gui.goal_elements_count[static_cast<size_t>(c - 1)];
+        n.colours[c] = goals.Left(GoalForColour(c));
     }
-    n.fruits = gui.goal_cherys_count > 0 || gui.goal_apples_count > 0;
+    n.fruits = goals.Left(GoalType::cheery) > 0 || goals.Left(GoalType::apple) > 0;
     return n;
 }
 
@@ -339,7 +340,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
     // The texts of a level's dialogue come from the game's files, as the lobby reads them.
     files::ResourceLoader resources({GameFilesFolder()});
     character_dialoges* window = nullptr;
-    if (options.collection_index >= 0 && FindLevelDialog(gui->level_dialoges, options.collection_index)) {
+    if (options.collection_index >= 0 && gui->DialogOf(options.collection_index)) {
         engine.Provide<files::ResourceLoader>(&resources);
         std::string why;
         window = MakeLobbyDialogue(engine, LobbyScene(), &why);
@@ -400,7 +401,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
             queue_tap(m.swap.from);
         }
     };
-    const auto settled = [&] { return input.empty() && LevelAtRest(engine, *logic, *gui); };
+    const auto settled = [&] { return input.empty() && gui->AtRest(); };
     // The level screen opens the level's dialogue, or starts its tutorial, when its opening camera move
     // ends, and the board takes turns before that. A player greeted by a dialogue reads it first, and one
     // taught by a tutorial makes its forced moves first; so does the bot. Otherwise it moves at the first
@@ -409,7 +410,8 @@ PlayoutResult Play(const PlayoutOptions& options) {
     const auto opening = [&] {
         const Camera* camera = engine.MainCamera();
         const Animation* clip = camera != nullptr ? camera->GetComponent<Animation>() : nullptr;
-        return gui->state != "game" || (clip != nullptr && clip->IsPlaying("level_start_camera"));
+        return gui->State() != ScreenState::game ||
+               (clip != nullptr && clip->IsPlaying("level_start_camera"));
     };
 
     for (;;) {
@@ -436,24 +438,24 @@ PlayoutResult Play(const PlayoutOptions& options) {
                 trace.Board(logic->Cells());
             }
         }
-        if (gui->score != last_score) {
-            last_score = gui->score;
+        if (gui->Goals().Score() != last_score) {
+            last_score = gui->Goals().Score();
             trace.Score(last_score);
         }
-        if (gui->state != "wait") {
+        if (gui->State() != ScreenState::wait) {
             // The level screen shows its steps from the level's start on; only changes are traced.
             if (!last_steps) {
-                first_steps = gui->steps;
-            } else if (gui->steps != *last_steps) {
-                trace.Steps(gui->steps);
+                first_steps = gui->GetSteps();
+            } else if (gui->GetSteps() != *last_steps) {
+                trace.Steps(gui->GetSteps());
             }
-            last_steps = gui->steps;
+            last_steps = gui->GetSteps();
         }
         if (logic->LevelWon() && !steps_at_level_end) {
             // What is left when the goal is complete; the level end turns it into bonuses afterwards.
-            steps_at_level_end = gui->steps;
+            steps_at_level_end = gui->GetSteps();
         }
-        if (LevelOver(*gui)) {
+        if (gui->LevelOver()) {
             break;
         }
         if (dialogue_due && !opening()) {
@@ -472,7 +474,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
             dialog_wait = 0;
         }
         // Once the goal is complete the board turns the steps left into bonuses and opens the win window.
-        if (logic->State() != TurnState::wait_turn || !input.empty() || gui->state != "game" ||
+        if (logic->State() != TurnState::wait_turn || !input.empty() || gui->State() != ScreenState::game ||
             logic->LevelWon() || dialogue_due) {
             if (++busy_frames > options.max_busy_frames) {
                 result.violations.push_back("frame " + std::to_string(engine.FrameCount()) +
@@ -522,12 +524,12 @@ PlayoutResult Play(const PlayoutOptions& options) {
         }
     }
 
-    const LevelOutcome outcome = OutcomeOf(*gui);
+    const LevelOutcome outcome = gui->Outcome();
     result.result = outcome.result;
     result.score = outcome.score;
     result.steps_left = outcome.steps;
     result.stars = outcome.stars;
-    result.moves_used = first_steps - steps_at_level_end.value_or(gui->steps);
+    result.moves_used = first_steps - steps_at_level_end.value_or(gui->GetSteps());
     result.frames = engine.FrameCount();
     trace.Board(logic->Cells());
     trace.Outcome(outcome);

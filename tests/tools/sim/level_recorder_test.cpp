@@ -71,10 +71,10 @@ class RecordedGame : public ::testing::Test {
         ASSERT_NE(gui, nullptr);
         move_policy policy;
         Random bot(5);
-        for (int moves = 0; moves < max_moves && !ResultWindowOpen(*gui); ++moves) {
+        for (int moves = 0; moves < max_moves && !gui->ResultWindowOpen(); ++moves) {
             ASSERT_TRUE(world.RunUntil(
-                [&] { return ResultWindowOpen(*gui) || LevelAtRest(world.engine, *board, *gui); }, 3000));
-            if (ResultWindowOpen(*gui)) {
+                [&] { return gui->ResultWindowOpen() || gui->AtRest(); }, 3000));
+            if (gui->ResultWindowOpen()) {
                 break;
             }
             const std::optional<Move> m = policy.Choose(Policy::random, board->Cells(), GoalNeeds{}, bot);
@@ -149,9 +149,8 @@ TEST_F(RecordedGame, LeftHalfWayIsWrittenWhenTheProgramQuitsAndReplaysTheSameMov
         long_level.steps = 10;
         level_recorder recorder(world.engine, random, 99, file);
         PlayFromTheMap(recorder, 1, long_level);
-        const auto* board = world.engine.FindObjectOfType<game_logic>();
         const auto* gui = world.engine.FindObjectOfType<gui_manager>(true);
-        ASSERT_TRUE(world.RunUntil([&] { return LevelAtRest(world.engine, *board, *gui); }, 3000));
+        ASSERT_TRUE(world.RunUntil([&] { return gui->AtRest(); }, 3000));
         ASSERT_TRUE(recorder.Recording());
         std::string error;
         ASSERT_TRUE(recorder.Finish(error)) << error;
@@ -162,7 +161,7 @@ TEST_F(RecordedGame, LeftHalfWayIsWrittenWhenTheProgramQuitsAndReplaysTheSameMov
     EXPECT_NE(end.find("\"result\":\"running\""), std::string::npos) << end;
     const auto* gui = world.engine.FindObjectOfType<gui_manager>(true);
     ASSERT_NE(gui, nullptr);
-    EXPECT_EQ(gui->steps, 9);
+    EXPECT_EQ(gui->GetSteps(), 9);
     EXPECT_NE(end.find("\"steps\":9,"), std::string::npos) << end;
 }
 
@@ -197,13 +196,13 @@ TEST_F(RecordedGame, ARunThatBeginsOnTheGameSceneIsRecordedFromItsFirstFrame) {
     ASSERT_TRUE(recorder.Recording());
     auto* board = world.engine.FindObjectOfType<game_logic>();
     auto* gui = world.engine.FindObjectOfType<gui_manager>(true);
-    ASSERT_TRUE(world.RunUntil([&] { return LevelAtRest(world.engine, *board, *gui); }, 3000));
+    ASSERT_TRUE(world.RunUntil([&] { return gui->AtRest(); }, 3000));
     move_policy policy;
     Random bot(2);
     const std::optional<Move> m = policy.Choose(Policy::greedy, board->Cells(), GoalNeeds{}, bot);
     ASSERT_TRUE(m.has_value());
     Drag(*board, *m);
-    ASSERT_TRUE(world.RunUntil([&] { return LevelAtRest(world.engine, *board, *gui); }, 3000));
+    ASSERT_TRUE(world.RunUntil([&] { return gui->AtRest(); }, 3000));
     const std::string played = EndLines(world.engine.FrameCount(), *board, *gui);
     std::string error;
     ASSERT_TRUE(recorder.Finish(error)) << error;

@@ -95,6 +95,7 @@ constexpr const char* kHelp =
     "  --store ask|fail|buy|cancel  how the local store stand-in answers a coin purchase\n"
     "  --social ask|login|cancel|fail|down  how the local social network stand-in answers a login\n"
     "  --pointer-hand           a hand follows the mouse pointer (for recording the game)\n"
+    "  --hint-seconds N         idle seconds before the board hints a move (10; 1 to 600)\n"
     "  --shop-steps STEPS       with --dev: play the shop from the start (booster:hammer,buy,...)\n"
     "  --editor                 open the level editor\n"
     "  --editor-dir DIR         the folder whose collection the editor edits (the game's own files)\n"
@@ -145,7 +146,8 @@ int main(int argc, char** argv) {
                                             "store",
                                             "social",
                                             "shop-steps",
-                                            "editor-dir"};
+                                            "editor-dir",
+                                            "hint-seconds"};
     parse.max_positional = 0;
     std::optional<Settings> settings = ParseSettings(argc, argv, &error, parse);
     if (!settings) {
@@ -200,9 +202,11 @@ int main(int argc, char** argv) {
     std::optional<std::int64_t> last_frame;
     std::optional<std::int64_t> screenshot_frame;
     std::optional<std::int64_t> level_number;
+    std::optional<std::int64_t> hint_seconds;
     if (!settings->Number("frames", 1, 100000000, last_frame, &error) ||
         !settings->Number("screenshot-frame", 1, 100000000, screenshot_frame, &error) ||
-        !settings->Number("level", 1, 1000000, level_number, &error)) {
+        !settings->Number("level", 1, 1000000, level_number, &error) ||
+        !settings->Number("hint-seconds", 1, 600, hint_seconds, &error)) {
         return Refuse(error);
     }
     if (level_number && settings->Value("scene").value_or("") != "game") {

@@ -21,6 +21,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/settings_reader.h"
+#include "platform/settings/settings.h"
 
 #include <algorithm>
 #include <string>
@@ -30,6 +31,7 @@ namespace teatime {
 void game_logic::ReadSettings(SettingsReader& s) {
     s.Get("cells_offcet", cells_offcet_);
     s.Get("hint_time", hint_time_);
+    s.Get("hint_glow", hint_glow_);
     s.Require("grid_elem", grid_elem_);
     s.Get("grid_root", grid_root_);
     s.Require("element_template", element_template_);
@@ -119,6 +121,13 @@ void game_logic::Bind() {
     aud_ = Handle<audio_manager>(engine.FindObjectOfType<audio_manager>(true));
     trace_ = engine.Get<board_trace>();
     model_.SetTrace(trace_);
+    // The run may ask for the hint sooner or later than the scene does (a test watching for it).
+    if (const Settings* run = engine.Get<Settings>()) {
+        std::optional<std::int64_t> seconds;
+        if (run->Number("hint-seconds", 1, 600, seconds, nullptr) && seconds) {
+            hint_time_ = static_cast<float>(*seconds);
+        }
+    }
 }
 
 // The board's clock goes on in the engine's tasks step, where its sequences have always been resumed.
@@ -233,6 +242,7 @@ void game_logic::RemoveLevel() {
     model_.SetState(TurnState::wait);
     turn_first_grid_element_.reset();
     landed_.clear();
+    hinted_.clear();
     Engine& engine = GetEngine();
     for (int32_t x = 0; x < max_x_; ++x) {
         for (int32_t y = 0; y < max_y_; ++y) {
@@ -293,6 +303,9 @@ void game_logic::PlaceLevelBoosters(const LevelBoosters& boosters) {
 
 void game_logic::Update() {
     model_.BeginFrame();
+    if (!hinted_.empty() && PlayerActed()) {
+        EndHint();
+    }
     if (!pause_) {
         // The booster target input comes with the in-level boosters; these states wait for it.
         if (model_.State() == TurnState::wait_turn) {
@@ -498,21 +511,7 @@ void game_logic::HilightPosibleMoves(const std::vector<PossibleMove>& pms) {
         return;
     }
     const PossibleMove& move = pms[static_cast<size_t>(Rng().Range(0, static_cast<int>(pms.size())))];
-    const auto hint = [&](GridPos p) {
-        const FieldCell& cell = model_.Cell(p);
-        if (!cell.element) {
-            return;
-        }
-        if (SceneObject* o = ElementObject(*cell.element)) {
-            if (Animator* animator = o->GetComponent<Animator>()) {
-                animator->SetTrigger("hint");
-            }
-        }
-    };
-    for (const GridPos p : move.static_els) {
-        hint(p);
-    }
-    hint(move.moved_els);
+    ShowHint(move);
 }
 
 void game_logic::HintTimer() {

@@ -221,6 +221,10 @@ class game_logic : public Component, private board_model_events {
     void ShakeCamera();
     // Sweets that ended a move last frame and did not go on falling squash as they land.
     void SquashLandings();
+    // The hint: the move's sweets wiggle in a golden halo until the player acts.
+    void ShowHint(const PossibleMove& move);
+    void EndHint();
+    bool PlayerActed() const;
 
     // Scene content: templates and pictures (sprite names).
     float cells_offcet_ = 5.0f;
@@ -279,6 +283,12 @@ class game_logic : public Component, private board_model_events {
     Vec2 camera_rest_;
     // Sweets that ended a move in the last frame: their id and cell (kept, not reallocated, between frames).
     std::vector<std::pair<uint32_t, GridPos>> landed_;
+    // The sweets of the hint on show, by id and cell, and the picture of their halo.
+    std::vector<std::pair<uint32_t, GridPos>> hinted_;
+    std::string hint_glow_;
+    // What the player had armed and picked when the hint came: a change of either is the player acting.
+    bool hint_use_step_ = true;
+    bool hint_selection_ = false;
     // The bolts of each colour bomb's lightning on the scene.
     std::vector<std::pair<int32_t, ObjectRef>> bolts_;
     // The lifetime of the board in play: made anew whenever the board is taken away, and held by the board's

@@ -5,8 +5,13 @@
 
 #include "options/player_options.h"
 #include "platform/anim/animation.h"
+#include "platform/anim/animator.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
+
+#include <string>
 
 #include <cmath>
 #include <numbers>
@@ -136,6 +141,70 @@ void game_logic::SquashLandings() {
         }
     }
     landed_.clear();
+}
+
+// The halo is a little wider than a cell, so that it rings the sweet inside it.
+constexpr float kHaloCells = 1.15f;
+
+void game_logic::ShowHint(const PossibleMove& move) {
+    EndHint();
+    std::string cells;
+    const auto hint = [&](GridPos p) {
+        const FieldElement* element = model_.Cell(p).element.get();
+        SceneObject* o = element != nullptr ? ElementObject(*element) : nullptr;
+        if (o == nullptr) {
+            return;
+        }
+        if (Animator* animator = o->GetComponent<Animator>()) {
+            animator->SetTrigger("hint");
+        }
+        if (!hint_glow_.empty()) {
+            SpriteRenderer& halo = GetEngine().CreateObject("glow", o).AddComponent<SpriteRenderer>();
+            halo.sprite = hint_glow_;
+            halo.size = Vec2{cells_offcet_ * kHaloCells, cells_offcet_ * kHaloCells};
+            halo.sorting_order = 1;
+            halo.masked = true;
+        }
+        hinted_.emplace_back(element->id, p);
+        cells += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+    };
+    for (const GridPos p : move.static_els) {
+        hint(p);
+    }
+    hint(move.moved_els);
+    hint_use_step_ = use_step_;
+    hint_selection_ = static_cast<bool>(turn_first_grid_element_);
+    Log("Hint:" + cells);
+}
+
+void game_logic::EndHint() {
+    for (const auto& [id, at] : hinted_) {
+        const FieldElement* element = model_.Contains(at) ? model_.Cell(at).element.get() : nullptr;
+        SceneObject* o = element != nullptr && element->id == id ? ElementObject(*element) : nullptr;
+        if (o == nullptr) {
+            continue;
+        }
+        if (Animator* animator = o->GetComponent<Animator>()) {
+            animator->SetTrigger("idle");
+        }
+        if (SceneObject* halo = o->FindChild("glow")) {
+            GetEngine().Destroy(halo);
+        }
+    }
+    hinted_.clear();
+}
+
+// A press, a sweet picked or put down, the free swap armed or put away, the pause, or the board at work:
+// the hint has done its job.
+bool game_logic::PlayerActed() const {
+    const Input& input = GetEngine().GetInput();
+    bool touched = false;
+    for (int i = 0; i < input.TouchCount(); ++i) {
+        touched = touched || input.GetTouch(i).phase == TouchPhase::began;
+    }
+    return touched || input.GetMouseButtonDown(MouseButton::left) || pause_ ||
+           model_.State() != TurnState::wait_turn || use_step_ != hint_use_step_ ||
+           static_cast<bool>(turn_first_grid_element_) != hint_selection_;
 }
 
 } // namespace teatime

@@ -65,7 +65,7 @@ void board_tutorial::HideOtherTutorialElements(const TutorialMoves& move) {
         return;
     }
     if (tutorial_fog) {
-        for (GridPos p : tutorial_steps::FogCells(move, board->Width(), board->Height())) {
+        for (GridPos p : tutorial_steps::FogCells(move, board->Level().field)) {
             fog_objs.emplace_back(GetEngine().Instantiate(tutorial_fog, board->CellPosition(p.x, p.y), &Object()));
         }
     }

@@ -41,16 +41,16 @@ bool tutorial_steps::TakesSwap(GridPos a, GridPos b) const {
                                (a == move->second_element && b == move->firs_element));
 }
 
-std::vector<GridPos> tutorial_steps::FogCells(const TutorialMoves& move, int32_t width, int32_t height) {
+std::vector<GridPos> tutorial_steps::FogCells(const TutorialMoves& move, const Grid2D<CellType>& field) {
     std::vector<GridPos> fog;
     const auto free = [&](GridPos p) {
         return p == move.firs_element || p == move.second_element ||
                std::find(move.addetive_elements.begin(), move.addetive_elements.end(), p) !=
                    move.addetive_elements.end();
     };
-    for (int32_t x = 0; x < width; ++x) {
-        for (int32_t y = 0; y < height; ++y) {
-            if (!free(GridPos{x, y})) {
+    for (int32_t x = 0; x < field.width; ++x) {
+        for (int32_t y = 0; y < field.height; ++y) {
+            if (field.at(x, y) != CellType::hole && !free(GridPos{x, y})) {
                 fog.push_back(GridPos{x, y});
             }
         }

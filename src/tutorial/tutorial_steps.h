@@ -32,9 +32,10 @@ class tutorial_steps {
     // The swap of the two cells of the move shown, either way round.
     bool TakesSwap(GridPos a, GridPos b) const;
 
-    // The cells under fog while `move` is shown, column by column: every cell of a board of `width` by
-    // `height` but the two of the move and its `addetive_elements`.
-    static std::vector<GridPos> FogCells(const TutorialMoves& move, int32_t width, int32_t height);
+    // The cells under fog while `move` is shown, column by column: every cell of the board `field` but
+    // its holes (which the board leaves empty, so the board keeps its shape), the two of the move and its
+    // `addetive_elements`.
+    static std::vector<GridPos> FogCells(const TutorialMoves& move, const Grid2D<CellType>& field);
 
   private:
     std::vector<TutorialMoves> tutorial_moves_;

@@ -58,6 +58,7 @@ constexpr const char* kBoardScene = R"({
       "cartoon_box_effect": "effect", "cake_box_effect": "effect", "blot_effect": "effect",
       "line_effect": "beam", "big_line_effect": "wide_beam", "bomb_effect": "blast",
       "charge_effect": "charge", "flash_effect": "flash",
+      "hint_glow": "fx/glow",
       "lighting_effect": "bolt"}]}
   ]
 })";

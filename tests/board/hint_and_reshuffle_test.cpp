@@ -89,6 +89,49 @@ TEST(Hint, TheIdleTimeStartsAgainAfterEveryTurn) {
     EXPECT_EQ(Hinted(g).size(), 3u);
 }
 
+// The sweets wearing the hint's halo.
+std::set<std::pair<int, int>> Haloed(const game_logic& g) {
+    std::set<std::pair<int, int>> haloed;
+    for (const FieldCell& c : g.Cells().cells) {
+        const SceneObject* o = c.element ? g.ElementObject(*c.element) : nullptr;
+        if (o != nullptr && o->FindChild("glow") != nullptr) {
+            haloed.insert({c.x, c.y});
+        }
+    }
+    return haloed;
+}
+
+TEST(Hint, TheMovesSweetsWiggleInAHaloUntilThePlayerActs) {
+    BoardWorld w;
+    w.Play(MakeLevel(kBoard));
+    ASSERT_TRUE(w.Settle());
+    game_logic& g = w.logic();
+    g.SetHintTime(2.0f);
+
+    w.world.RunSeconds(2.05);
+    const std::set<std::pair<int, int>> hinted = Hinted(g);
+    ASSERT_EQ(hinted.size(), 3u);
+    EXPECT_EQ(Haloed(g), hinted);
+    // Not a pulse that is over before the player looks: it goes on while the player thinks.
+    w.world.RunSeconds(1.5);
+    EXPECT_EQ(Hinted(g), hinted);
+    EXPECT_EQ(Haloed(g), hinted);
+
+    // A press anywhere on the board ends it, before any swap.
+    w.world.backend.MouseDown(w.ScreenOf({5, 5}));
+    w.world.RunFrames(1);
+    EXPECT_TRUE(Hinted(g).empty());
+    EXPECT_TRUE(Haloed(g).empty());
+    w.world.backend.MouseUp(w.ScreenOf({5, 5}));
+    w.world.RunFrames(1);
+
+    // The next hint wears its own halos, and only those.
+    g.SetHintTime(1.0f);
+    w.world.RunSeconds(1.1);
+    EXPECT_EQ(Hinted(g).size(), 3u);
+    EXPECT_EQ(Haloed(g), Hinted(g));
+}
+
 TEST(Reshuffle, ABoardWithoutAMoveIsRegrownAroundItsBonusesBoxesAndFruit) {
     BoardWorld w(3);
     // Three colours, no line and no move; a cherry and a cake box in the second row from the top.

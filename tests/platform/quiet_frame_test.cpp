@@ -211,5 +211,30 @@ TEST_F(ShippedSceneQuietFrames, TheLevelScreenWaitingForAMoveAllocatesNothing) {
     EXPECT_EQ(logic->StateName(), "wait_turn");
 }
 
+TEST_F(ShippedSceneQuietFrames, TheHintWigglingAllocatesNothing) {
+    // The seventh level opens with neither a tutorial (which shows no hint) nor a dialogue.
+    game.Seed({{"LevelForLoad", 6}});
+    Open("game");
+    game.world->RunSeconds(5.0);
+    game_logic* logic = engine().FindObjectOfType<game_logic>();
+    ASSERT_NE(logic, nullptr);
+    ASSERT_EQ(logic->StateName(), "wait_turn");
+    const auto halos = [logic] {
+        int n = 0;
+        for (const FieldCell& c : logic->Cells().cells) {
+            const SceneObject* o = c.element ? logic->ElementObject(*c.element) : nullptr;
+            n += o != nullptr && o->FindChild("glow") != nullptr ? 1 : 0;
+        }
+        return n;
+    };
+    logic->SetHintTime(3.0f);
+    ASSERT_TRUE(game.world->RunUntil([&] { return halos() == 3; }, 200));
+
+    const Quiet quiet = RunFrames(60);
+    EXPECT_EQ(quiet.allocations, 0);
+    EXPECT_GE(quiet.frames, 55);
+    EXPECT_EQ(halos(), 3) << "the hint is still on show";
+}
+
 } // namespace
 } // namespace teatime

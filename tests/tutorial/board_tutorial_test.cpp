@@ -130,7 +130,7 @@ class FirstLevelTutorial : public LevelScreenTest {
 TEST_F(FirstLevelTutorial, FogCoversEveryCellButTheMoveAndTheHandSlidesFromItsFirstCellToItsSecond) {
     Start();
     const TutorialMoves& move = moves[0];
-    const std::vector<GridPos> fogged = tutorial_steps::FogCells(move, Board().Width(), Board().Height());
+    const std::vector<GridPos> fogged = tutorial_steps::FogCells(move, Board().Level().field);
     ASSERT_EQ(fogged.size(),
               static_cast<size_t>(Board().Width() * Board().Height()) - 2 - move.addetive_elements.size());
     ASSERT_EQ(tutorial->FogObjects().size(), fogged.size());
@@ -181,7 +181,7 @@ TEST_F(FirstLevelTutorial, StartBoostersWaitForALevelWithoutATutorial) {
 TEST_F(FirstLevelTutorial, OnlyTheCellsOfTheMoveTakeInputAndTheBoostersAreRefused) {
     Start();
     const TutorialMoves& move = moves[0];
-    const GridPos fogged = tutorial_steps::FogCells(move, Board().Width(), Board().Height()).front();
+    const GridPos fogged = tutorial_steps::FogCells(move, Board().Level().field).front();
     // A neighbour of each of the move's cells that is not the other one.
     const auto other_neighbour = [&](GridPos p, GridPos partner) {
         for (GridPos d : {GridPos{1, 0}, GridPos{-1, 0}, GridPos{0, 1}, GridPos{0, -1}}) {

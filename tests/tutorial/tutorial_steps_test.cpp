@@ -44,11 +44,17 @@ TEST(TutorialSteps, EachMoveTakesOnlyItsTwoCellsUntilTheMovesAreUsedUp) {
     EXPECT_EQ(steps.CurrentStep(), 2);
 }
 
-TEST(TutorialSteps, FogLiesOnEveryOtherCellColumnByColumn) {
+TEST(TutorialSteps, FogLiesOnEveryOtherCellButTheHolesColumnByColumn) {
     const TutorialMoves move{{0, 0}, {1, 0}, {{2, 0}}};
-    const std::vector<GridPos> fog = tutorial_steps::FogCells(move, 3, 2);
+    const std::vector<GridPos> fog = tutorial_steps::FogCells(move, Grid2D<CellType>(3, 2, CellType::ice));
     EXPECT_EQ(fog, (std::vector<GridPos>{{0, 1}, {1, 1}, {2, 1}}));
-    EXPECT_EQ(tutorial_steps::FogCells(TutorialMoves{{0, 0}, {0, 1}, {}}, 1, 2), std::vector<GridPos>{});
+    EXPECT_EQ(tutorial_steps::FogCells(TutorialMoves{{0, 0}, {0, 1}, {}}, Grid2D<CellType>(1, 2)),
+              std::vector<GridPos>{});
+    // A board drawn as a figure keeps its shape under the fog: its holes get none.
+    Grid2D<CellType> figure(3, 2);
+    figure.at(0, 1) = CellType::hole;
+    figure.at(2, 1) = CellType::hole;
+    EXPECT_EQ(tutorial_steps::FogCells(move, figure), (std::vector<GridPos>{{1, 1}}));
 }
 
 } // namespace

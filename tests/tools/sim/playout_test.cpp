@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace teatime::sim {
@@ -456,6 +457,27 @@ TEST(SimInvariants, ShortSoakOverTheShippedLevelsFindsNothingWrong) {
     }
 }
 
+// The trace of a shipped tutorial level played by the greedy bot after the scripted `swaps`, one event
+// an element.
+std::vector<nlohmann::json> TutorialTrace(const AllLevels& levels, const TutorialData& tutorial,
+                                          std::vector<ScriptedMove> swaps = {}) {
+    PlayoutOptions options;
+    options.level = levels.levels[static_cast<size_t>(tutorial.level)];
+    options.tutorial = tutorial.moves;
+    options.seed = 2;
+    options.policy = Policy::greedy;
+    options.swaps = std::move(swaps);
+    std::ostringstream out;
+    options.trace = &out;
+    Play(options);
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        events.push_back(nlohmann::json::parse(line));
+    }
+    return events;
+}
+
 // Every tutorial of the shipped levels, played by the bot as a player follows the hand: each forced move
 // is shown with its two cells, made, and the tutorial ends with the number of its moves. A scripted swap
 // the tutorial does not show is refused and leaves no swap in the trace.
@@ -465,26 +487,17 @@ TEST(SimTrace, TheShippedTutorialsAreShownMadeAndEnded) {
     ASSERT_GE(levels->tutorials.size(), 10u);
     for (const TutorialData& tutorial : levels->tutorials) {
         SCOPED_TRACE(testing::Message() << "level " << tutorial.level + 1);
-        PlayoutOptions options;
-        options.level = levels->levels[static_cast<size_t>(tutorial.level)];
-        options.tutorial = tutorial.moves;
-        options.seed = 2;
-        options.policy = Policy::greedy;
         // Not the first forced move: the first move's cells swapped with a neighbour of neither.
         const GridPos first = tutorial.moves[0].firs_element;
         const GridPos wrong{first.x == 0 ? 1 : first.x - 1, first.y};
+        std::vector<ScriptedMove> swaps;
         if (wrong != tutorial.moves[0].second_element) {
-            options.swaps = {Move{first, wrong}};
+            swaps = {Move{first, wrong}};
         }
-        std::ostringstream out;
-        options.trace = &out;
-        Play(options);
         std::vector<nlohmann::json> events;
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);) {
-            const nlohmann::json e = nlohmann::json::parse(line);
+        for (nlohmann::json& e : TutorialTrace(*levels, tutorial, swaps)) {
             if (e.at("ev") == "tutorial" || e.at("ev") == "swap") {
-                events.push_back(e);
+                events.push_back(std::move(e));
             }
         }
         size_t at = 0;
@@ -518,19 +531,7 @@ TEST(SimTrace, EveryBonusPairIsTaughtByTheLastForcedMoveOfAShippedTutorial) {
     std::set<std::pair<int, int>> taught;
     for (const TutorialData& tutorial : levels->tutorials) {
         SCOPED_TRACE(testing::Message() << "level " << tutorial.level + 1);
-        PlayoutOptions options;
-        options.level = levels->levels[static_cast<size_t>(tutorial.level)];
-        options.tutorial = tutorial.moves;
-        options.seed = 2;
-        options.policy = Policy::greedy;
-        std::ostringstream out;
-        options.trace = &out;
-        Play(options);
-        std::vector<nlohmann::json> events;
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);) {
-            events.push_back(nlohmann::json::parse(line));
-        }
+        const std::vector<nlohmann::json> events = TutorialTrace(*levels, tutorial);
         const TutorialMoves& last = tutorial.moves.back();
         const nlohmann::json from = {last.firs_element.x, last.firs_element.y};
         const nlohmann::json to = {last.second_element.x, last.second_element.y};

@@ -253,8 +253,20 @@ bool board_model::Collapse() {
             }
         }
     }
-    if (after_collapse_.size() != count || starts_ != starts) {
+    if (after_collapse_.size() != count) {
         RecordCollapseInputs();
+    } else if (starts_ != starts) {
+        // The moves and exits just started wrote only into the columns searched and their neighbours; every
+        // other cell is as the compare above recorded it.
+        const size_t height = static_cast<size_t>(cells_.height);
+        for (size_t x = 0; x < width; ++x) {
+            if (columns_to_check_[x] != 0 || (x > 0 && columns_to_check_[x - 1] != 0) ||
+                (x + 1 < width && columns_to_check_[x + 1] != 0)) {
+                for (size_t i = x * height; i < (x + 1) * height; ++i) {
+                    after_collapse_[i] = CollapseInputOf(cells_.cells[i]);
+                }
+            }
+        }
     }
     return settled && !moving;
 }

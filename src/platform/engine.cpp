@@ -288,10 +288,7 @@ void Engine::EraseSorted(std::vector<Component*>& list, const Component* compone
 }
 
 void Engine::EnlistComponent(Component& c) {
-    if (!c.started_ || c.has_update_) {
-        c.updating_listed_ = true;
-        InsertSorted(updating_, &c);
-    }
+    ListForUpdate(c);
     if (c.engine_kind_ == Component::EngineKind::box_collider) {
         InsertSorted(colliders_, &c);
     }
@@ -318,10 +315,7 @@ void Engine::Delist(SceneObject& object) {
     object.in_scene_ = false;
     object.live_ = false;
     for (auto& c : object.components_) {
-        if (c->updating_listed_) {
-            c->updating_listed_ = false;
-            EraseSorted(updating_, c.get());
-        }
+        ListForUpdate(*c);
         if (c->engine_kind_ == Component::EngineKind::box_collider) {
             EraseSorted(colliders_, c.get());
         }
@@ -334,6 +328,25 @@ void Engine::Delist(SceneObject& object) {
     }
     for (auto& child : object.children_) {
         Delist(*child);
+    }
+}
+
+void Engine::ListForUpdate(Component& c) {
+    const bool listed = c.object_->live_ && (!c.started_ || c.has_update_);
+    if (listed == c.updating_listed_) {
+        return;
+    }
+    c.updating_listed_ = listed;
+    if (listed) {
+        InsertSorted(updating_, &c);
+    } else {
+        EraseSorted(updating_, &c);
+    }
+}
+
+void Engine::LiveChanged(SceneObject& object) {
+    for (auto& c : object.components_) {
+        ListForUpdate(*c);
     }
 }
 
@@ -640,8 +653,11 @@ void Engine::Destroy(SceneObject* object) {
     destroyed_.push_back(object);
     // From now on the frame loop passes its subtree over, and searches from and above it find none of it.
     object->SubtreeChanged();
-    auto kill = [](SceneObject& o, auto& self) -> void {
-        o.live_ = false;
+    auto kill = [this](SceneObject& o, auto& self) -> void {
+        if (o.live_) {
+            o.live_ = false;
+            LiveChanged(o);
+        }
         ++o.subtree_version_;
         for (auto& child : o.children_) {
             self(*child, self);
@@ -848,20 +864,12 @@ void Engine::Run() {
 void Engine::UpdateComponents() {
     // The components of the objects live as the step begins; objects made or switched on meanwhile start in
     // the next frame. Nothing is freed before the end of the frame, so these pointers hold for the step.
-    step_components_.clear();
-    for (Component* c : updating_) {
-        if (c->object_->live_) {
-            step_components_.push_back(c);
-        }
-    }
+    step_components_.assign(updating_.begin(), updating_.end());
     for (Component* c : step_components_) {
         if (!c->started_ && c->awake_done_ && c->enabled_ && c->object_->live_) {
             c->started_ = true;
             c->Start();
-            if (!c->has_update_ && c->updating_listed_) {
-                c->updating_listed_ = false;
-                EraseSorted(updating_, c);
-            }
+            ListForUpdate(*c);
         }
     }
     for (Component* c : step_components_) {

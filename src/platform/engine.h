@@ -295,6 +295,10 @@ class Engine {
     void Enlist(SceneObject& object, bool parent_live);
     void Delist(SceneObject& object);
     void EnlistComponent(Component& component);
+    // The update list holds the components of live objects that have yet to start or have an Update of
+    // their own; these put a component (every component of an object whose liveness changed) in or out.
+    void ListForUpdate(Component& component);
+    void LiveChanged(SceneObject& object);
     // A clip player started or stopped playing.
     void ClipPlayingChanged(Component& component);
     static bool InSceneOrder(const Component* a, const Component* b);
@@ -336,8 +340,9 @@ class Engine {
     mutable std::vector<std::pair<SceneObject*, int>> canvas_buffer_;
     mutable std::vector<SceneObject*> canvas_objects_;
     mutable std::vector<WorldDrawable> world_drawables_;
-    // In scene order: the components still to start or with an Update of their own, the clip players that
-    // are playing, the box colliders and the canvases; of every object in the scene, active or not.
+    // In scene order: the components of live objects still to start or with an Update of their own; the
+    // clip players that are playing, the box colliders and the canvases of every object in the scene,
+    // active or not.
     std::vector<Component*> updating_;
     std::vector<Component*> playing_;
     std::vector<Component*> colliders_;

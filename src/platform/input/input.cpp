@@ -88,8 +88,6 @@ void Input::BeginFrame() {
     ++frame_;
     down_.fill(false);
     up_.fill(false);
-    keys_down_.fill(false);
-    keys_up_.fill(false);
     for (size_t b = 0; b < kButtons; ++b) {
         if (release_next_[b]) {
             release_next_[b] = false;
@@ -97,11 +95,18 @@ void Input::BeginFrame() {
             up_[b] = true;
         }
     }
-    for (size_t k = 0; k < kKeys; ++k) {
-        if (key_release_next_[k]) {
-            key_release_next_[k] = false;
-            keys_held_[k] = false;
-            keys_up_[k] = true;
+    // Most frames hear no key at all: then the keys' switches are all off already.
+    if (keys_touched_) {
+        keys_down_.fill(false);
+        keys_up_.fill(false);
+        keys_touched_ = false;
+        for (size_t k = 0; k < kKeys; ++k) {
+            if (key_release_next_[k]) {
+                key_release_next_[k] = false;
+                keys_held_[k] = false;
+                keys_up_[k] = true;
+                keys_touched_ = true;
+            }
         }
     }
     wheel_ = 0.0f;
@@ -167,6 +172,7 @@ void Input::FeedKey(Key k, bool pressed) {
         return;
     }
     const size_t i = Index(k);
+    keys_touched_ = true;
     if (pressed) {
         if (!keys_held_[i]) {
             keys_down_[i] = true;

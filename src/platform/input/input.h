@@ -170,6 +170,8 @@ class Input {
     std::array<bool, kKeys> keys_down_{};
     std::array<bool, kKeys> keys_up_{};
     std::array<bool, kKeys> key_release_next_{};
+    // A key was fed, or let go, since the frame before last: some of the three arrays above may be on.
+    bool keys_touched_ = false;
     Vec2 mouse_;
     float wheel_ = 0.0f;
     std::string text_;

@@ -111,7 +111,10 @@ void SceneObject::NotifyActivation() {
 
 void SceneObject::NotifyActivation(bool parent_active) {
     const bool active = parent_active && active_self_ && !destroyed_;
-    live_ = in_scene_ && active;
+    if (live_ != (in_scene_ && active)) {
+        live_ = !live_;
+        engine_->LiveChanged(*this);
+    }
     bool notified = false;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];

@@ -1011,32 +1011,23 @@ int SortingOrderOf(const SceneObject& o) {
 }
 } // namespace
 
-std::vector<SceneObject*> Engine::OverlapPointAll(Vec2 world_point) const {
-    struct Hit {
-        SceneObject* object;
-        int order;
-        size_t index;
-    };
-    std::vector<Hit> hits;
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        const Component& c = *colliders_[i];
+void Engine::OverlapPointAll(Vec2 world_point, std::vector<SceneObject*>& objects) const {
+    objects.clear();
+    // Gathered from the last in scene order, so that a stable sort by sorting order puts the later of
+    // equals first.
+    for (auto it = colliders_.rbegin(); it != colliders_.rend(); ++it) {
+        const Component& c = **it;
         SceneObject* o = c.object_;
         // One hit for an object, however many of its colliders hold the point.
-        if (!o->live_ || !c.enabled_ || (!hits.empty() && hits.back().object == o)) {
+        if (!o->live_ || !c.enabled_ || (!objects.empty() && objects.back() == o)) {
             continue;
         }
         if (static_cast<const BoxCollider2D&>(c).OverlapPoint(world_point)) {
-            hits.push_back(Hit{o, SortingOrderOf(*o), i});
+            objects.push_back(o);
         }
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-        return a.order != b.order ? a.order > b.order : a.index > b.index;
-    });
-    std::vector<SceneObject*> objects;
-    for (const Hit& h : hits) {
-        objects.push_back(h.object);
-    }
-    return objects;
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const SceneObject* a, const SceneObject* b) { return SortingOrderOf(*a) > SortingOrderOf(*b); });
 }
 
 SceneObject* Engine::OverlapPoint(Vec2 world_point) const {

@@ -224,7 +224,8 @@ class Engine {
     // The object of the topmost active collider at a world point (by the sorting order of a sprite on the
     // same object, then scene order); null when none.
     SceneObject* OverlapPoint(Vec2 world_point) const;
-    std::vector<SceneObject*> OverlapPointAll(Vec2 world_point) const;
+    // Every object with an active collider there, topmost first, into `objects` (its room is reused).
+    void OverlapPointAll(Vec2 world_point, std::vector<SceneObject*>& objects) const;
     // The topmost UI element under a screen point that catches the pointer (a button, toggle, text input,
     // or an image or text marked as a raycast target); null when none.
     SceneObject* UiHitTest(Vec2 screen_point) const;

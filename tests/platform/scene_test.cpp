@@ -380,7 +380,9 @@ TEST_F(SceneTest, OverlapPointFindsTheTopmostActiveCollider) {
     Engine& e = world.engine;
     EXPECT_EQ(e.OverlapPoint({1.0f, 1.0f})->Name(), "element");
     EXPECT_EQ(e.OverlapPoint({1.4f, 1.4f})->Name(), "cell");
-    EXPECT_EQ(e.OverlapPointAll({1.0f, 1.0f}).size(), 2u);
+    std::vector<SceneObject*> all{e.Find("turned")};
+    e.OverlapPointAll({1.0f, 1.0f}, all);
+    EXPECT_EQ(all, (std::vector<SceneObject*>{e.Find("element"), e.Find("cell")}));
     EXPECT_EQ(e.OverlapPoint({3.0f, 3.0f}), nullptr);
     // The box turns with its object: a corner of the upright box lies outside the turned one.
     EXPECT_EQ(e.OverlapPoint({5.9f, 0.9f}), nullptr);

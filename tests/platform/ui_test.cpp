@@ -89,6 +89,40 @@ TEST_F(UiTest, ReleasingElsewhereOrOnADisabledButtonDoesNotClick) {
     EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(UiTest, AClickCallsTheCallbacksThereWereAsItBegan) {
+    // A window's button that closes the window takes its own and its neighbours' callbacks away, and a
+    // button may give itself a new callback while it is clicked; neither changes the click under way.
+    std::vector<std::string> calls;
+    int second = 0;
+    const int first = button->AddOnClick([&] {
+        calls.push_back("first");
+        button->RemoveOnClick(first);
+        button->RemoveOnClick(second);
+        button->AddOnClick([&] { calls.push_back("added"); });
+    });
+    second = button->AddOnClick([&] { calls.push_back("second"); });
+    button->Click();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(clicks, 1);
+    calls.clear();
+    button->Click();
+    EXPECT_EQ(calls, (std::vector<std::string>{"added"}));
+    EXPECT_EQ(clicks, 2);
+
+    // Taking every callback away in a click leaves the next click only those added after that.
+    button->AddOnClick([&] {
+        button->RemoveAllOnClick();
+        button->AddOnClick([&] { calls.push_back("late"); });
+    });
+    calls.clear();
+    button->Click();
+    EXPECT_EQ(calls, (std::vector<std::string>{"added"}));
+    calls.clear();
+    button->Click();
+    EXPECT_EQ(calls, (std::vector<std::string>{"late"}));
+    EXPECT_EQ(shop->calls.size(), 4u);
+}
+
 TEST_F(UiTest, WhatDrawsOnTopTakesThePress) {
     w.engine.Find("canvas/fog", true)->SetActive(true);
     EXPECT_EQ(w.engine.UiHitTest(Centre("canvas/buy"))->Name(), "fog");

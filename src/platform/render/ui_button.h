@@ -4,6 +4,7 @@
 // callbacks given in code and sends the operations listed in the scene ("on_click": [{"target": path,
 // "operation": name, "arg": value}]). While pressed, the button's own image is drawn darker.
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,8 +40,14 @@ class UiButton final : public Component {
 
   private:
     friend class Engine;
-    std::vector<std::pair<int, std::function<void()>>> callbacks_;
+    struct Callback {
+        int id; // 0: removed during a click
+        std::function<void()> fn;
+    };
+    void EraseRemoved();
+    std::deque<Callback> callbacks_;
     int next_id_ = 1;
+    int clicks_running_ = 0;
     bool pressed_ = false;
 };
 

@@ -11,18 +11,24 @@ namespace teatime {
 // Base of everything a handle can point to: the token dies with the object and empties every handle.
 class Lifetime {
   public:
-    Lifetime() : token_(std::make_shared<char>(0)) {}
+    Lifetime() = default;
     Lifetime& operator=(const Lifetime&) = delete;
     virtual ~Lifetime() = default;
 
-    const std::shared_ptr<char>& LifeToken() const { return token_; }
+    // Made when first asked for: most elements and effects come and go without a handle ever naming them.
+    const std::shared_ptr<char>& LifeToken() const {
+        if (!token_) {
+            token_ = std::make_shared<char>(0);
+        }
+        return token_;
+    }
 
   protected:
     // A copy is a new thing: handles to the original never name it.
     Lifetime(const Lifetime&) : Lifetime() {}
 
   private:
-    std::shared_ptr<char> token_;
+    mutable std::shared_ptr<char> token_;
 };
 
 template <class T> class Handle {

@@ -1,6 +1,7 @@
 #include "platform/scene/scene_object.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/engine.h"
 #include "platform/render/canvas.h"
@@ -13,7 +14,15 @@ Affine2 Transform::LocalMatrix() const {
     if (const RectTransform* rect = owner_->GetRectTransform()) {
         origin += rect->AnchorReference();
     }
-    return Affine2::Compose(origin, local_rotation, local_scale);
+    const std::array<uint32_t, 5> key{std::bit_cast<uint32_t>(origin.x), std::bit_cast<uint32_t>(origin.y),
+                                      std::bit_cast<uint32_t>(local_rotation),
+                                      std::bit_cast<uint32_t>(local_scale.x), std::bit_cast<uint32_t>(local_scale.y)};
+    if (!local_cached_ || key != local_key_) {
+        local_matrix_ = Affine2::Compose(origin, local_rotation, local_scale);
+        local_key_ = key;
+        local_cached_ = true;
+    }
+    return local_matrix_;
 }
 
 Affine2 Transform::WorldMatrix() const {

@@ -4,6 +4,8 @@
 // and the components it owns. Objects are made by scene loading, by Engine::Instantiate from a template
 // or by Engine::CreateObject, and disposed of with Engine::Destroy at the end of the frame.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +49,11 @@ class Transform {
 
   private:
     SceneObject* owner_;
+    // The last local matrix made and the bits of what it was made from (origin, rotation, scale): the
+    // fields are open to every writer, so the cache is checked against them rather than told of changes.
+    mutable std::array<uint32_t, 5> local_key_{};
+    mutable Affine2 local_matrix_;
+    mutable bool local_cached_ = false;
 };
 
 class SceneObject : public Lifetime {

@@ -317,7 +317,9 @@ class board_model : private clear_events {
     bool StillHolds(const BonusTarget& target) const;
     ResumableTask FillWait();
     ResumableTask ColourTask(bool all, GridPos at, std::shared_ptr<FieldElement> bomb, int32_t colour);
-    ResumableTask ConversionTask(std::vector<BonusTarget> targets, int32_t bt);
+    // Turns the targets into bonuses of type `bt`, fires them one by one, then clears the colour bomb that
+    // started it, if it still stands.
+    ResumableTask ConversionTask(std::vector<BonusTarget> targets, int32_t bt, BonusTarget bomb);
 
     void FillReady();
     // The board is ready for the player's turn, unless its turns are held.

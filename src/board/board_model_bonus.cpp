@@ -242,7 +242,11 @@ void board_model::FireBonus(GridPos centre, std::optional<GridPos> partner, int3
                 }
             }
         }
-        StartSequence(ConversionTask(std::move(same), second_bonus));
+        // The colour bomb goes with its pair once the converted bonuses have fired (the black cookie has
+        // no bomb on the board: its centre is its target).
+        const BonusTarget bomb{
+            centre, cell.element && cell.element->type == element_code::colour_bomb ? cell.element : nullptr};
+        StartSequence(ConversionTask(std::move(same), second_bonus, bomb));
         SetGoal(GoalType::score, kConversionScore, centre);
         break;
     }
@@ -332,7 +336,7 @@ ResumableTask board_model::ColourTask(bool all, GridPos at, std::shared_ptr<Fiel
     StartFillWait();
 }
 
-ResumableTask board_model::ConversionTask(std::vector<BonusTarget> targets, int32_t bt) {
+ResumableTask board_model::ConversionTask(std::vector<BonusTarget> targets, int32_t bt, BonusTarget bomb) {
     const BonusTaskGuard running(conversion_tasks_);
     std::vector<BonusTarget> converted;
     for (const BonusTarget& target : targets) {
@@ -352,6 +356,9 @@ ResumableTask board_model::ConversionTask(std::vector<BonusTarget> targets, int3
             DestroyElement(target.at);
         }
         co_await Wait(kConversionInterval);
+    }
+    if (StillHolds(bomb)) {
+        DestroyElement(bomb.at);
     }
     state_ = TurnState::wait;
     co_await Wait(kTaskEndWait);

@@ -431,11 +431,6 @@ bool game_logic::SelectCell(grid_element& cell) {
     return use_step_ ? Swap(from, to) : FreeSwap(from, to);
 }
 
-void game_logic::DropSelection() {
-    turn_first_grid_element_.reset();
-    HideSelector();
-}
-
 void game_logic::HideSelector() {
     if (selector_) {
         selector_->SetActive(false);

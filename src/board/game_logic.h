@@ -133,9 +133,6 @@ class game_logic : public Component, private board_model_events {
     bool CanPick(GridPos at) const;
     // The cell picked as the first of a swap, if any.
     std::optional<GridPos> Selected() const;
-    // The player turned to the booster bar: a cell picked before is no longer the first of a swap, so the
-    // next press on the board starts afresh (or picks the booster's target).
-    void DropSelection();
     // Seconds the board has waited for a swap since the last hint.
     float SecondsSinceHint() const { return hint_timer_; }
     // How long the board waits for a swap before it shows a hint.

@@ -2,10 +2,8 @@
 
 #include "board/game_logic.h"
 #include "keyboard/cursor_moves.h"
-#include "keyboard/keyboard_play.h"
 #include "level_screen/gui_manager.h"
 #include "platform/engine.h"
-#include "platform/render/sprite_renderer.h"
 
 namespace teatime {
 
@@ -19,22 +17,15 @@ CursorGrid GridOf(const game_logic& board) {
 
 } // namespace
 
-void board_cursor::Awake() {
-    mark_ = ObjectRef(Object().FindChild("mark", true));
-    Hide();
-}
-
 void board_cursor::Start() {
     Engine& engine = GetEngine();
     board_ = Handle<game_logic>(engine.FindObjectOfType<game_logic>(true));
     gui_ = Handle<gui_manager>(engine.FindObjectOfType<gui_manager>(true));
-    if (auto* keys = engine.FindObjectOfType<keyboard_play>(true)) {
-        keys->SetReceiver(*this, *this);
-    }
+    key_cursor::Start();
 }
 
 std::optional<GridPos> board_cursor::Cell() const {
-    return shown_ ? std::optional<GridPos>(at_) : std::nullopt;
+    return Shown() ? std::optional<GridPos>(at_) : std::nullopt;
 }
 
 bool board_cursor::InPlay() const {
@@ -55,7 +46,7 @@ bool board_cursor::Show() {
         return false;
     }
     const CursorGrid grid = GridOf(*board);
-    if (shown_ && grid.stands(at_)) {
+    if (Shown() && grid.stands(at_)) {
         return true;
     }
     // Shown again where it was, or first on the middle of the board (the tutorial's sweet).
@@ -70,27 +61,11 @@ bool board_cursor::Show() {
 
 void board_cursor::Place(GridPos at) {
     at_ = at;
-    shown_ = true;
     placed_ = true;
-    if (SceneObject* mark = mark_.get()) {
-        if (const game_logic* board = board_.get()) {
-            mark->GetTransform().SetWorldPosition(board->CellPosition(at.x, at.y));
-            if (auto* sprite = mark->GetComponent<SpriteRenderer>()) {
-                sprite->size = {board->CellSize(), board->CellSize()};
-            }
-        }
-        mark->SetActive(true);
+    if (const game_logic* board = board_.get()) {
+        ShowMark(board->CellPosition(at.x, at.y), board->CellSize());
     }
 }
-
-void board_cursor::Hide() {
-    shown_ = false;
-    if (SceneObject* mark = mark_.get()) {
-        mark->SetActive(false);
-    }
-}
-
-void board_cursor::PointerUsed() { Hide(); }
 
 bool board_cursor::TakeKey(KeyCommand command) {
     game_logic* board = board_.get();
@@ -101,6 +76,11 @@ bool board_cursor::TakeKey(KeyCommand command) {
     if (command == KeyCommand::back) {
         if (PauseOpen()) {
             gui->Pause(false);
+            return true;
+        }
+        // On the window that asks whether to leave the level, Escape stays.
+        if (gui->State() == ScreenState::lose_life) {
+            gui->LoseLifeCancel();
             return true;
         }
         if (!InPlay()) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "keyboard/keyboard_play.h"
 #include "map/map_camera.h"
 #include "map/map_coin.h"
 #include "map/map_main.h"
@@ -11,21 +10,14 @@
 
 namespace teatime {
 
-void map_cursor::Awake() {
-    mark_ = ObjectRef(Object().FindChild("mark", true));
-    Hide();
-}
-
 void map_cursor::Start() {
     Engine& engine = GetEngine();
     map_ = Handle<map_main>(engine.FindObjectOfType<map_main>(true));
     camera_ = Handle<map_camera>(engine.FindObjectOfType<map_camera>(true));
-    if (auto* keys = engine.FindObjectOfType<keyboard_play>(true)) {
-        keys->SetReceiver(*this, *this);
-    }
+    key_cursor::Start();
 }
 
-SceneObject* map_cursor::On() const { return shown_ ? on_.get() : nullptr; }
+SceneObject* map_cursor::On() const { return Shown() ? on_.get() : nullptr; }
 
 std::vector<SceneObject*> map_cursor::Stops() const {
     std::vector<SceneObject*> stops;
@@ -46,25 +38,12 @@ std::vector<SceneObject*> map_cursor::Stops() const {
 
 void map_cursor::Place(SceneObject& stop) {
     on_ = ObjectRef(&stop);
-    shown_ = true;
     const Vec2 at = stop.GetTransform().WorldPosition();
-    if (SceneObject* mark = mark_.get()) {
-        mark->GetTransform().SetWorldPosition(at);
-        mark->SetActive(true);
-    }
+    ShowMark(at);
     if (map_camera* camera = camera_.get()) {
         camera->MoveCameraToPos(at);
     }
 }
-
-void map_cursor::Hide() {
-    shown_ = false;
-    if (SceneObject* mark = mark_.get()) {
-        mark->SetActive(false);
-    }
-}
-
-void map_cursor::PointerUsed() { Hide(); }
 
 bool map_cursor::TakeKey(KeyCommand command) {
     map_main* map = map_.get();

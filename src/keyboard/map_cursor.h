@@ -6,12 +6,11 @@
 // takes keys only while the map waits for a tap; then a window's buttons have the focus. It shows once a
 // key is used, first on the level the avatar stands at, and hides when the mouse or a finger is used.
 //
-// Its object's child "mark" is the cursor's picture, put on the node in the world.
+// Its object's child "mark" is the cursor's picture, put on the node in the world (key_cursor.h).
 
 #include <vector>
 
-#include "keyboard/key_receiver.h"
-#include "platform/scene/component.h"
+#include "keyboard/key_cursor.h"
 #include "platform/scene/handle.h"
 
 namespace teatime {
@@ -19,13 +18,11 @@ namespace teatime {
 class map_camera;
 class map_main;
 
-class map_cursor : public Component, public key_receiver {
+class map_cursor : public key_cursor {
   public:
-    void Awake() override;
     void Start() override;
 
     bool TakeKey(KeyCommand command) override;
-    void PointerUsed() override;
 
     // What the cursor is on: a level node or a coin; null while it is hidden.
     SceneObject* On() const;
@@ -34,13 +31,10 @@ class map_cursor : public Component, public key_receiver {
     // The open levels' nodes and the coins, in the order of the path.
     std::vector<SceneObject*> Stops() const;
     void Place(SceneObject& stop);
-    void Hide();
 
     Handle<map_main> map_;
     Handle<map_camera> camera_;
-    ObjectRef mark_;
     ObjectRef on_;
-    bool shown_ = false;
 };
 
 } // namespace teatime

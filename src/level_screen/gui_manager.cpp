@@ -1239,8 +1239,9 @@ void gui_manager::ActivateMixField() {
 
 void gui_manager::PressBooster(LevelBooster b) {
     Play(AudioType::button);
+    // The player turned to the bar: a sweet picked before is not the first of a swap any more.
     if (game_logic* board = Board()) {
-        board->DropSelection();
+        board->DropPick();
     }
     bar_.Press(b);
 }

@@ -157,11 +157,15 @@ TEST(ColourBomb, WithALineBonusTurnsItsColourIntoLineBonusesThenFiresThem) {
             EXPECT_EQ(g.Cell(x, y).element, nullptr) << x << "," << y;
         }
     }
-    ASSERT_NE(g.Cell(0, 0).element, nullptr) << "the colour bomb stays";
+    // The colour bomb goes with its pair after the last firing, even where no line passed over it: it is
+    // not left on the board as a dead piece.
+    ASSERT_NE(g.Cell(0, 0).element, nullptr);
     EXPECT_EQ(g.Cell(0, 0).element->type, element_code::colour_bomb);
-    EXPECT_EQ(g.Cell(0, 0).element->bonus_type, 0);
+    w.world.RunSeconds(0.12);
+    EXPECT_EQ(g.Cell(0, 0).element, nullptr) << "the colour bomb is used up";
 
     EXPECT_TRUE(w.Settle());
+    EXPECT_EQ(CountType(g, element_code::colour_bomb), 0);
 }
 
 TEST(ColourBomb, TwoSwappedTogetherSendABoltToEveryCellAndClearTheBoard) {

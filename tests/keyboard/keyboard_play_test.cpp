@@ -292,6 +292,19 @@ TEST_F(KeyboardPlay, SpaceOrEscapeLetsThePickGoAndEscapeThenPausesTheLevel) {
     Keys().Focus().Clear();
     Press(Key::escape);
     EXPECT_EQ(Gui().State(), ScreenState::game);
+
+    // The pause window's Map asks whether to leave the level; Escape stays in it.
+    game.world->RunSeconds(1);
+    Press(Key::escape);
+    game.world->RunSeconds(1);
+    Keys().Focus().Clear();
+    Presses({Key::tab, Key::tab, Key::tab});
+    ASSERT_EQ(FocusedName(), "home");
+    Press(Key::enter);
+    ASSERT_EQ(Gui().State(), ScreenState::lose_life);
+    Press(Key::escape);
+    EXPECT_EQ(Gui().State(), ScreenState::game);
+    EXPECT_FALSE(Gui().LevelLeft());
 }
 
 TEST_F(KeyboardPlay, TabGoesThroughThePauseWindowsButtonsAndEnterPressesThem) {

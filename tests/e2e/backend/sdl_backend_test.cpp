@@ -424,5 +424,45 @@ TEST_F(SdlBackendTest, StillPartOfTheFrameIsKeptAndWhatMovesIsDrawnFresh) {
     EXPECT_EQ(backend_->frames_drawn(), 5u);
 }
 
+TEST_F(SdlBackendTest, StillItemsAfterAMovingOneGiveThePixelsOfAFrameDrawnWhole) {
+    // A background over the screen, a half-transparent marker moving across it, then still items: one
+    // over the marker's path (drawn over the marker every frame), one apart from it, and a text.
+    DrawList list;
+    list.screen = size_;
+    list.clear_color = Color::Black();
+    list.items.push_back(Fill({0, 0, 300, 600}, {0.9f, 0.8f, 0.7f, 1}));
+    list.items.push_back(Fill({0, 100, 40, 40}, {0, 0, 1, 0.6f}));
+    list.items.push_back(Fill({100, 90, 60, 80}, {0, 1, 0, 0.5f}));
+    list.items.push_back(Fill({20, 400, 200, 100}, {1, 0, 0, 0.7f}));
+    DrawItem label;
+    label.kind = DrawKind::text;
+    label.text = "Play";
+    label.font_px = 40;
+    label.dest = {20, 400, 200, 100};
+    label.tint = Color::White();
+    list.items.push_back(label);
+    for (int frame = 0; frame < 6; ++frame) {
+        list.items[1].dest.x = static_cast<float>(frame) * 30;
+        backend_->Draw(list);
+    }
+    const Frame kept = Shot();
+    // The same list drawn whole: a frame of another clear colour puts the kept picture away.
+    list.clear_color = Color::White();
+    backend_->Draw(list);
+    list.clear_color = Color::Black();
+    backend_->Draw(list);
+    const Frame whole = Shot();
+    ASSERT_EQ(kept.pixels.size(), whole.pixels.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < kept.pixels.size(); ++i) {
+        const SDL_Color a = kept.pixels[i];
+        const SDL_Color b = whole.pixels[i];
+        differ += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+    }
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(kept.At(155, 120).b, 60) << "the marker under the green item";
+    EXPECT_GT(kept.At(155, 120).g, 120) << "and the green item over it";
+}
+
 } // namespace
 } // namespace teatime::sdl

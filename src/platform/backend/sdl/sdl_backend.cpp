@@ -567,11 +567,7 @@ void SdlBackend::DrawSprite(const DrawItem& item) {
                       static_cast<SDL_RendererFlip>(flip));
 }
 
-void SdlBackend::DrawText(const DrawItem& item) {
-    const SDL_Color colour = ToSdl(item.tint);
-    if (colour.a == 0 || item.text.empty()) {
-        return;
-    }
+const RenderedText* SdlBackend::PlaceText(const DrawItem& item, SDL_FRect& dest) {
     const int column = static_cast<int>(item.align) % 3; // left, centre, right
     const int row = static_cast<int>(item.align) / 3;    // upper, middle, lower
     const LineAlign line_align = column == 0   ? LineAlign::left
@@ -582,7 +578,7 @@ void SdlBackend::DrawText(const DrawItem& item) {
     TextCache& cache = item.style == FontStyle::bold ? *bold_texts_ : *texts_;
     const RenderedText* text = cache.Get(item.text, pixel_size, wrap_width, line_align);
     if (text == nullptr) {
-        return;
+        return nullptr;
     }
     const float w = static_cast<float>(text->width);
     const float h = static_cast<float>(text->height);
@@ -594,7 +590,20 @@ void SdlBackend::DrawText(const DrawItem& item) {
     const float y = row == 0   ? item.dest.y
                     : row == 1 ? item.dest.y + (item.dest.h - h) * 0.5f
                                : item.dest.y + item.dest.h - h;
-    const SDL_FRect dest{std::round(x), std::round(y), w, h};
+    dest = SDL_FRect{std::round(x), std::round(y), w, h};
+    return text;
+}
+
+void SdlBackend::DrawText(const DrawItem& item) {
+    const SDL_Color colour = ToSdl(item.tint);
+    if (colour.a == 0 || item.text.empty()) {
+        return;
+    }
+    SDL_FRect dest{};
+    const RenderedText* text = PlaceText(item, dest);
+    if (text == nullptr) {
+        return;
+    }
     SDL_SetTextureColorMod(text->texture, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(text->texture, colour.a);
     if (item.rotation == 0.0f) {
@@ -605,6 +614,78 @@ void SdlBackend::DrawText(const DrawItem& item) {
     const SDL_FPoint centre{item.dest.x + item.dest.w * 0.5f - dest.x,
                             item.dest.y + item.dest.h * 0.5f - dest.y};
     SDL_RenderCopyExF(renderer_, text->texture, nullptr, &dest, item.rotation, &centre, SDL_FLIP_NONE);
+}
+
+Rect SdlBackend::ItemBounds(const DrawItem& item) {
+    if (ToSdl(item.tint).a == 0) {
+        return {};
+    }
+    Rect r = item.dest;
+    float turn = item.rotation;
+    switch (item.kind) {
+    case DrawKind::sprite:
+        if (r.w <= 0.0f || r.h <= 0.0f) {
+            return {};
+        }
+        break;
+    case DrawKind::text: {
+        SDL_FRect dest{};
+        if (item.text.empty() || PlaceText(item, dest) == nullptr) {
+            return {};
+        }
+        // A turned text turns about its rectangle's centre: the block's whole reach about it.
+        const Rect block{dest.x, dest.y, dest.w, dest.h};
+        if (turn != 0.0f) {
+            const float cx = item.dest.x + item.dest.w * 0.5f;
+            const float cy = item.dest.y + item.dest.h * 0.5f;
+            const float reach = std::max({std::abs(block.x - cx), std::abs(block.x + block.w - cx),
+                                          std::abs(block.y - cy), std::abs(block.y + block.h - cy)}) *
+                                1.4143f;
+            r = {cx - reach, cy - reach, 2.0f * reach, 2.0f * reach};
+            turn = 0.0f;
+        } else {
+            r = block;
+        }
+        break;
+    }
+    case DrawKind::line: {
+        if (item.points.size() < 2) {
+            return {};
+        }
+        float x0 = item.points[0].x, y0 = item.points[0].y, x1 = x0, y1 = y0;
+        for (const Vec2& p : item.points) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        const float half = std::max(item.line_width, 1.0f) * 0.5f;
+        r = {x0 - half, y0 - half, x1 - x0 + 2.0f * half, y1 - y0 + 2.0f * half};
+        turn = 0.0f;
+        break;
+    }
+    }
+    if (turn != 0.0f) {
+        const std::array<SDL_FPoint, 4> corners = Corners(r, turn);
+        float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+        for (const SDL_FPoint& p : corners) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        r = {x0, y0, x1 - x0, y1 - y0};
+    }
+    // A pixel more on every side: edges are rounded outwards when drawn.
+    r = {r.x - 1.0f, r.y - 1.0f, r.w + 2.0f, r.h + 2.0f};
+    if (item.clip.w > 0.0f && item.clip.h > 0.0f) {
+        const float x0 = std::max(r.x, item.clip.x);
+        const float y0 = std::max(r.y, item.clip.y);
+        const float x1 = std::min(r.x + r.w, item.clip.x + item.clip.w);
+        const float y1 = std::min(r.y + r.h, item.clip.y + item.clip.h);
+        r = x1 > x0 && y1 > y0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
+    }
+    return r;
 }
 
 void SdlBackend::DrawLine(const DrawItem& item) {
@@ -636,8 +717,11 @@ void SdlBackend::DrawLine(const DrawItem& item) {
     }
 }
 
-void SdlBackend::Render(const DrawList& list, std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end && i < list.items.size(); ++i) {
+void SdlBackend::Render(const DrawList& list, Layer layer) {
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        if (layer != Layer::all && still_.InPicture(i) != (layer == Layer::picture)) {
+            continue;
+        }
         const DrawItem& item = list.items[i];
         const bool clipped = item.clip.w > 0.0f && item.clip.h > 0.0f;
         if (clipped) {
@@ -672,7 +756,7 @@ void SdlBackend::Clear(const Color& colour) {
 
 void SdlBackend::RenderWhole(const DrawList& list) {
     Clear(list.clear_color);
-    Render(list, 0, list.items.size());
+    Render(list, Layer::all);
 }
 
 bool SdlBackend::PrepareStillPicture() {
@@ -716,9 +800,16 @@ void SdlBackend::Draw(const DrawList& list) {
     const bool same_setup = !still_lost_ && !sweep_sprites_after_draw_ && list.screen == last_list_.screen &&
                             list.clear_color == last_list_.clear_color;
     still_lost_ = false;
-    const std::size_t common = CommonPrefix(list.items, last_list_.items);
-    if (same_setup && !exposed_ && drawn_once_ && common == list.items.size() &&
-        common == last_list_.items.size()) {
+    // Which items draw what they drew last frame, and where each may draw.
+    const std::size_t n = list.items.size();
+    bool unchanged = n == last_list_.items.size();
+    still_items_.resize(n);
+    item_bounds_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        still_items_[i] = i < last_list_.items.size() && SameItem(list.items[i], last_list_.items[i]) ? 1 : 0;
+        unchanged = unchanged && still_items_[i] != 0;
+    }
+    if (same_setup && !exposed_ && drawn_once_ && unchanged) {
         // Nothing moved: the window already shows this frame. A game waiting for the player's
         // move costs next to nothing.
         return;
@@ -733,22 +824,27 @@ void SdlBackend::Draw(const DrawList& list) {
         }
         sprites_->Warm(wanted);
     }
+    for (std::size_t i = 0; i < n; ++i) {
+        item_bounds_[i] = ItemBounds(list.items[i]);
+    }
     exposed_ = false;
     drawn_once_ = true;
-    StillLayerPlan::Step step = still_.Plan(common, same_setup);
-    if (step.from_picture > 0 && !PrepareStillPicture()) {
+    const ScreenSize screen = GameScreen();
+    const float screen_area = static_cast<float>(screen.width) * static_cast<float>(screen.height);
+    StillLayerPlan::Step step = still_.Plan(still_items_, item_bounds_, screen_area, same_setup);
+    if (step.use_picture && !PrepareStillPicture()) {
         still_.Invalidate();
         step = {};
     }
     if (step.redraw_picture) {
         SDL_SetRenderTarget(renderer_, still_picture_);
         Clear(list.clear_color);
-        Render(list, 0, step.from_picture);
+        Render(list, Layer::picture);
         SDL_SetRenderTarget(renderer_, nullptr);
     }
-    if (step.from_picture > 0) {
+    if (step.use_picture) {
         SDL_RenderCopy(renderer_, still_picture_, nullptr, nullptr);
-        Render(list, step.from_picture, list.items.size());
+        Render(list, Layer::over_picture);
     } else {
         RenderWhole(list);
     }
@@ -772,7 +868,7 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string* error) {
     // the same way it was drawn for the screen, and read before it is ever shown.
     if (still_.covered() > 0 && still_picture_ != nullptr && !still_lost_) {
         SDL_RenderCopy(renderer_, still_picture_, nullptr, nullptr);
-        Render(last_list_, still_.covered(), last_list_.items.size());
+        Render(last_list_, Layer::over_picture);
     } else {
         RenderWhole(last_list_);
     }

@@ -86,8 +86,10 @@ class SdlBackend : public Backend {
 
   private:
     SdlBackend() = default;
-    // Draws items [begin, end) of the list onto the current target.
-    void Render(const DrawList& list, std::size_t begin, std::size_t end);
+    // Every item, the still picture's items, or the items drawn over the picture.
+    enum class Layer { all, picture, over_picture };
+    // Draws the list's items of `layer`, in list order, onto the current target.
+    void Render(const DrawList& list, Layer layer);
     void Clear(const Color& colour);
     void RenderWhole(const DrawList& list);
     // The screen-sized texture that holds the still beginning of the frame; false if it cannot be made.
@@ -95,6 +97,10 @@ class SdlBackend : public Backend {
     void DrawSprite(const DrawItem& item);
     void DrawFilledRect(const DrawItem& item);
     void DrawText(const DrawItem& item);
+    // The text's picture and where it goes for the item's alignment; null when it cannot be made.
+    const RenderedText* PlaceText(const DrawItem& item, SDL_FRect& dest);
+    // The rectangle of the screen an item may draw on; empty when it draws nothing.
+    Rect ItemBounds(const DrawItem& item);
     void DrawLine(const DrawItem& item);
     // Window points (mouse events) to drawing pixels (draw list, input model).
     Vec2 ToPixels(float x, float y) const;
@@ -125,6 +131,9 @@ class SdlBackend : public Backend {
     int windowed_height_ = 0;
     DrawList last_list_;
     StillLayerPlan still_;
+    // This frame's items: drawn as in the last frame, and their bounds (buffers kept between frames).
+    std::vector<char> still_items_;
+    std::vector<Rect> item_bounds_;
     SDL_Texture* still_picture_ = nullptr;
     int still_width_ = 0;
     int still_height_ = 0;

@@ -1,6 +1,26 @@
 #include "platform/backend/sdl/still_layer.h"
 
+#include <algorithm>
+
 namespace teatime::sdl {
+
+namespace {
+
+bool Empty(const Rect& r) { return r.w <= 0.0f || r.h <= 0.0f; }
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (Empty(a)) {
+        return b;
+    }
+    if (Empty(b)) {
+        return a;
+    }
+    const float x = std::min(a.x, b.x);
+    const float y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
+} // namespace
 
 bool SameItem(const DrawItem& a, const DrawItem& b) {
     return a.kind == b.kind && a.dest == b.dest && a.rotation == b.rotation && a.tint == b.tint &&
@@ -9,31 +29,84 @@ bool SameItem(const DrawItem& a, const DrawItem& b) {
            a.text == b.text && a.points == b.points && a.clip == b.clip;
 }
 
-std::size_t CommonPrefix(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b) {
-    std::size_t n = 0;
-    while (n < a.size() && n < b.size() && SameItem(a[n], b[n])) {
-        ++n;
-    }
-    return n;
+bool Overlap(const Rect& a, const Rect& b) {
+    return !Empty(a) && !Empty(b) && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-StillLayerPlan::Step StillLayerPlan::Plan(std::size_t common, bool same_setup) {
+void StillLayerPlan::Invalidate() {
+    picture_.clear();
+    count_ = 0;
+    area_ = 0.0f;
+}
+
+bool StillLayerPlan::OverAnyOut(const Rect& r) const {
+    if (!Overlap(r, out_union_)) {
+        return false;
+    }
+    return std::any_of(out_.begin(), out_.end(), [&](const Rect& o) { return Overlap(r, o); });
+}
+
+std::size_t StillLayerPlan::Choose(const std::vector<char>& still, const std::vector<Rect>& bounds,
+                                   std::vector<char>& in, float& area) {
+    in.assign(bounds.size(), 0);
+    out_.clear();
+    out_union_ = {};
+    std::size_t count = 0;
+    area = 0.0f;
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        const Rect& r = bounds[i];
+        if (i < still.size() && still[i] != 0 && !OverAnyOut(r)) {
+            in[i] = 1;
+            ++count;
+            area += Empty(r) ? 0.0f : r.w * r.h;
+        } else if (!Empty(r)) {
+            out_.push_back(r);
+            out_union_ = Union(out_union_, r);
+        }
+    }
+    return count;
+}
+
+bool StillLayerPlan::PictureHolds(const std::vector<char>& still, const std::vector<Rect>& bounds) {
+    // Items added at the end of the list since lie over the picture, as they should.
+    if (picture_.size() > bounds.size()) {
+        return false;
+    }
+    out_.clear();
+    out_union_ = {};
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        const Rect& r = bounds[i];
+        if (InPicture(i)) {
+            if (i >= still.size() || still[i] == 0 || OverAnyOut(r)) {
+                return false;
+            }
+        } else if (!Empty(r)) {
+            out_.push_back(r);
+            out_union_ = Union(out_union_, r);
+        }
+    }
+    return true;
+}
+
+StillLayerPlan::Step StillLayerPlan::Plan(const std::vector<char>& still, const std::vector<Rect>& bounds,
+                                          float screen_area, bool same_setup) {
     if (!same_setup) {
-        covered_ = 0;
+        Invalidate();
         return {};
     }
-    if (covered_ > 0 && common >= covered_) {
-        if (common >= covered_ + kGrowBy) {
-            covered_ = common;
-            return {covered_, true};
-        }
-        return {covered_, false};
+    const bool holds = count_ > 0 && PictureHolds(still, bounds);
+    float area = 0.0f;
+    const std::size_t count = Choose(still, bounds, candidate_, area);
+    if (holds && count < count_ + kGrowBy && area < area_ + kGrowArea * screen_area) {
+        return {true, false};
     }
-    if (common >= kMinItems) {
-        covered_ = common;
-        return {covered_, true};
+    if (count >= kMinItems || area >= kMinArea * screen_area) {
+        picture_.swap(candidate_);
+        count_ = count;
+        area_ = area;
+        return {true, true};
     }
-    covered_ = 0;
+    Invalidate();
     return {};
 }
 

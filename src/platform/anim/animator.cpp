@@ -11,6 +11,7 @@ void Animator::ReadSettings(SettingsReader& settings) {
     settings.Get("speed", speed);
     settings.Get("unscaled_time", unscaled_time);
     const std::vector<SettingsReader> items = settings.Items("states");
+    std::vector<AnimatorState> states;
     bool has_idle = false;
     for (const SettingsReader& s : items) {
         std::string name;
@@ -28,14 +29,16 @@ void Animator::ReadSettings(SettingsReader& settings) {
         s.Get("next", state.next);
         states.push_back(std::move(state));
     }
-    for (size_t i = 0; i < states.size(); ++i) {
+    states_ = std::make_shared<const std::vector<AnimatorState>>(std::move(states));
+    const std::vector<AnimatorState>& read = *states_;
+    for (size_t i = 0; i < read.size(); ++i) {
         const std::string field = "states[" + std::to_string(i) + "]";
-        if (!states[i].next.empty() && FindState(states[i].next) == nullptr) {
-            settings.FailField(field + ".next", "no state named \"" + states[i].next + "\"");
+        if (!read[i].next.empty() && FindState(read[i].next) == nullptr) {
+            settings.FailField(field + ".next", "no state named \"" + read[i].next + "\"");
         }
         for (size_t j = 0; j < i; ++j) {
-            if (states[j].name == states[i].name) {
-                settings.FailField(field + ".name", "two states named \"" + states[i].name + "\"");
+            if (read[j].name == read[i].name) {
+                settings.FailField(field + ".name", "two states named \"" + read[i].name + "\"");
             }
         }
     }
@@ -48,7 +51,7 @@ void Animator::Start() {
 }
 
 const AnimatorState* Animator::FindState(std::string_view name) const {
-    for (const AnimatorState& s : states) {
+    for (const AnimatorState& s : *states_) {
         if (s.name == name) {
             return &s;
         }
@@ -68,7 +71,7 @@ void Animator::Enter(const AnimatorState& state) {
 }
 
 void Animator::SetTrigger(std::string_view trigger) {
-    for (const AnimatorState& s : states) {
+    for (const AnimatorState& s : *states_) {
         if (s.trigger == trigger) {
             Enter(s);
             return;

@@ -5,6 +5,7 @@
 // state's `next`, by default the idle state. Unknown triggers are ignored.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,6 @@ class Animator final : public Component {
   public:
     static constexpr EngineKind kKind = EngineKind::animator;
     Animator() : Component(kKind) {}
-    std::vector<AnimatorState> states;
     std::string idle_state = "idle";
     float speed = 1.0f;
     bool unscaled_time = false;
@@ -46,6 +46,8 @@ class Animator final : public Component {
     const AnimatorState* FindState(std::string_view name) const;
     void Enter(const AnimatorState& state);
 
+    // Read once from the settings and shared by every copy of a template's animator: they never change.
+    std::shared_ptr<const std::vector<AnimatorState>> states_ = std::make_shared<const std::vector<AnimatorState>>();
     ClipPlayer player_;
     std::string current_;
     // Counts the states entered, so that a step can tell that an event moved the controller on.

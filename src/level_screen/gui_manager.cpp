@@ -146,6 +146,7 @@ void gui_manager::ReadSettings(SettingsReader& settings) {
     settings.Get("award_text_locs", award_text_locs_);
     settings.Get("background", background_);
     settings.Get("goal_spacing", goal_spacing_);
+    settings.Get("map_coin_value", map_coin_value_);
     for (SettingsReader& row : settings.Items("level_dialoges")) {
         LevelDialoges d;
         row.Require("level_num", d.level_num);
@@ -173,6 +174,10 @@ void gui_manager::Awake() {
     win_three_star_ = ObjectRef(ChildOf(win_window_, "window/stars/3"));
     lose_window_ = ObjectRef(ChildOf(game_gui_, "lose"));
     lose_steps_for_video_button_ = ObjectRef(ChildOf(lose_window_, "window/steps_for_ads"));
+    lose_retry_ = ObjectRef(ChildOf(lose_window_, "window/retry"));
+    win_coins_ = ObjectRef(ChildOf(win_window_, "window/coins"));
+    win_coins_count_ = ComponentAt<UiText>(ChildOf(win_window_, "window/coins/count"));
+    win_retry_ = ObjectRef(ChildOf(win_window_, "window/retry"));
 
     goals_root_ = ObjectRef(ChildOf(game_gui_, "top/goals"));
     goals_fruits_ = ObjectRef(ChildOf(goals_root_, "fruits"));
@@ -214,6 +219,7 @@ void gui_manager::Awake() {
     RegisterOperation("LoseLifeGoHome", [this] { LoseLifeGoHome(); });
     RegisterOperation("LoseLifeCancel", [this] { LoseLifeCancel(); });
     RegisterOperation("NextLevelButton", [this] { NextLevelButton(); });
+    RegisterOperation("RetryButton", [this] { RetryButton(); });
     RegisterOperation("GetStepsForMoney", [this] { GetStepsForMoney(); });
     RegisterOperation("GetStepsForADS", [this] { GetStepsForADS(); });
     RegisterOperation("LeaveLevelButton", [this] { LeaveLevelButton(); });
@@ -889,6 +895,14 @@ void gui_manager::OpenWinWindow() {
     const int32_t score = goals_.Score();
     SetText(win_score_count_, score);
     const int32_t stars = goals_.StarsFor(score);
+    // The first three stars of a level lay a coin on the map's path; the window says what it is worth.
+    const bool coin_won = stars == 3 && level_map_data_ != nullptr && !given_level_ &&
+                          level_map_data_->stars_count < 3 && !level_map_data_->coins_drop;
+    SetActive(win_coins_, coin_won);
+    if (UiText* count = win_coins_count_.get()) {
+        count->text = "+" + std::to_string(map_coin_value_);
+    }
+    SetActive(win_retry_, !given_level_);
     if (level_map_data_ != nullptr) {
         level_map_data_->stars_count = std::max(level_map_data_->stars_count, stars);
         level_map_data_->score_count = std::max(level_map_data_->score_count, score);
@@ -938,6 +952,36 @@ void gui_manager::NextLevelButton() {
     }
     // The first two levels are left without an advert.
     GoToMap(cur_level_ > 1);
+}
+
+void gui_manager::RetryButton() {
+    loading_manager* lm = load_man_.get();
+    if ((state_ != ScreenState::win && state_ != ScreenState::lose) || lm == nullptr || given_level_) {
+        return;
+    }
+    const int32_t cost = state_ == ScreenState::lose ? kLivesForLeaving : 0;
+    Play(AudioType::button);
+    if (lm->p_data.lifes - cost < 1) {
+        if (lives_seller* seller = GetEngine().FindObjectOfType<lives_seller>(true)) {
+            // Held while the shop's window is open; the shop lets the level go when it closes.
+            SetPause(true);
+            seller->OpenLifesShop();
+        }
+        return;
+    }
+    if (cost > 0) {
+        lm->SetLevelInProgress(false);
+        lm->SetLife(-cost, true);
+    }
+    if (coin_panel* coins = Coins()) {
+        coins->HideMoney();
+    }
+    bar_.DisarmAll();
+    state_ = ScreenState::leaving;
+    if (PrefsStore* prefs = GetEngine().Get<PrefsStore>()) {
+        prefs->Set("LevelForLoad", cur_level_);
+    }
+    lm->LoadLevelByName("game", true);
 }
 
 void gui_manager::GoToMap(bool show_advert) {
@@ -1000,6 +1044,7 @@ void gui_manager::OpenLoseWindow() {
     state_ = ScreenState::lose;
     Play(AudioType::lose);
     SetActive(lose_window_, true);
+    SetActive(lose_retry_, !given_level_);
     if (coin_panel* coins = Coins()) {
         coins->ShowMoney();
     }

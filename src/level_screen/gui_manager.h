@@ -177,6 +177,10 @@ class gui_manager : public board_reports,
     void LevelWin();
     void WinAnimationEnded() override;
     void NextLevelButton();
+    // The win and lose windows' Retry: the level again, for what starting it costs. Giving up a lost
+    // level takes its life first; the new start needs a life left, or the lives window opens instead and
+    // nothing is taken.
+    void RetryButton();
     // The steps ran out: the board settles first.
     void LevelLose();
     // The board has settled on a lost level and a second has passed: the lose window opens, unless a goal
@@ -314,6 +318,8 @@ class gui_manager : public board_reports,
     // second is reported when the scene loads).
     std::vector<LevelDialoges> level_dialoges_;
 
+    // What the map coin a first three-star win lays on the path is worth: the map's own `map_coin_value`.
+    int32_t map_coin_value_ = 10;
     // Bound at creation, by child path.
     ObjectRef game_gui_;
     ObjectRef pause_menu_;
@@ -324,8 +330,12 @@ class gui_manager : public board_reports,
     ObjectRef win_one_star_;
     ObjectRef win_two_star_;
     ObjectRef win_three_star_;
+    ObjectRef win_coins_;
+    Handle<UiText> win_coins_count_;
+    ObjectRef win_retry_;
     ObjectRef lose_window_;
     ObjectRef lose_steps_for_video_button_;
+    ObjectRef lose_retry_;
     ObjectRef goals_root_;
     ObjectRef goals_fruits_;
     GoalSlot goal_cherry_;

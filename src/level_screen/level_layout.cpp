@@ -54,10 +54,10 @@ Rect PauseIn(const Rect& panel, float scale) {
 }
 
 // Panel at the top, bar at the bottom, the board between; the banner and the help just above the board.
-LevelLayout Portrait(float w, float h, const BoardShape& shape, float fit) {
+LevelLayout Portrait(float w, float h, const BoardShape& shape, float fit, float margin) {
     LevelLayout l;
     l.ui_scale = fit;
-    const float margin = design::kMargin * fit;
+    l.margin = margin;
     l.goal_panel = Hanging({w * 0.5f, 0.0f}, design::kPanel, fit);
     l.booster_bar =
         Hanging({w * 0.5f, h - (design::kBarFloor + design::kBar.y) * fit}, design::kBar, fit);
@@ -72,10 +72,10 @@ LevelLayout Portrait(float w, float h, const BoardShape& shape, float fit) {
 }
 
 // The board the window's height; beside it a column of the panel, the banner's place and the bar.
-LevelLayout SideColumn(float w, float h, const BoardShape& shape, float fit) {
+LevelLayout SideColumn(float w, float h, const BoardShape& shape, float fit, float margin) {
     LevelLayout l;
     l.side_column = true;
-    const float margin = design::kMargin * fit;
+    l.margin = margin;
     const float column_h = design::kPanel.y + design::kBanner.y + design::kBar.y + design::kBarFloor;
     const float least_column = design::kPanel.x * fit;
     l.cell = (h - 2.0f * margin) / static_cast<float>(shape.UsedRows());
@@ -112,8 +112,9 @@ LevelLayout LayOutLevel(ScreenSize window, const BoardShape& shape) {
         return {};
     }
     const float fit = std::min(w / kCanvasWidth, h / kCanvasHeight);
-    const LevelLayout portrait = Portrait(w, h, shape, fit);
-    const LevelLayout side = SideColumn(w, h, shape, fit);
+    const float margin = design::kMargin * std::min(w, h) / kCanvasWidth;
+    const LevelLayout portrait = Portrait(w, h, shape, fit, margin);
+    const LevelLayout side = SideColumn(w, h, shape, fit, margin);
     return side.cell > portrait.cell ? side : portrait;
 }
 

@@ -45,7 +45,8 @@ inline constexpr Vec2 kHelp{960.0f, 130.0f};
 // The pause button inside the panel: its centre from the panel's upper edge's middle (y down), and size.
 inline constexpr Vec2 kPauseCentre{-395.0f, 350.0f};
 inline constexpr float kPauseSize = 120.0f;
-// Space between the parts and from the window's edges.
+// Space between the parts and from the window's edges, on the reference canvas; a window gives it at the
+// scale of its shorter side to the canvas's width, so that a wide window's board does not touch its edges.
 inline constexpr float kMargin = 24.0f;
 // Under the bar, from the window's lower edge.
 inline constexpr float kBarFloor = 30.0f;
@@ -53,6 +54,8 @@ inline constexpr float kBarFloor = 30.0f;
 
 struct LevelLayout {
     bool side_column = false;
+    // Window pixels between the parts and from the window's edges.
+    float margin = 0.0f;
     // The used cells of the board, and the pixels of one cell.
     Rect board;
     float cell = 0.0f;

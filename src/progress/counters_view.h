@@ -30,6 +30,13 @@ class booster_seller {
     virtual void TryBuyBooster(BoosterType type) = 0;
 };
 
+// The shop's lives window, opened when the player wants to play with no life left.
+class lives_seller {
+  public:
+    virtual ~lives_seller() = default;
+    virtual void OpenLifesShop() = 0;
+};
+
 // The player's social-network account: logged in from the lobby's connect button and the settings
 // window, logged out from the settings window.
 class social_login {

@@ -32,6 +32,7 @@ class shop : public Component,
              public counters_view,
              public coin_panel,
              public booster_seller,
+             public lives_seller,
              public ads_result_receiver,
              private shop_events {
   public:
@@ -94,7 +95,7 @@ class shop : public Component,
     void CloseFastBuy();
 
     // Lives.
-    void OpenLifesShop();
+    void OpenLifesShop() override;
     void CloseLifesShop();
     void TryBuyAllLifes();
     void TryBuyOneLife();

@@ -58,10 +58,13 @@ TEST(LevelLayout, EveryBoardFitsBetweenThePanelAndTheBarWithAMargin) {
     for (const ScreenSize window : windows) {
         const Rect screen{0.0f, 0.0f, static_cast<float>(window.width), static_cast<float>(window.height)};
         const float fit = std::min(screen.w / 1080.0f, screen.h / 1920.0f);
-        const float margin = design::kMargin * fit;
         for (const BoardShape& shape : Boards()) {
             SCOPED_TRACE(Name(window, shape));
             const LevelLayout l = LayOutLevel(window, shape);
+            // Never narrower than the canvas's margin, and in a wide window a margin a player sees.
+            const float margin = l.margin;
+            EXPECT_GE(margin, design::kMargin * fit - 1e-4f);
+            EXPECT_GE(margin, 0.02f * std::min(screen.w, screen.h));
             ASSERT_GT(l.cell, 0.0f);
             EXPECT_NEAR(l.board.w, l.cell * static_cast<float>(shape.UsedColumns()), 0.01f);
             EXPECT_NEAR(l.board.h, l.cell * static_cast<float>(shape.UsedRows()), 0.01f);
@@ -103,8 +106,8 @@ TEST(LevelLayout, TheBoardIsAsLargeAsTheRoomAllows) {
         SCOPED_TRACE(Name(c.window, c.shape));
         const float w = static_cast<float>(c.window.width);
         const float h = static_cast<float>(c.window.height);
-        const float margin = design::kMargin * std::min(w / 1080.0f, h / 1920.0f);
         const LevelLayout l = LayOutLevel(c.window, c.shape);
+        const float margin = l.margin;
         EXPECT_EQ(l.side_column, c.side_column);
         if (l.side_column) {
             const float column_right = std::max(Right(l.goal_panel), Right(l.booster_bar));

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "level_screen/level_screen_fixture.h"
+#include "progress/counters_view.h"
 #include "progress/map_progress_file.h"
 #include "services/local_ad_sdks.h"
 
@@ -161,6 +165,124 @@ TEST_F(Windows, NoAdvertFollowsTheFirstTwoLevels) {
         // The map opens before the next level starts, as it does for the player.
         ASSERT_TRUE(world.RunUntil([&] { return world.engine.SceneName() == "map"; }, 300));
     }
+}
+
+// Stands in for the shop's lives window.
+struct FakeLivesShop : Component, lives_seller {
+    int opened = 0;
+    void OpenLifesShop() override { ++opened; }
+};
+
+// The level screen once the level is playing again: the one left is in its leaving state until its
+// scene goes, so a level screen playing is the new one.
+gui_manager* NextLevelScreen(HeadlessWorld& world) {
+    const auto playing = [&]() -> gui_manager* {
+        gui_manager* now = world.engine.FindObjectOfType<gui_manager>();
+        return now != nullptr && now->State() == ScreenState::game ? now : nullptr;
+    };
+    return world.RunUntil([&] { return playing() != nullptr; }, 300) ? playing() : nullptr;
+}
+
+TEST_F(Windows, RetryOnTheLoseWindowGivesUpForALifeAndPlaysTheLevelAgain) {
+    StartLevel(OpenLevel(9, 9, 1), 2, 3);
+    Progress().p_data.lifes = 3;
+    Gui().SetStep();
+    Gui().LevelLoseEnd();
+    ASSERT_TRUE(Shown("game/lose/window/retry"));
+    Click("game/lose/window/retry");
+    // A second tap before the level has loaded again costs nothing more.
+    Gui().RetryButton();
+    EXPECT_EQ(Progress().p_data.lifes, 2);
+    EXPECT_FALSE(prefs.Has(loading_manager::kLevelInProgressKey) && prefs.Get(loading_manager::kLevelInProgressKey) != 0);
+    EXPECT_EQ(interstitials.shows, 0) << "no advert between two tries";
+    const gui_manager* again = NextLevelScreen(world);
+    ASSERT_NE(again, nullptr) << "the level did not start again";
+    EXPECT_EQ(prefs.Get("LevelForLoad"), 2);
+    EXPECT_EQ(again->State(), ScreenState::game);
+    EXPECT_EQ(Progress().p_data.lifes, 2) << "the new start takes no further life";
+}
+
+TEST_F(Windows, RetryWithoutALifeToSpareOpensTheLivesWindowAndTakesNothing) {
+    auto& lives = world.engine.CreateObject("lives_shop").AddComponent<FakeLivesShop>();
+    world.engine.DontDestroyOnLoad(&lives.Object());
+    // Lost with one life: giving up would leave none to start with. Won with none: nothing to start with.
+    for (const bool won : {false, true}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        StartLevel(OpenLevel(9, 9, 1), 1, 2);
+        Progress().p_data.lifes = won ? 0 : 1;
+        if (won) {
+            Gui().WinAnimationEnded();
+        } else {
+            Gui().SetStep();
+            Gui().LevelLoseEnd();
+        }
+        const int before = lives.opened;
+        Click(won ? "game/win/window/retry" : "game/lose/window/retry");
+        EXPECT_EQ(lives.opened - before, 1);
+        EXPECT_EQ(Progress().p_data.lifes, won ? 0 : 1);
+        world.RunSeconds(3.0);
+        EXPECT_EQ(Gui().State(), won ? ScreenState::win : ScreenState::lose) << "the level is not left";
+    }
+}
+
+TEST_F(Windows, RetryOnTheWinWindowKeepsTheWinAndCostsNoLife) {
+    StartLevel(StarLevel(), 0, 1);
+    Progress().p_data.lifes = 1;
+    Gui().AddLevelScore(1500);
+    Gui().WinAnimationEnded();
+    ASSERT_TRUE(Shown("game/win/window/retry"));
+    Click("game/win/window/retry");
+    EXPECT_EQ(Progress().p_data.lifes, 1);
+    EXPECT_EQ(Progress().map_data.datas[0].stars_count, 2);
+    EXPECT_EQ(Progress().map_data.datas.size(), 2u) << "the next level is open all the same";
+    ASSERT_NE(NextLevelScreen(world), nullptr);
+    EXPECT_EQ(Progress().p_data.lifes, 1);
+}
+
+// The first three stars of a level lay a coin on the map's path: the win window says so, and only then.
+TEST_F(Windows, TheWinWindowShowsTheCoinAFirstThreeStarWinLays) {
+    struct Case {
+        const char* what;
+        int32_t stored_stars;
+        bool coin_laid;
+        int32_t score;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"first three stars", 1, false, 2500, true},
+        {"two stars", 0, false, 1500, false},
+        {"three stars again, the coin laid before", 3, true, 2500, false},
+        {"three stars again, the map not seen since", 3, false, 2500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartLevel(StarLevel());
+        Progress().map_data.datas[0].stars_count = c.stored_stars;
+        Progress().map_data.datas[0].coins_drop = c.coin_laid;
+        Gui().AddLevelScore(c.score);
+        Gui().WinAnimationEnded();
+        EXPECT_EQ(Shown("game/win/window/coins"), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(TextAt("game/win/window/coins/count"), "+10");
+        }
+    }
+}
+
+TEST_F(Windows, TheCoinTheWinWindowShowsIsWorthWhatTheMapLays) {
+    const auto setting = [](const std::string& scene, const std::string& component) {
+        std::ifstream in(std::string(TEATIME_ASSETS_DIR) + "/scenes/" + scene + ".json");
+        const nlohmann::json json = nlohmann::json::parse(in);
+        for (const auto& object : json.at("objects")) {
+            for (const auto& c : object.value("components", nlohmann::json::array())) {
+                if (c.value("type", "") == component) {
+                    return c.at("map_coin_value").get<int>();
+                }
+            }
+        }
+        return -1;
+    };
+    EXPECT_EQ(setting("game", "gui_manager"), setting("map", "map_main"));
+    EXPECT_GT(setting("game", "gui_manager"), 0);
 }
 
 TEST_F(Windows, TheLoseWindowOffersAVideoOnlyWhenOneIsReady) {

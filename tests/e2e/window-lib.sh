@@ -176,6 +176,18 @@ frames_pass() {
     done
 }
 
+# Like shot_until, but says whether a screenshot passed instead of failing the test: a step that may need
+# doing again (a press made before the screen answered) is retried while this says no.
+shot_shows() {
+    local seconds=$1 name=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until shot "$name" && "$SHOT_CHECK" "$SHOTS_DIR/$name.png" "$@" 2>"$work/check.log"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.25
+    done
+}
+
 # The window's size in its own pixels, as "W H".
 window_size() {
     local WIDTH="" HEIGHT="" X Y SCREEN WINDOW

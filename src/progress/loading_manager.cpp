@@ -145,6 +145,14 @@ void loading_manager::ShowStoredFilesNotice() {
     }
     notice->SetActive(true);
     Log("Lobby: the player is told that a damaged file was set aside (" + *which + ")", LogSeverity::warning);
+    if (GetEngine().SceneName() != "lobby") {
+        StartTask(HideNoticeAfter(kNoticeSecondsWithoutLobby));
+    }
+}
+
+ResumableTask loading_manager::HideNoticeAfter(float seconds) {
+    co_await WaitRealtime(seconds);
+    HideNotice();
 }
 
 void loading_manager::HideNotice() {

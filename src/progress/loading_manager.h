@@ -34,6 +34,9 @@ class loading_manager : public Component, public options_view {
   public:
     // Seconds between asking for a scene and loading it; the curtain closes meanwhile.
     static constexpr float kLoadWaitSeconds = 2.0f;
+    // A start straight onto the map or a level shows the damaged-file notice over that scene this long
+    // (real seconds), then takes it away: the lobby, which keeps it until play is pressed, was skipped.
+    static constexpr float kNoticeSecondsWithoutLobby = 6.0f;
     static constexpr const char* kSaveFileName = "save.sav";
     // In the preferences while a level of the collection is being played: set when it starts, gone
     // once it is won or left.
@@ -143,6 +146,7 @@ class loading_manager : public Component, public options_view {
     void ApplyAudioSwitch(bool music, bool on);
     void PlayOut(const ObjectRef& object);
     void ShowStoredFilesNotice();
+    ResumableTask HideNoticeAfter(float seconds);
     void ChargeLevelLeftByClosing();
     void HideNotice();
     bool LobbyButtonsShown() const;

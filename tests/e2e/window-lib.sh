@@ -33,6 +33,10 @@ cleanup() {
         echo "---- game output" >&2
         tail -n 40 "$work/game.log" >&2
     fi
+    if [ "$status" -ne 0 ] && [ -f "$work/data/analytics.jsonl" ]; then
+        echo "---- the last analytics events" >&2
+        tail -n 8 "$work/data/analytics.jsonl" | grep -o '"event":"[^"]*"' >&2
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -103,6 +107,83 @@ shot_until() {
             cat "$work/check.log" >&2
             fail "screenshot $name never showed what was expected within $seconds seconds"
         fi
+        sleep 0.25
+    done
+}
+
+# Waiting on what the game says rather than on the clock: the machine may be loaded, so each wait has a
+# deadline far beyond what an idle machine needs, and returns as soon as the game is there.
+
+# Waits until the game's log has a line matching an extended regular expression:
+# wait_log SECONDS REGEX [WHAT, for the failure message].
+wait_log() {
+    local seconds=$1 pattern=$2 what=${3:-the game never logged \"$2\"}
+    local deadline=$((SECONDS + seconds))
+    until grep -Eq -- "$pattern" "$work/game.log"; do
+        kill -0 "$game_pid" 2>/dev/null || fail "$what (the game ended)"
+        [ "$SECONDS" -lt "$deadline" ] || fail "$what within $seconds seconds"
+        sleep 0.1
+    done
+}
+
+# How many analytics events the game has sent whose name matches an extended regular expression (the
+# stand-in writes one JSON line each to the data folder as it is sent): event_count NAME, e.g.
+# event_count 1G_AB_R (the hammer armed in the second level) or event_count '[0-9]+G_TBB_.*'.
+event_count() {
+    local count
+    count=$(grep -c -E "\"event\":\"E($1)\"" "$work/data/analytics.jsonl" 2>/dev/null) || true
+    echo "${count:-0}"
+}
+
+# Waits until the game has sent at least COUNT analytics events of a name: wait_event SECONDS NAME [COUNT].
+wait_event() {
+    local seconds=$1 name=$2 count=${3:-1}
+    local deadline=$((SECONDS + seconds))
+    until [ "$(event_count "$name")" -ge "$count" ]; do
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before it sent $name"
+        [ "$SECONDS" -lt "$deadline" ] || fail "the game did not send $name ($count) within $seconds seconds"
+        sleep 0.1
+    done
+}
+
+# Waits until the saved profile holds a line KEY=VALUE (the game saves it at the end of the frame that
+# changed it): wait_prefs SECONDS KEY=VALUE.
+wait_prefs() {
+    local seconds=$1 want=$2
+    local deadline=$((SECONDS + seconds))
+    until grep -qx -- "$want" "$work/data/prefs.txt" 2>/dev/null; do
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before the profile held $want"
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "the profile holds $(grep "^${want%%=*}=" "$work/data/prefs.txt"), not $want, after $seconds seconds"
+        sleep 0.1
+    done
+}
+
+# Returns once the game has finished frames that all began after this call: whatever input was sent
+# before it (a press and a release take a frame each) has been handled. No screenshot is kept.
+frames_pass() {
+    local n=${1:-3} tries
+    for _ in $(seq "$n"); do
+        rm -f "$work/shot.png"
+        kill -USR1 "$game_pid" || fail "the game is not running"
+        tries=0
+        until [ -f "$work/shot.png" ]; do
+            tries=$((tries + 1))
+            [ "$tries" -le 600 ] || fail "the game drew no frame within 60 seconds"
+            kill -0 "$game_pid" 2>/dev/null || fail "the game ended"
+            sleep 0.05
+        done
+    done
+}
+
+# Like shot_until, but says whether a screenshot passed instead of failing the test: a step that may need
+# doing again (a press made before the screen answered) is retried while this says no.
+shot_shows() {
+    local seconds=$1 name=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until shot "$name" && "$SHOT_CHECK" "$SHOTS_DIR/$name.png" "$@" 2>"$work/check.log"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.25
     done
 }

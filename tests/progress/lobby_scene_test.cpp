@@ -108,5 +108,36 @@ TEST(ShippedLobbyNotice, ADamagedSaveSetAsideIsToldOnTheLoadingScreenOnce) {
     }
 }
 
+// A start straight onto the map or a level (teatime --scene map|game) skips the loading screen: the
+// notice is shown over the first scene all the same, and goes after a few seconds instead of staying
+// over the board. On the loading screen it stays until play is pressed.
+TEST(ShippedLobbyNotice, ADamagedSaveIsToldOverTheFirstSceneWhenTheLobbyIsSkipped) {
+    constexpr double kShown = loading_manager::kNoticeSecondsWithoutLobby;
+    for (const char* scene : {"lobby", "map", "game"}) {
+        SCOPED_TRACE(scene);
+        files::ResourceLoader resources{{std::filesystem::path(TEATIME_ASSETS_DIR)}};
+        ProgressGame game;
+        game.before_load = [&resources](Engine& engine) { engine.Provide(&resources); };
+        game.lobby_file = std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "lobby.json";
+        WriteText(game.folder / "prefs.txt", "damaged");
+        game.Run();
+        if (std::string_view(scene) != "lobby") {
+            // As the game starts on another scene: the lobby's long-lived objects first, then that scene,
+            // before any frame.
+            game.world->LoadScene(scene);
+        }
+        ASSERT_EQ(game.world->engine.SceneName(), scene);
+        game.world->RunFrames(1);
+        SceneObject* notice = game.world->engine.Find("loading/notice", true);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->ActiveInHierarchy());
+        EXPECT_TRUE(game.world->engine.Find("loading/notice/lost", true)->ActiveSelf());
+        game.world->RunSeconds(kShown - 1.0);
+        EXPECT_TRUE(notice->ActiveInHierarchy()) << "shown long enough to be read";
+        game.world->RunSeconds(2.0);
+        EXPECT_EQ(notice->ActiveInHierarchy(), std::string_view(scene) == "lobby");
+    }
+}
+
 } // namespace
 } // namespace teatime::testing

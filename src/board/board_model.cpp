@@ -47,15 +47,7 @@ board_model::board_model(board_model_events& events, LogWriter log)
 void board_model::Reset(const LevelSave& level, Random& random) {
     random_ = &random;
     max_types_ = level.max_types;
-    cells_ = BoardCells(level.field.width, level.field.height);
-    for (int32_t x = 0; x < cells_.width; ++x) {
-        for (int32_t y = 0; y < cells_.height; ++y) {
-            FieldCell& cell = cells_.at(x, y);
-            cell.x = x;
-            cell.y = y;
-            cell.type = level.field.at(x, y);
-        }
-    }
+    cells_ = CellsOfField(level.field);
     state_ = TurnState::wait;
     apples_goal_ = level.goal_apples;
     cherys_goal_ = level.goal_cherrys;

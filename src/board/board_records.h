@@ -65,4 +65,18 @@ struct Bonuse {
 // The board's cells, indexed [x][y] like the level's field.
 using BoardCells = Grid2D<FieldCell>;
 
+// The cells a level's field lays out, each knowing its place and type, none holding an element yet.
+inline BoardCells CellsOfField(const Grid2D<CellType>& field) {
+    BoardCells cells(field.width, field.height);
+    for (int32_t x = 0; x < cells.width; ++x) {
+        for (int32_t y = 0; y < cells.height; ++y) {
+            FieldCell& cell = cells.at(x, y);
+            cell.x = x;
+            cell.y = y;
+            cell.type = field.at(x, y);
+        }
+    }
+    return cells;
+}
+
 } // namespace teatime

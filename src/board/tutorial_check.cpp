@@ -26,13 +26,10 @@ std::shared_ptr<FieldElement> Element(int32_t type, int32_t bonus_type = bonus_c
 // The board as the level deals it: the preset elements where they are, chance in every cell that gets a
 // random one.
 BoardCells PresetBoard(const LevelSave& level) {
-    BoardCells cells(level.field.width, level.field.height);
+    BoardCells cells = CellsOfField(level.field);
     for (int32_t x = 0; x < cells.width; ++x) {
         for (int32_t y = 0; y < cells.height; ++y) {
             FieldCell& cell = cells.at(x, y);
-            cell.x = x;
-            cell.y = y;
-            cell.type = level.field.at(x, y);
             const int32_t preset = level.elements.contains(x, y) ? level.elements.at(x, y) : 0;
             if (preset != 0) {
                 cell.element = Element(preset, PresetBonus(preset));

@@ -133,13 +133,10 @@ LevelSave MakeLevel(const std::vector<std::string>& rows, int32_t max_types) {
 
 BoardCells MakeCells(const std::vector<std::string>& rows) {
     const LevelSave level = MakeLevel(rows);
-    BoardCells cells(level.field.width, level.field.height);
+    BoardCells cells = CellsOfField(level.field);
     for (int32_t x = 0; x < cells.width; ++x) {
         for (int32_t y = 0; y < cells.height; ++y) {
             FieldCell& cell = cells.at(x, y);
-            cell.x = x;
-            cell.y = y;
-            cell.type = level.field.at(x, y);
             if (const int32_t t = level.elements.at(x, y); t != 0) {
                 cell.element = std::make_shared<FieldElement>();
                 cell.element->type = t;

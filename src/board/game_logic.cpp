@@ -459,14 +459,11 @@ bool game_logic::FreeSwap(GridPos a, GridPos b) {
 }
 
 void game_logic::Cheat() {
-    if (!DevelopmentEnvironment() || model_.State() != TurnState::wait_turn) {
-        return;
-    }
     const Input& input = GetEngine().GetInput();
     const bool right = input.GetMouseButtonDown(MouseButton::right);
     const bool q = input.GetKeyDown(Key::q);
     const bool middle = input.GetMouseButtonDown(MouseButton::middle);
-    if (!right && !q && !middle) {
+    if ((!right && !q && !middle) || !DevelopmentEnvironment() || model_.State() != TurnState::wait_turn) {
         return;
     }
     const FieldCell* cell = CellUnderPointer(input.MousePosition());

@@ -24,30 +24,35 @@ void SwapElements(BoardCells& cells, Move m) {
     std::swap(cells.at(m.from.x, m.from.y).element, cells.at(m.to.x, m.to.y).element);
 }
 
-// The element type in a cell, or kNoElement.
+// The element type in a cell of the bot's own copy of the board, or kNoElement: a cell without one, and
+// the border of such cells around the board.
 constexpr int32_t kNoElement = -1;
 
-// Whether the element at `p` stands in a run of three or more of its own type, across or down, by the
+bool TakesPart(int32_t type) {
+    return type != kNoElement && type < element_code::first_custom;
+}
+
+// Whether the element at `i` stands in a run of three or more of its own type, across or down, by the
 // line search's own rule: element types below the custom codes take part, anything else breaks a run.
-// On a board that waits for a turn (no lines anywhere) this tells whether a swap onto `p` makes a line,
-// at the cost of a look along one row and one column instead of a search of the whole board.
-bool InLine(const Grid2D<int32_t>& types, GridPos p) {
-    const int32_t type = types.at(p.x, p.y);
-    if (type == kNoElement || type >= element_code::first_custom) {
+// `types` holds the board column by column with a border, `stride` apart. On a board that waits for a
+// turn (no lines anywhere) this tells whether a swap onto `i` makes a line, at the cost of a look along
+// one row and one column instead of a search of the whole board.
+bool InLine(const std::vector<int32_t>& types, size_t i, size_t stride) {
+    const int32_t type = types[i];
+    if (!TakesPart(type)) {
         return false;
     }
-    const auto same = [&](int32_t x, int32_t y) { return types.contains(x, y) && types.at(x, y) == type; };
-    const auto run = [&](int32_t dx, int32_t dy) {
+    const auto run = [&](size_t step) {
         int32_t n = 1;
-        for (int32_t x = p.x - dx, y = p.y - dy; same(x, y); x -= dx, y -= dy) {
+        for (size_t j = i - step; types[j] == type; j -= step) {
             ++n;
         }
-        for (int32_t x = p.x + dx, y = p.y + dy; same(x, y); x += dx, y += dy) {
+        for (size_t j = i + step; types[j] == type; j += step) {
             ++n;
         }
         return n;
     };
-    return run(1, 0) >= 3 || run(0, 1) >= 3;
+    return run(stride) >= 3 || run(1) >= 3;
 }
 
 bool IsObstacleCell(CellType t) {
@@ -75,7 +80,8 @@ int32_t CellValue(const BoardCells& cells, GridPos p, const GoalNeeds& needs) {
         const GridPos n{p.x + d.x, p.y + d.y};
         if (cells.contains(n.x, n.y)) {
             const FieldCell& near = cells.at(n.x, n.y);
-            if (IsObstacleCell(near.type) || (near.element && near.element->type >= element_code::first_custom)) {
+            if (IsObstacleCell(near.type) ||
+                (near.element && near.element->type >= element_code::first_custom)) {
                 value += 6;
             }
         }
@@ -108,43 +114,45 @@ bool FiresTogether(const BoardCells& cells, GridPos a, GridPos b) {
 const std::vector<Move>& move_policy::LegalMoves(const BoardCells& cells) {
     moves_.clear();
     bonuses_.clear();
-    // The swaps are tried on the element types alone, read once.
-    types_.width = cells.width;
-    types_.height = cells.height;
-    types_.cells.resize(cells.cells.size());
-    movable_.resize(cells.cells.size());
-    for (size_t i = 0; i < cells.cells.size(); ++i) {
-        const FieldCell& cell = cells.cells[i];
-        types_.cells[i] = cell.element ? cell.element->type : kNoElement;
-        movable_[i] = CellNotEmptyAndTochable(cell);
-        if (movable_[i] && cell.element->bonus_type != bonus_code::none) {
-            const auto height = static_cast<size_t>(cells.height);
-            bonuses_.push_back(GridPos{static_cast<int32_t>(i / height), static_cast<int32_t>(i % height)});
+    // The swaps are tried on the element types alone, read once into a copy with a border of one cell.
+    stride_ = static_cast<size_t>(cells.height) + 2;
+    types_.assign((static_cast<size_t>(cells.width) + 2) * stride_, kNoElement);
+    movable_.assign(types_.size(), 0);
+    const auto index = [&](GridPos p) {
+        return static_cast<size_t>(p.x + 1) * stride_ + static_cast<size_t>(p.y + 1);
+    };
+    for (int32_t x = 0; x < cells.width; ++x) {
+        for (int32_t y = 0; y < cells.height; ++y) {
+            const FieldCell& cell = cells.at(x, y);
+            const size_t i = index(GridPos{x, y});
+            types_[i] = cell.element ? cell.element->type : kNoElement;
+            movable_[i] = CellNotEmptyAndTochable(cell) ? 1 : 0;
+            if (movable_[i] != 0 && cell.element->bonus_type != bonus_code::none) {
+                bonuses_.push_back(GridPos{x, y});
+            }
         }
     }
-    const auto movable = [&](GridPos p) {
-        return movable_[static_cast<size_t>(p.x) * static_cast<size_t>(cells.height) + static_cast<size_t>(p.y)];
-    };
     const auto bonus = [&](GridPos p) { return cells.at(p.x, p.y).element->bonus_type != bonus_code::none; };
-    constexpr GridPos kSteps[] = {{1, 0}, {0, 1}};
     for (int32_t x = 0; x < cells.width; ++x) {
         for (int32_t y = 0; y < cells.height; ++y) {
             const GridPos from{x, y};
-            if (!movable(from)) {
+            const size_t i = index(from);
+            if (movable_[i] == 0) {
                 continue;
             }
-            for (GridPos d : kSteps) {
-                const GridPos to{x + d.x, y + d.y};
-                if (!cells.contains(to.x, to.y) || !movable(to)) {
+            // The neighbour to the right, then the one above; the border is never movable.
+            for (const auto& [to, j] :
+                 {std::pair{GridPos{x + 1, y}, i + stride_}, std::pair{GridPos{x, y + 1}, i + 1}}) {
+                if (movable_[j] == 0) {
                     continue;
                 }
                 // Bonuses that go off together never move, whatever line their swap would make.
                 if ((bonus(from) || bonus(to)) && FiresTogether(cells, from, to)) {
                     continue;
                 }
-                std::swap(types_.at(from.x, from.y), types_.at(to.x, to.y));
-                const bool makes_line = InLine(types_, from) || InLine(types_, to);
-                std::swap(types_.at(from.x, from.y), types_.at(to.x, to.y));
+                std::swap(types_[i], types_[j]);
+                const bool makes_line = InLine(types_, i, stride_) || InLine(types_, j, stride_);
+                std::swap(types_[i], types_[j]);
                 if (makes_line) {
                     moves_.push_back(Move{from, to});
                 }
@@ -157,11 +165,10 @@ const std::vector<Move>& move_policy::LegalMoves(const BoardCells& cells) {
     for (GridPos b : bonuses_) {
         for (GridPos d : kNeighbours) {
             const GridPos n{b.x + d.x, b.y + d.y};
-            if (!cells.contains(n.x, n.y) || !movable(n)) {
+            if (movable_[index(n)] == 0) {
                 continue;
             }
-            const bool pair_seen = bonus(n) &&
-                                   (n.x < b.x || (n.x == b.x && n.y < b.y));
+            const bool pair_seen = bonus(n) && (n.x < b.x || (n.x == b.x && n.y < b.y));
             if (!pair_seen && FiresTogether(cells, b, n)) {
                 moves_.push_back(Move{b, n});
             }
@@ -170,14 +177,8 @@ const std::vector<Move>& move_policy::LegalMoves(const BoardCells& cells) {
     return moves_;
 }
 
-int32_t move_policy::Value(BoardCells& cells, Move move, const GoalNeeds& needs) {
-    if (FiresTogether(cells, move.from, move.to)) {
-        return BonusValue(cells, move, needs);
-    }
-    return LineValue(cells, move, needs, false);
-}
-
-int32_t move_policy::LineValue(BoardCells& cells, Move move, const GoalNeeds& needs, bool board_without_lines) {
+int32_t move_policy::LineValue(BoardCells& cells, Move move, const GoalNeeds& needs,
+                               bool board_without_lines) {
     SwapElements(cells, move);
     if (board_without_lines) {
         search_.FindThrough(cells, move.from, move.to, groups_);
@@ -296,6 +297,18 @@ int32_t move_policy::BonusValue(const BoardCells& cells, Move move, const GoalNe
     return value;
 }
 
+bool move_policy::AnyLine() const {
+    // Every run of three has a middle cell on the board, whose neighbours are at most the border.
+    for (size_t i = stride_; i + stride_ < types_.size(); ++i) {
+        const int32_t type = types_[i];
+        if (TakesPart(type) && ((types_[i - 1] == type && types_[i + 1] == type) ||
+                                (types_[i - stride_] == type && types_[i + stride_] == type))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<Move> move_policy::Choose(Policy policy, const BoardCells& cells, const GoalNeeds& needs,
                                         Random& rng) {
     const std::vector<Move>& moves = LegalMoves(cells);
@@ -311,13 +324,13 @@ std::optional<Move> move_policy::Choose(Policy policy, const BoardCells& cells, 
     bool best_free = false;
     // On a board without lines (as a board waiting for a turn is) only the rows and columns of a swap
     // can hold the lines it makes.
-    search_.Find(scratch_, groups_);
-    const bool without_lines = groups_.empty();
+    const bool without_lines = !AnyLine();
     for (size_t i = 0; i < moves.size(); ++i) {
         const Move& m = moves[i];
         // Of two moves worth the same, one that sets off bonuses is taken first: it spends no step.
         const bool free = i >= line_moves_;
-        const int32_t v = free ? BonusValue(scratch_, m, needs) : LineValue(scratch_, m, needs, without_lines);
+        const int32_t v =
+            free ? BonusValue(scratch_, m, needs) : LineValue(scratch_, m, needs, without_lines);
         if (v > best_value || (v == best_value && free && !best_free)) {
             best_value = v;
             best_free = free;

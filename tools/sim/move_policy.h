@@ -42,25 +42,29 @@ class move_policy {
     const std::vector<Move>& LegalMoves(const BoardCells& cells);
     // The move to make, or none when no swap stays.
     std::optional<Move> Choose(Policy policy, const BoardCells& cells, const GoalNeeds& needs, Random& rng);
-    // Greedy's value of a move: the cells it clears and the goal units they bring, and the bonus a long
-    // line leaves.
-    int32_t Value(BoardCells& cells, Move move, const GoalNeeds& needs);
 
   private:
-    // A line move's value, searching only the swap's rows and columns when the board had no line before.
+    // Greedy values a move by the cells it clears and the goal units they bring, and the bonus a long
+    // line leaves. A line move's value, searching only the swap's rows and columns when the board had no
+    // line before.
     int32_t LineValue(BoardCells& cells, Move move, const GoalNeeds& needs, bool board_without_lines);
+    // Whether the board LegalMoves last looked at has a line anywhere.
+    bool AnyLine() const;
     // The value of bonuses set off by a swap: every cell their blasts, beams or bolts reach.
     int32_t BonusValue(const BoardCells& cells, Move move, const GoalNeeds& needs);
 
     line_search search_;
     LineGroups groups_;
-    BoardCells scratch_;          // greedy's copy of the board, on which it tries the line moves
-    Grid2D<int32_t> types_;       // the element types of the board LegalMoves last looked at
-    std::vector<uint8_t> movable_; // which of its cells can be swapped, column by column
-    std::vector<GridPos> bonuses_; // and which of those hold a bonus
+    BoardCells scratch_; // greedy's copy of the board, on which it tries the line moves
+    // The board LegalMoves last looked at, column by column with a border of one cell, `stride_` apart:
+    // its element types, which of its cells can be swapped, and which of those hold a bonus.
+    std::vector<int32_t> types_;
+    std::vector<uint8_t> movable_;
+    size_t stride_ = 0;
+    std::vector<GridPos> bonuses_;
     std::vector<Move> moves_;
-    size_t line_moves_ = 0;        // moves_ before this make a line, the others set off bonuses
-    std::vector<uint8_t> reach_;   // the cells a bonus swap reaches, column by column
+    size_t line_moves_ = 0;      // moves_ before this make a line, the others set off bonuses
+    std::vector<uint8_t> reach_; // the cells a bonus swap reaches, column by column
     std::vector<Move> best_;
 };
 

@@ -373,15 +373,17 @@ TEST(SimTrace, TheBotSwapsAColourBombWithItsNeighbour) {
     for (std::string line; std::getline(lines, line);) {
         events.push_back(nlohmann::json::parse(line));
     }
-    const auto swap = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.at("ev") == "swap"; });
+    const auto swap =
+        std::find_if(events.begin(), events.end(), [](const auto& e) { return e.at("ev") == "swap"; });
     ASSERT_NE(swap, events.end());
     const nlohmann::json bomb = (*swap)["from"];
     ASSERT_NE(swap + 1, events.end());
     EXPECT_EQ(swap[1].at("ev"), "fire") << swap[1];
     EXPECT_EQ(swap[1].value("at", nlohmann::json()), bomb);
     EXPECT_EQ(swap[1].value("kind", 0), effect_kind::colour_bomb);
-    EXPECT_LT(result.moves_used, static_cast<int32_t>(std::count_if(
-                                     events.begin(), events.end(), [](const auto& e) { return e.at("ev") == "swap"; })))
+    EXPECT_LT(result.moves_used,
+              static_cast<int32_t>(std::count_if(events.begin(), events.end(),
+                                                 [](const auto& e) { return e.at("ev") == "swap"; })))
         << "the bomb's swap is free";
 }
 
@@ -492,9 +494,7 @@ TEST(SimPolicy, SwapsThatSetOffBonusesAreLegalOnceEach) {
     const std::vector<Move> bonus_swaps(moves.end() - 3, moves.end());
     EXPECT_THAT(bonus_swaps, ::testing::UnorderedElementsAre(Move{{0, 1}, {0, 0}}, Move{{0, 1}, {1, 1}},
                                                              Move{{1, 1}, {2, 1}}));
-    EXPECT_EQ(std::count_if(moves.begin(), moves.end(),
-                            [](const Move& m) { return m.from == GridPos{1, 1} && m.to == GridPos{2, 1}; }),
-              1);
+    EXPECT_EQ(std::ranges::count(moves, Move{{1, 1}, {2, 1}}), 1);
     EXPECT_FALSE(FiresTogether(cells, {0, 1}, {0, 2})) << "a box has no colour for the bomb to take";
     EXPECT_FALSE(FiresTogether(cells, {1, 1}, {1, 2})) << "a stripe with a plain sweet is an ordinary swap";
     // The random bot takes them as it takes a line.
@@ -510,19 +510,29 @@ TEST(SimPolicy, SwapsThatSetOffBonusesAreLegalOnceEach) {
     EXPECT_EQ(taken.size(), 3u);
     // A board with no line move left still has its bonus swaps.
     const BoardCells only_bonuses = Cells({"123", "231", "312"}, {"...", "*..", "..."});
-    EXPECT_THAT(policy.LegalMoves(only_bonuses),
-                ::testing::UnorderedElementsAre(Move{{0, 1}, {0, 0}}, Move{{0, 1}, {0, 2}}, Move{{0, 1}, {1, 1}}));
+    EXPECT_THAT(
+        policy.LegalMoves(only_bonuses),
+        ::testing::UnorderedElementsAre(Move{{0, 1}, {0, 0}}, Move{{0, 1}, {0, 2}}, Move{{0, 1}, {1, 1}}));
 }
 
 TEST(SimPolicy, GreedyWeighsBonusSwapsByWhatTheyClear) {
     // Fours and fives on the diagonals, with a colour bomb in the bottom left corner between a 4 (six of
     // them on the board) and a 5 (five of them). No swap makes a line.
-    const std::vector<std::string> colour_choice = {"312415", "451231", "123154", "314512", "531231", "143143"};
+    const std::vector<std::string> colour_choice = {"312415", "451231", "123154",
+                                                    "314512", "531231", "143143"};
     const std::vector<std::string> colour_bomb = {"......", "......", "......", "......", "......", "*....."};
     GoalNeeds fives;
     fives.colours[5] = 5;
+    // Two pairs of stripes, each reaching a row and a column: the top left one's row has a hole and
+    // three of its cells are ice.
+    const BoardCells two_pairs = Cells({"312#12", "231231", "123123", "312312", "231231", "123123"},
+                                       {"-|i...", "......", "i.....", "i.....", "......", "....-|"});
     GoalNeeds ice;
     ice.ices = 3;
+    const BoardCells two_bombs =
+        Cells(kDiagonals, {"oo....", "......", "......", "......", "......", "....oo"});
+    GoalNeeds fruits;
+    fruits.fruits = true;
     const struct {
         const char* what;
         BoardCells cells;
@@ -535,9 +545,13 @@ TEST(SimPolicy, GreedyWeighsBonusSwapsByWhatTheyClear) {
                {".....*", "......", "......", "......", "......", "......"}),
          {},
          {Move{{5, 5}, {4, 5}}, Move{{5, 5}, {5, 4}}}},
-        {"the bomb takes the colour with more sweets", Cells(colour_choice, colour_bomb), {},
+        {"the bomb takes the colour with more sweets",
+         Cells(colour_choice, colour_bomb),
+         {},
          {Move{{0, 0}, {1, 0}}}},
-        {"the bomb takes the colour the goal asks for", Cells(colour_choice, colour_bomb), fives,
+        {"the bomb takes the colour the goal asks for",
+         Cells(colour_choice, colour_bomb),
+         fives,
          {Move{{0, 0}, {0, 1}}}},
         {"a row and a column stripe clear eleven sweets, the colour bomb six 4s",
          Cells({"312314", "231431", "143123", "312342", "431231", "143123"},
@@ -548,17 +562,12 @@ TEST(SimPolicy, GreedyWeighsBonusSwapsByWhatTheyClear) {
          Cells(kDiagonals, {"......", "......", "......", "..-|..", "......", "*....."}),
          {},
          {Move{{0, 0}, {1, 0}}, Move{{0, 0}, {0, 1}}}},
-        // Two pairs of stripes, each reaching a row and a column: the top left one's row has a hole and
-        // three of its cells are ice.
-        {"with no ice to break, the pair that clears more",
-         Cells({"312#12", "231231", "123123", "312312", "231231", "123123"},
-               {"-|i...", "......", "i.....", "i.....", "......", "....-|"}),
-         {},
-         {Move{{4, 0}, {5, 0}}}},
-        {"with ice to break, the pair that reaches it", Cells({"312#12", "231231", "123123", "312312", "231231", "123123"},
-                                                              {"-|i...", "......", "i.....", "i.....", "......", "....-|"}),
-         ice,
-         {Move{{0, 5}, {1, 5}}}},
+        {"with no ice to break, the pair that clears more", two_pairs, {}, {Move{{4, 0}, {5, 0}}}},
+        {"with ice to break, the pair that reaches it", two_pairs, ice, {Move{{0, 5}, {1, 5}}}},
+        // Two pairs of bombs: the top left one reaches eleven cells, the one in the bottom right corner
+        // eight.
+        {"with no fruit to bring down, the bombs that clear more", two_bombs, {}, {Move{{0, 5}, {1, 5}}}},
+        {"with fruit to bring down, the bombs lower down", two_bombs, fruits, {Move{{4, 0}, {5, 0}}}},
     };
     move_policy policy;
     Random rng(9);
@@ -669,7 +678,9 @@ TEST(SimTrace, TheShippedTutorialsAreShownMadeAndEnded) {
             const nlohmann::json cells = {{move.firs_element.x, move.firs_element.y},
                                           {move.second_element.x, move.second_element.y}};
             ASSERT_LT(at + 1, events.size());
-            EXPECT_EQ(events[at], (nlohmann::json{{"f", events[at]["f"]}, {"ev", "tutorial"}, {"step", step}, {"cells", cells}}));
+            EXPECT_EQ(events[at],
+                      (nlohmann::json{
+                          {"f", events[at]["f"]}, {"ev", "tutorial"}, {"step", step}, {"cells", cells}}));
             EXPECT_EQ(events[at + 1]["ev"], "swap");
             EXPECT_EQ(events[at + 1]["from"], cells[0]);
             EXPECT_EQ(events[at + 1]["to"], cells[1]);

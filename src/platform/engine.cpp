@@ -1178,7 +1178,9 @@ void Engine::HandleUiInput() {
         return;
     }
     if (pressed) {
-        SceneObject* control = ControlAt(UiHitTest(point));
+        SceneObject* hit = UiHitTest(point);
+        press_over_ui_ = hit != nullptr;
+        SceneObject* control = ControlAt(hit);
         ui_pressed_ = ObjectRef(control);
         if (auto* button = control != nullptr ? control->GetComponent<UiButton>() : nullptr) {
             button->pressed_ = button->interactable;

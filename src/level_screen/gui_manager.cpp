@@ -516,6 +516,17 @@ void gui_manager::LayOut() {
     FitBackground();
 }
 
+bool gui_manager::IsPanelOrBar(const SceneObject& part) const {
+    const SceneObject* panel = ChildOf(game_gui_, "top");
+    const SceneObject* bar = ChildOf(game_gui_, "down");
+    for (const SceneObject* o = &part; o != nullptr; o = o->Parent()) {
+        if (o == panel || o == bar) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void gui_manager::FitBackground() const {
     SpriteRenderer* back = background_.get();
     Camera* camera = cam_.get();

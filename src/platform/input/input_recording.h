@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,8 +48,9 @@ class InputRecording {
     std::vector<InputEvent> events;
 
     void Add(InputEvent event) { events.push_back(std::move(event)); }
-    // Feeds `input` every event of `frame`; events must be applied frame after frame, in order.
-    void Apply(uint64_t frame, Input& input);
+    // Feeds `input` every event of `frame`; events must be applied frame after frame, in order. `place`,
+    // when given, says where each pointer and touch position of the recording lands on this screen.
+    void Apply(uint64_t frame, Input& input, const std::function<Vec2(Vec2)>& place = {});
     uint64_t LastFrame() const { return events.empty() ? 0 : events.back().frame; }
     bool Finished() const { return next_ >= events.size(); }
 

@@ -22,14 +22,14 @@ std::string_view KindName(InputEvent::Kind kind) {
 
 } // namespace
 
-void InputRecording::Apply(uint64_t frame, Input& input, const std::function<Vec2(Vec2)>& place) {
+void InputRecording::Apply(uint64_t frame, Input& input, const std::function<void(InputEvent&)>& adjust) {
     while (next_ < events.size() && events[next_].frame <= frame) {
         InputEvent e = events[next_++];
         if (e.frame < frame) {
             continue;
         }
-        if (place) {
-            e.at = place(e.at);
+        if (adjust) {
+            adjust(e);
         }
         switch (e.kind) {
         case InputEvent::Kind::move:

@@ -48,9 +48,10 @@ class InputRecording {
     std::vector<InputEvent> events;
 
     void Add(InputEvent event) { events.push_back(std::move(event)); }
-    // Feeds `input` every event of `frame`; events must be applied frame after frame, in order. `place`,
-    // when given, says where each pointer and touch position of the recording lands on this screen.
-    void Apply(uint64_t frame, Input& input, const std::function<Vec2(Vec2)>& place = {});
+    // Feeds `input` every event of `frame`; events must be applied frame after frame, in order. `adjust`,
+    // when given, sees a copy of each event first and may change it (a replay on a screen of another
+    // shape places the pointer there).
+    void Apply(uint64_t frame, Input& input, const std::function<void(InputEvent&)>& adjust = {});
     uint64_t LastFrame() const { return events.empty() ? 0 : events.back().frame; }
     bool Finished() const { return next_ >= events.size(); }
 

@@ -95,6 +95,25 @@ class RecordedGame : public ::testing::Test {
         world.RunFrames(1);
     }
 
+    // A level of 10 steps whose score goal is never met.
+    static LevelSave LongLevel() {
+        LevelSave level = SmallLevel();
+        level.goal_score = 100000;
+        level.steps = 10;
+        return level;
+    }
+
+    // The pause button, then the pause window's home button and the leave window's leave button.
+    void LeaveFromThePauseMenu(const gui_manager& gui) {
+        for (const char* button :
+             {"game/top/pause_button", "game/pause/window/home", "game/lose_life/window/leave"}) {
+            SceneObject* object = gui.Object().FindChild(button, true);
+            ASSERT_NE(object, nullptr) << button;
+            world.ClickUi(*object);
+            world.RunFrames(2);
+        }
+    }
+
     std::string ReplayedEnd() {
         std::string error;
         std::optional<level_replay> replay = level_replay::Load(file, error);
@@ -144,9 +163,7 @@ TEST_F(RecordedGame, EndsAtTheResultWindowAndReplaysToTheSameEnd) {
 
 TEST_F(RecordedGame, LeftHalfWayIsWrittenWhenTheProgramQuitsAndReplaysTheSameMoves) {
     {
-        LevelSave long_level = SmallLevel();
-        long_level.goal_score = 100000;
-        long_level.steps = 10;
+        const LevelSave long_level = LongLevel();
         level_recorder recorder(world.engine, random, 99, file);
         PlayFromTheMap(recorder, 1, long_level);
         const auto* gui = world.engine.FindObjectOfType<gui_manager>(true);
@@ -166,20 +183,12 @@ TEST_F(RecordedGame, LeftHalfWayIsWrittenWhenTheProgramQuitsAndReplaysTheSameMov
 }
 
 TEST_F(RecordedGame, LeavingFromThePauseMenuEndsTheRecordingAndItsReplayAlike) {
-    LevelSave long_level = SmallLevel();
-    long_level.goal_score = 100000;
-    long_level.steps = 10;
+    const LevelSave long_level = LongLevel();
     level_recorder recorder(world.engine, random, 5, file);
     PlayFromTheMap(recorder, 1, long_level);
     auto* gui = world.engine.FindObjectOfType<gui_manager>(true);
     ASSERT_NE(gui, nullptr);
-    for (const char* button :
-         {"game/top/pause_button", "game/pause/window/home", "game/lose_life/window/leave"}) {
-        SceneObject* object = gui->Object().FindChild(button, true);
-        ASSERT_NE(object, nullptr) << button;
-        world.ClickUi(*object);
-        world.RunFrames(2);
-    }
+    LeaveFromThePauseMenu(*gui);
     ASSERT_TRUE(gui->LevelLeft());
     ASSERT_TRUE(recorder.Finished());
     EXPECT_NE(recorder.EndLines().find("\"result\":\"running\""), std::string::npos) << recorder.EndLines();
@@ -190,21 +199,13 @@ TEST_F(RecordedGame, LeavingFromThePauseMenuEndsTheRecordingAndItsReplayAlike) {
 // out for it and presses the same cells and buttons there: the moves, the pause button on the goal panel
 // and the buttons of the pause and leave windows.
 TEST_F(RecordedGame, AReplayInAWindowOfAnotherShapeMakesTheSameMovesAndEndsAlike) {
-    LevelSave long_level = SmallLevel();
-    long_level.goal_score = 100000;
-    long_level.steps = 10;
+    const LevelSave long_level = LongLevel();
     level_recorder recorder(world.engine, random, 8, file);
     PlayFromTheMap(recorder, 3, long_level);
     auto* gui = world.engine.FindObjectOfType<gui_manager>(true);
     ASSERT_NE(gui, nullptr);
     ASSERT_TRUE(world.RunUntil([&] { return gui->AtRest(); }, 3000));
-    for (const char* button :
-         {"game/top/pause_button", "game/pause/window/home", "game/lose_life/window/leave"}) {
-        SceneObject* object = gui->Object().FindChild(button, true);
-        ASSERT_NE(object, nullptr) << button;
-        world.ClickUi(*object);
-        world.RunFrames(2);
-    }
+    LeaveFromThePauseMenu(*gui);
     ASSERT_TRUE(recorder.Finished());
     const std::string recorded = recorder.EndLines();
     ASSERT_NE(recorded.find("\"steps\":7,"), std::string::npos) << "three moves made: " << recorded;

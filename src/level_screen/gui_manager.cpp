@@ -513,6 +513,16 @@ void gui_manager::LayOut() {
     FitBackground();
 }
 
+Rect gui_manager::DialogueStage() const {
+    // Laid out afresh: the dialogue may ask in the frame the window changed size, before this screen's
+    // own update has followed it.
+    const ScreenSize screen = GetEngine().GetScreenSize();
+    if (level_.field.width <= 0) {
+        return {0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    }
+    return LayOutLevel(screen, BoardShape::Of(level_.field)).dialogue;
+}
+
 void gui_manager::FitBackground() const {
     SpriteRenderer* back = background_.get();
     Camera* camera = cam_.get();

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "localisation/localizator.h"
 #include "platform/anim/animation.h"
 #include "platform/files/resource_loader.h"
+#include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "progress_world.h"
 
@@ -57,6 +61,42 @@ TEST_F(ShippedLobby, PlayOnTheFirstRunOpensLevelZeroAndTheCurtainClearsTheLobby)
     EXPECT_FALSE(Find("loading/curtain")->ActiveSelf());
     EXPECT_FALSE(Find("loading/title")->ActiveSelf());
     EXPECT_FALSE(Find("loading/buttons")->ActiveSelf());
+}
+
+// Play brings the curtain down over the whole window, however wide or tall: its drapes, side by side,
+// leave no band of the lobby showing.
+TEST_F(ShippedLobby, TheCurtainCoversAWindowOfAnyShape) {
+    for (const ScreenSize screen : {ScreenSize{1280, 720}, ScreenSize{2560, 1080}, ScreenSize{432, 960},
+                                    ScreenSize{360, 900}, ScreenSize{1080, 1920}}) {
+        const std::string what = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+        Start();
+        game.world->backend.SetScreenSize(screen);
+        game.world->RunSeconds(2.0);
+        game.world->ClickUi(*Find("loading/buttons/play"));
+        game.world->RunSeconds(0.6);
+        ASSERT_TRUE(Find("loading/curtain")->ActiveInHierarchy()) << what;
+        std::vector<Rect> drapes;
+        const SceneObject* drape = Find("loading/curtain/drape");
+        ASSERT_NE(drape, nullptr);
+        for (size_t i = 0; i < drape->ChildCount(); ++i) {
+            const SceneObject* part = drape->Child(i);
+            const UiImage* image = part->GetComponent<UiImage>();
+            if (image != nullptr && image->sprite == "ui/curtain") {
+                drapes.push_back(OnScreen(*part));
+            }
+        }
+        ASSERT_FALSE(drapes.empty()) << what;
+        std::sort(drapes.begin(), drapes.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
+        EXPECT_LE(drapes.front().x, 0.5f) << what;
+        EXPECT_GE(drapes.back().x + drapes.back().w, static_cast<float>(screen.width) - 0.5f) << what;
+        for (size_t i = 0; i < drapes.size(); ++i) {
+            EXPECT_LE(drapes[i].y, 0.5f) << what;
+            EXPECT_GE(drapes[i].y + drapes[i].h, static_cast<float>(screen.height) - 0.5f) << what;
+            if (i > 0) {
+                EXPECT_LE(drapes[i].x, drapes[i - 1].x + drapes[i - 1].w + 0.5f) << what << ": a gap between drapes";
+            }
+        }
+    }
 }
 
 // A damaged stored file set aside is told on the loading screen, in the player's language, once: the

@@ -134,6 +134,8 @@ class gui_manager : public board_reports,
     const LevelLayout& Layout() const { return layout_; }
     // A dialogue stands over the board's room, clear of the goal panel and the booster bar.
     Rect DialogueStage() const override;
+    // Whether `part` belongs to the goal panel or the booster bar, which the layout places.
+    bool IsPanelOrBar(const SceneObject& part) const;
 
     // ---- The level's opening ----
     // The opening camera move is over: the level's dialogue opens when it has one; then (at once, or when

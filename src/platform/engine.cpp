@@ -82,6 +82,10 @@ Engine::Engine(Backend& backend) : backend_(&backend), scene_(std::make_unique<S
 }
 
 Engine::~Engine() {
+    DisposeAll();
+}
+
+void Engine::DisposeAll() {
     // Tasks go first, while every object they may touch still exists; then the objects, each with OnDestroy.
     tasks_.StopAll();
     for (auto& root : scene_->roots) {
@@ -94,6 +98,46 @@ Engine::~Engine() {
     scene_->roots.clear();
     kept_alive_.clear();
     tasks_.StopAll();
+}
+
+void Engine::Reset() {
+    if (in_frame_) {
+        Log("Reset refused: an engine cannot be reset during a frame", LogSeverity::error);
+        return;
+    }
+    DisposeAll();
+    // Objects whose disposal was still going on after the last round went with the roots, unlisted.
+    destroyed_.clear();
+    updating_.clear();
+    playing_.clear();
+    colliders_.clear();
+    canvases_.clear();
+    step_components_.clear();
+    input_ = Input();
+    focused_ = true;
+    services_.clear();
+    end_of_frame_hooks_.clear();
+    hooks_this_frame_.clear();
+    next_hook_id_ = 1;
+    scene_source_ = nullptr;
+    log_sink_ = LogWriter();
+    scene_->data.reset();
+    scene_name_.clear();
+    pending_scene_.reset();
+    animation_step_ = 0;
+    animation_cursor_ = 0;
+    delta_ = 0.0;
+    time_scale_ = 1.0;
+    game_time_ = 0.0;
+    real_time_ = 0.0;
+    frame_ = 0;
+    objects_made_ = 0;
+    objects_disposed_ = 0;
+    target_frame_rate_ = kDefaultFrameRate;
+    quit_ = false;
+    ui_pressed_.reset();
+    ui_focused_.reset();
+    last_draw_ = DrawList();
 }
 
 void Engine::Log(std::string_view line, LogSeverity severity) const {
@@ -769,10 +813,12 @@ bool Engine::SendMessage(SceneObject* object, std::string_view name, const Opera
 }
 
 TaskHandle Engine::StartTask(SceneObject& owner, ResumableTask task) {
+    owner.owns_tasks_ = true;
     return tasks_.Start(&owner, owner.LifeToken(), std::move(task), Clock());
 }
 
 TaskHandle Engine::StartTask(SceneObject& owner, std::weak_ptr<char> lifetime, ResumableTask task) {
+    owner.owns_tasks_ = true;
     return tasks_.Start(&owner, std::move(lifetime), std::move(task), Clock());
 }
 
@@ -1039,7 +1085,9 @@ void Engine::DisposeDestroyed() {
             CollectSubtree(*top, all);
         }
         for (SceneObject* o : all) {
-            tasks_.StopOwnedBy(o);
+            if (o->owns_tasks_) {
+                tasks_.StopOwnedBy(o);
+            }
         }
         for (SceneObject* o : all) {
             for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -1055,7 +1103,9 @@ void Engine::DisposeDestroyed() {
         }
         // OnDestroy may have started tasks on the dying objects, or destroyed some of them again.
         for (SceneObject* o : all) {
-            tasks_.StopOwnedBy(o);
+            if (o->owns_tasks_) {
+                tasks_.StopOwnedBy(o);
+            }
             if (o->awaiting_disposal_) {
                 o->awaiting_disposal_ = false;
                 std::erase(destroyed_, o);

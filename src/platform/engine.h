@@ -58,6 +58,15 @@ class Engine {
 
     Backend& GetBackend() const { return *backend_; }
 
+    // Ends the game in progress as the destructor does (every task stopped, then every object disposed of
+    // with its OnDestroy, kept-alive ones included) and brings the engine back to how it was made: frame 0,
+    // no time passed, no input, no end-of-frame hooks, no services, no scene source, the log on standard
+    // error, the default frame rate and time scale. What stays is what a game cannot change: the
+    // registered component types and the templates compiled so far, so that a scene loaded again from the
+    // same data skips that work. The next game on the engine plays exactly as it would on a new one. Not
+    // during a frame (refused with a log line).
+    void Reset();
+
     // Services handed in by the application (preferences, files, log, random source...), by type. They must
     // outlive the engine: the objects' OnDestroy still runs when the engine goes.
     template <class T> void Provide(T* service) { services_[std::type_index(typeid(T))] = service; }
@@ -317,6 +326,8 @@ class Engine {
     bool ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* error);
     SceneObject* MakeFromTemplate(const TemplateRef& tmpl, SceneObject* parent, const Vec2* world_position);
     TaskClock Clock() const;
+    // Every task stopped, then every object disposed of (the destructor and Reset).
+    void DisposeAll();
 
     Backend* backend_;
     Input input_;
@@ -371,7 +382,8 @@ class Engine {
     uint64_t frame_ = 0;
     uint64_t objects_made_ = 0;
     uint64_t objects_disposed_ = 0;
-    int target_frame_rate_ = 30;
+    static constexpr int kDefaultFrameRate = 30;
+    int target_frame_rate_ = kDefaultFrameRate;
     bool quit_ = false;
     bool in_frame_ = false;
 

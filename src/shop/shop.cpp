@@ -173,6 +173,8 @@ void shop::ReadSettings(SettingsReader& settings) {
         item.Require("about", words.about);
         booster_words.push_back(words);
     }
+    settings.Get("no_lives_word", no_lives_word);
+    settings.Get("lives_word", lives_word);
     if (prices.all_lifes_cost < 0 || prices.one_life_cost < 0 || prices.offer_cost < 0 ||
         prices.coins_for_video < 0) {
         settings.Fail("all_lifes_cost", "prices and the video's coins must be 0 or more");
@@ -596,6 +598,14 @@ void shop::ShowRewards(std::span<const ShoopBooster> rewards) {
 
 void shop::ShowBalance(int32_t coins) {
     SetText(money_panel_count_text, std::to_string(coins));
+}
+
+void shop::ShowLivesLeft(int32_t lives) {
+    SceneObject* title = ChildOf(lifes_shoop_window, "lifes/title");
+    if (auto* text = title != nullptr ? title->GetComponent<get_my_text>() : nullptr) {
+        text->my_id = lives > 0 ? lives_word : no_lives_word;
+        text->GetMyText();
+    }
 }
 
 void shop::ShowVideoButtons(bool shown) {

@@ -74,6 +74,9 @@ class shop : public Component,
         int32_t about = 0;
     };
     std::vector<BoosterWords> booster_words;
+    // The lives window's title with no life left, and with some (opened from the map's lives panel).
+    int32_t no_lives_word = 0;
+    int32_t lives_word = 0;
     // One reward icon (child image "ico", child text "count") and one coin pack row of the coin shop
     // (children "ico", "coins", "price", and the button "buy").
     TemplateRef reward_ico;
@@ -144,6 +147,7 @@ class shop : public Component,
     void ShowRewards(std::span<const ShoopBooster> rewards) override;
     void ShowCoinPanel(bool shown) override;
     void ShowBalance(int32_t coins) override;
+    void ShowLivesLeft(int32_t lives) override;
     void ShowVideoButtons(bool shown) override;
     void ShowStoreFailed(bool shown) override;
     void PlaySound(AudioType sound) override;

@@ -47,6 +47,8 @@ class shop_events {
     // The coin panel, for the shop's own windows; the screen under the shop may want it shown too.
     virtual void ShowCoinPanel(bool shown) = 0;
     virtual void ShowBalance(int32_t coins) = 0;
+    // The lives window's title: whether the player has `lives` left or none.
+    virtual void ShowLivesLeft(int32_t lives) = 0;
     // The lives window's and the coin shop's video buttons.
     virtual void ShowVideoButtons(bool shown) = 0;
     // The coin shop's line under its packs: a store purchase did not go through (or, false, nothing).

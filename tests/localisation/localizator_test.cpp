@@ -97,11 +97,11 @@ TEST(GetMyText, FillsItsLabelAndReadsItAgainWhenShownAgain) {
     LocalisedGame game("de_DE.UTF-8");
     game.Load("", R"(, {"name": "canvas", "components": [{"type": "canvas"}], "children": [
         {"name": "label", "components": [{"type": "rect_transform"}, {"type": "ui_text"},
-                                         {"type": "get_my_text", "my_id": 29}]}]})");
+                                         {"type": "get_my_text", "my_id": 28}]}]})");
     SceneObject* label = game.world.engine.Find("canvas/label");
     ASSERT_NE(label, nullptr);
     UiText* text = label->GetComponent<UiText>();
-    EXPECT_EQ(text->text, "Laden");
+    EXPECT_EQ(text->text, "Karte");
 
     text->text = "stale";
     game.world.RunFrames(1);
@@ -110,7 +110,7 @@ TEST(GetMyText, FillsItsLabelAndReadsItAgainWhenShownAgain) {
     game.world.RunFrames(1);
     label->SetActive(true);
     game.world.RunFrames(1);
-    EXPECT_EQ(text->text, "Laden");
+    EXPECT_EQ(text->text, "Karte");
 }
 
 TEST(LevelTextures, ShowsTheHardPictureForHardLevels) {

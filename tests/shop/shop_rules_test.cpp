@@ -61,6 +61,7 @@ class FakeShopWorld : public shop_events {
     }
     void ShowCoinPanel(bool) override {}
     void ShowBalance(int32_t coins) override { balance_shown = coins; }
+    void ShowLivesLeft(int32_t) override {}
     void ShowVideoButtons(bool) override {}
     void ShowStoreFailed(bool shown) override { store_failed_shown = shown; }
     void PlaySound(AudioType) override {}

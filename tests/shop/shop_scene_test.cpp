@@ -216,6 +216,21 @@ TEST_F(ShopScene, TheLivesWindowOffersNoVideoWhenNoneIsReady) {
     EXPECT_FALSE(Shown("shop/lifes_shop/lifes/video"));
 }
 
+// The map's lives panel opens the window whatever the count: "No lives left" only when it is so.
+TEST_F(ShopScene, TheLivesWindowsTitleSaysWhetherALifeIsLeft) {
+    Start();
+    for (const auto& [lives, title] : {std::pair{0, "No lives left"}, std::pair{3, "Lives"},
+                                       std::pair{5, "Lives"}, std::pair{0, "No lives left"}}) {
+        SCOPED_TRACE(lives);
+        Counters().lifes = lives;
+        Shop().OpenLifesShop();
+        EXPECT_EQ(TextAt("shop/lifes_shop/lifes/title"), title);
+        Tap("shop/lifes_shop/lifes/close");
+        game.world->RunSeconds(0.5);
+        EXPECT_FALSE(Shop().Rules().IsOpen(ShopWindow::lifes));
+    }
+}
+
 TEST_F(ShopScene, LivesForCoinsThroughTheWindowsButtons) {
     game.Seed({{"Lifes", 0}});
     Start();

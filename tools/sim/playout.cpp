@@ -303,11 +303,42 @@ const std::shared_ptr<const SceneData>& GameScene() {
     return data;
 }
 
+namespace {
+
+// The engine a thread plays its playouts on, with its game's component types registered once. Between
+// two playouts it is reset, keeping the templates it compiled: a playout begins as on a new engine.
+struct Playground {
+    HeadlessBackend backend;
+    Engine engine{backend};
+    Playground() { RegisterGameComponents(engine); }
+};
+
+Playground& ThreadPlayground() {
+    thread_local Playground playground;
+    return playground;
+}
+
+// Resets the engine as a playout ends, however it ends, while the services it was given still live.
+class EngineReset {
+  public:
+    explicit EngineReset(Engine& engine) : engine_(engine) {}
+    ~EngineReset() { engine_.Reset(); }
+    EngineReset(const EngineReset&) = delete;
+    EngineReset& operator=(const EngineReset&) = delete;
+
+  private:
+    Engine& engine_;
+};
+
+} // namespace
+
 PlayoutResult Play(const PlayoutOptions& options) {
     PlayoutResult result;
-    HeadlessBackend backend;
+    Playground& playground = ThreadPlayground();
+    HeadlessBackend& backend = playground.backend;
+    backend = HeadlessBackend();
     backend.SetWantsFrames(false);
-    Engine engine(backend);
+    Engine& engine = playground.engine;
     Random random(options.seed);
     Device device;
     // The player's data is never touched: the preferences live in memory only and there is no progress.
@@ -316,14 +347,16 @@ PlayoutResult Play(const PlayoutOptions& options) {
     LevelToPlay given{options.level, options.boosters, options.bar_boosters};
     given.collection_index = options.collection_index;
     given.tutorial = options.tutorial;
-    RegisterGameComponents(engine);
+    const LevelSave& level = given.level;
+    trace_writer trace(engine, options.trace, level.field.width, level.field.height);
+    // The texts of a level's dialogue come from the game's files, as the lobby reads them.
+    files::ResourceLoader resources({GameFilesFolder()});
+    const EngineReset reset(engine);
     engine.Provide<Random>(&random);
     engine.Provide<Device>(&device);
     engine.Provide<PrefsStore>(&prefs);
     engine.Provide<LevelToPlay>(&given);
     engine.SetLogSink(options.log ? options.log : [](std::string_view) {});
-    const LevelSave& level = given.level;
-    trace_writer trace(engine, options.trace, level.field.width, level.field.height);
     engine.Provide<board_trace>(&trace);
     engine.Provide<dialog_trace>(&trace);
 
@@ -337,8 +370,6 @@ PlayoutResult Play(const PlayoutOptions& options) {
         throw std::runtime_error("the game scene has no board or no level screen");
     }
     const board_tutorial* tutorial = engine.FindObjectOfType<board_tutorial>(true);
-    // The texts of a level's dialogue come from the game's files, as the lobby reads them.
-    files::ResourceLoader resources({GameFilesFolder()});
     character_dialoges* window = nullptr;
     if (options.collection_index >= 0 && gui->DialogOf(options.collection_index)) {
         engine.Provide<files::ResourceLoader>(&resources);

@@ -146,6 +146,8 @@ class SceneObject : public Lifetime {
     bool live_ = false;
     // On the engine's list of objects to dispose of.
     bool awaiting_disposal_ = false;
+    // A task was started on it: its disposal stops what is left of them (no search for the others).
+    bool owns_tasks_ = false;
     // Grows along the scene's depth-first order; see Engine::AssignOrder.
     uint64_t order_ = 0;
     // The animation step during which it was made (0: none).

@@ -1,6 +1,7 @@
 // Every text a player reads fits the rectangle the layout gives it, in every language: the real
 // scenes are laid out by the engine, and each text is measured with the game's own font as the
-// window draws it, at the full 1080 x 1920 canvas and at the half-size default window.
+// window draws it, at the full 1080 x 1920 canvas and at the half-size default window. A button's
+// word stays on one line, and the windows' buttons are big enough for a finger.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -20,7 +22,9 @@
 #include "platform/backend/sdl/font_finder.h"
 #include "platform/backend/sdl/text_cache.h"
 #include "platform/render/rect_transform.h"
+#include "platform/render/ui_button.h"
 #include "platform/render/ui_text.h"
+#include "platform/render/ui_toggle.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/settings_reader.h"
@@ -66,6 +70,26 @@ struct Label {
     std::string path; // from the scene root, or from a template's root for a template
     int32_t word = 0;
 };
+
+// The label is a button's, or a part of one.
+bool InButton(SceneObject& label) {
+    for (SceneObject* o = &label; o != nullptr; o = o->Parent()) {
+        if (o->GetComponent<UiButton>() != nullptr || o->GetComponent<UiToggle>() != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every button and switch at or under `object`.
+void CollectButtons(SceneObject& object, std::vector<SceneObject*>& buttons) {
+    if (object.GetComponent<UiButton>() != nullptr || object.GetComponent<UiToggle>() != nullptr) {
+        buttons.push_back(&object);
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        CollectButtons(*object.Child(i), buttons);
+    }
+}
 
 void CollectLabels(const json& object, const std::string& parent, std::vector<Label>& labels) {
     const std::string path = parent.empty() ? object.at("name").get<std::string>()
@@ -121,41 +145,67 @@ class TextFit : public testing::SdlRendererTest {
         return world;
     }
 
-    // Measures `text` as the window draws `label` at `screen_scale` of the canvas, and says what is
-    // wrong when it does not fit its rectangle; empty when it fits.
-    std::string Misfit(SceneObject& label, const std::string& text, float screen_scale) {
+    // `label`'s rectangle as the window draws it at `screen_scale` of the canvas, and `text` drawn in it.
+    struct Measure {
+        float w = 0;
+        float h = 0;
+        int line = 0;
+        const RenderedText* drawn = nullptr;
+    };
+    std::optional<Measure> Measured(SceneObject& label, const std::string& text, float screen_scale) {
         auto* ui = label.GetComponent<UiText>();
         auto* rect = label.GetRectTransform();
         if (ui == nullptr || rect == nullptr) {
-            return "no text or no layout rectangle";
+            return std::nullopt;
         }
         const Rect local = rect->LocalRect();
         const Vec2 a = rect->LocalToCanvas({local.x, local.y});
         const Vec2 b = rect->LocalToCanvas({local.x + local.w, local.y + local.h});
         const float object_scale = std::abs(b.x - a.x) / local.w;
-        const float w = std::abs(b.x - a.x) * screen_scale;
-        const float h = std::abs(b.y - a.y) * screen_scale;
+        Measure m;
+        m.w = std::abs(b.x - a.x) * screen_scale;
+        m.h = std::abs(b.y - a.y) * screen_scale;
         const int pixel_size =
             std::max(1, static_cast<int>(std::lround(ui->font_size * object_scale * screen_scale)));
-        const int wrap_width = ui->wrap ? std::max(1, static_cast<int>(std::floor(w))) : 0;
+        const int wrap_width = ui->wrap ? std::max(1, static_cast<int>(std::floor(m.w))) : 0;
         TextCache& cache = ui->style == FontStyle::bold ? *bold_ : *regular_;
-        const RenderedText* drawn = cache.Get(text, pixel_size, wrap_width, LineAlign::center);
-        if (drawn == nullptr) {
+        m.drawn = cache.Get(text, pixel_size, wrap_width, LineAlign::center);
+        m.line = cache.LineHeight(pixel_size);
+        return m;
+    }
+
+    // Says what is wrong when `text` does not fit `label`'s rectangle at `screen_scale` of the canvas;
+    // empty when it fits.
+    std::string Misfit(SceneObject& label, const std::string& text, float screen_scale) {
+        const std::optional<Measure> m = Measured(label, text, screen_scale);
+        if (!m) {
+            return "no text or no layout rectangle";
+        }
+        if (m->drawn == nullptr) {
             return "could not be drawn";
         }
-        const int line = cache.LineHeight(pixel_size);
         // One line may be taller than a tight rectangle (its leading shows nothing); a block of
         // several lines must stay inside it.
-        const bool fits =
-            drawn->width <= std::ceil(w) + 1 && drawn->height <= std::max(h, static_cast<float>(line)) + 1;
+        const bool fits = m->drawn->width <= std::ceil(m->w) + 1 &&
+                          m->drawn->height <= std::max(m->h, static_cast<float>(m->line)) + 1;
         if (fits) {
             return "";
         }
         std::ostringstream out;
-        out << "\"" << text << "\" is " << drawn->width << " x " << drawn->height << " px ("
-            << (drawn->height + line / 2) / std::max(1, line) << " line(s)) in a " << w << " x " << h
-            << " px rectangle at scale " << screen_scale;
+        out << "\"" << text << "\" is " << m->drawn->width << " x " << m->drawn->height << " px ("
+            << (m->drawn->height + m->line / 2) / std::max(1, m->line) << " line(s)) in a " << m->w << " x "
+            << m->h << " px rectangle at scale " << screen_scale;
         return out.str();
+    }
+
+    // A button's word on one line: two lines squeezed into a button read as a fault.
+    void ExpectOneLine(SceneObject& label, const std::string& where, const std::string& text) {
+        for (float scale : {1.0f, 0.5f}) {
+            const std::optional<Measure> m = Measured(label, text, scale);
+            ASSERT_TRUE(m && m->drawn != nullptr) << where;
+            EXPECT_LT(m->drawn->height, m->line * 3 / 2)
+                << where << ": \"" << text << "\" takes more than one line at scale " << scale;
+        }
     }
 
     void ExpectFits(SceneObject& label, const std::string& where, const std::string& text) {
@@ -174,8 +224,12 @@ class TextFit : public testing::SdlRendererTest {
             ASSERT_NE(object, nullptr) << scene << ": " << label.path;
             for (const auto& [file, table] : tables_) {
                 ASSERT_LT(static_cast<size_t>(label.word), table.worlds.size()) << file << ": " << label.path;
-                ExpectFits(*object, scene + " " + label.path + " in " + file,
-                           table.worlds[static_cast<size_t>(label.word)]);
+                const std::string where = scene + " " + label.path + " in " + file;
+                const std::string& word = table.worlds[static_cast<size_t>(label.word)];
+                ExpectFits(*object, where, word);
+                if (InButton(*object)) {
+                    ExpectOneLine(*object, where, word);
+                }
             }
         }
     }
@@ -303,6 +357,66 @@ TEST_F(TextFit, ComposedTextsFitInEveryLanguage) {
     }
 }
 
+
+// The settings window names each language in that language's own words, one to a button.
+TEST_F(TextFit, TheSettingsWindowNamesEveryLanguageOnItsButton) {
+    json scene;
+    auto lobby = Load("lobby", &scene);
+    SceneObject* row = lobby->engine.Find("settings/root/window/languages", true);
+    ASSERT_NE(row, nullptr);
+    ASSERT_GE(row->ChildCount(), tables_.size()) << "a language without a button";
+    for (size_t i = 0; i < row->ChildCount(); ++i) {
+        SceneObject* label = row->Child(i)->FindChild("label", true);
+        ASSERT_NE(label, nullptr) << "language button " << i;
+        for (const auto& [file, table] : tables_) {
+            const std::string where = "language button " + std::to_string(i) + " named from " + file;
+            ExpectFits(*label, where, table.name);
+            ExpectOneLine(*label, where, table.name);
+        }
+    }
+}
+
+// Every button and switch of the shop's, the settings' and the stand-ins' windows is at least a
+// fingertip each way: 110 canvas units, some 7 mm on a phone 6.5 cm wide.
+TEST_F(TextFit, TheWindowsButtonsAreBigEnoughForAFinger) {
+    constexpr float kFinger = 110.0f;
+    std::vector<std::pair<std::string, SceneObject*>> buttons;
+    const auto collect = [&](const std::string& where, SceneObject* root) {
+        ASSERT_NE(root, nullptr) << where;
+        std::vector<SceneObject*> found;
+        CollectButtons(*root, found);
+        EXPECT_FALSE(found.empty()) << where << " has no button";
+        for (SceneObject* button : found) {
+            buttons.emplace_back(where, button);
+        }
+    };
+    json lobby_scene;
+    auto lobby = Load("lobby", &lobby_scene);
+    collect("shop", lobby->engine.Find("shop", true));
+    collect("settings", lobby->engine.Find("settings", true));
+    for (const auto& [template_name, object] : lobby_scene.at("templates").items()) {
+        if (template_name == "coin_pack_row") {
+            collect(template_name, lobby->engine.Instantiate(lobby->engine.FindTemplate(template_name), Vec2{0, 0}));
+        }
+    }
+    json ad_scene;
+    auto ads = Load("ad_windows", &ad_scene);
+    for (const auto& [template_name, object] : ad_scene.at("templates").items()) {
+        collect(template_name, ads->engine.Instantiate(ads->engine.FindTemplate(template_name), Vec2{0, 0}));
+    }
+    lobby->RunFrames(1);
+    ads->RunFrames(1);
+    for (const auto& [where, button] : buttons) {
+        auto* rect = button->GetRectTransform();
+        ASSERT_NE(rect, nullptr) << where << " " << button->Name();
+        const Rect local = rect->LocalRect();
+        const Vec2 a = rect->LocalToCanvas({local.x, local.y});
+        const Vec2 b = rect->LocalToCanvas({local.x + local.w, local.y + local.h});
+        EXPECT_GE(std::min(std::abs(b.x - a.x), std::abs(b.y - a.y)), kFinger)
+            << where << " " << button->Name() << " is " << std::abs(b.x - a.x) << " x " << std::abs(b.y - a.y)
+            << " canvas units";
+    }
+}
 
 // Every line of every dialogue, in the speech cloud of the lobby's dialogue window.
 TEST_F(TextFit, EveryDialogueLineFitsTheSpeechCloudInEveryLanguage) {

@@ -137,6 +137,7 @@ void Engine::Reset() {
     quit_ = false;
     ui_pressed_.reset();
     ui_focused_.reset();
+    skip_blocker_.reset();
     last_draw_ = DrawList();
 }
 

@@ -450,6 +450,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
             logic->StateName(), logic->Cells(),
             [logic](const FieldElement& e) { return logic->ElementView(e) != nullptr; }, frame,
             result.violations);
+        CheckChangeMarks(logic->Model(), frame, result.violations);
     };
     // While the bot waits for the board, the frames in which nothing is due pass without being run
     // (platform/tasks/frame_skip.h): nothing the run looks at changes in them, and each counts as a frame

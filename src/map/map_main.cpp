@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <utility>
 
 #include "audio/audio_manager.h"
 #include "localisation/localizator.h"
@@ -70,6 +72,18 @@ ObjectRef ChildAt(SceneObject* root, std::string_view path) {
     return root != nullptr ? ObjectRef(root->FindChild(path, true)) : ObjectRef();
 }
 
+// The upper and lower edges of an interface part in window pixels (y down).
+std::optional<std::pair<float, float>> EdgesOnScreen(const SceneObject* part) {
+    const RectTransform* rect = part != nullptr ? part->GetRectTransform() : nullptr;
+    if (rect == nullptr || !part->ActiveInHierarchy()) {
+        return std::nullopt;
+    }
+    const Rect local = rect->LocalRect();
+    const float a = rect->LocalToScreen({local.x, local.y}).y;
+    const float b = rect->LocalToScreen({local.x, local.y + local.h}).y;
+    return std::pair{std::min(a, b), std::max(a, b)};
+}
+
 } // namespace
 
 void map_main::ReadSettings(SettingsReader& settings) {
@@ -101,6 +115,24 @@ void map_main::ReadSettings(SettingsReader& settings) {
             LogSeverity::warning);
     }
     settings.Get("offer_levels", offer_levels);
+}
+
+Rect map_main::DialogueStage() const {
+    const ScreenSize screen = GetEngine().GetScreenSize();
+    const float h = static_cast<float>(screen.height);
+    float top = 0.0f;
+    if (const auto edges = EdgesOnScreen(lifes_panel.get())) {
+        top = edges->second;
+    }
+    float bottom = h;
+    if (const SceneObject* main = main_window.get()) {
+        for (const char* button : {"shop", "settings", "inventory"}) {
+            if (const auto edges = EdgesOnScreen(main->FindChild(button))) {
+                bottom = std::min(bottom, edges->first);
+            }
+        }
+    }
+    return {0.0f, top, static_cast<float>(screen.width), std::max(0.0f, bottom - top)};
 }
 
 void map_main::Awake() {
@@ -731,26 +763,33 @@ bool map_main::TestForOffers(int l) {
 }
 
 void map_main::TestForDialoges(int li) {
+    if (state != "dialog") {
+        ShowDueDialogue(li, state);
+    }
+}
+
+bool map_main::ShowDueDialogue(int li, const std::string& back_to) {
     if (!dialog_man) {
         dialog_man = GetEngine().FindObjectOfType<character_dialoges>(true);
     }
     character_dialoges* window = dialog_man.get();
     PrefsStore* prefs = Prefs();
     const loading_manager* lm = Manager();
-    // One dialogue per visit of the map.
-    if (window == nullptr || prefs == nullptr || lm == nullptr || state == "dialog") {
-        return;
+    if (window == nullptr || prefs == nullptr || lm == nullptr) {
+        return false;
     }
     const int32_t shown = prefs->Get("MapDialog", 0);
     const auto choice = ChooseMapDialog(dialoges, li, lm->GetSession(), [shown](size_t row) {
         return row >= kMapDialogRows || MapDialogShown(shown, row);
     });
     if (!choice) {
-        return;
+        return false;
     }
     prefs->Set("MapDialog", WithMapDialogShown(shown, choice->row));
-    window->SetDialog(choice->dialog, &Object(), state);
+    dialog_level_ = li;
+    window->SetDialog(choice->dialog, &Object(), back_to);
     state = "dialog";
+    return true;
 }
 
 void map_main::DialogEnd(const std::string& s) {
@@ -761,7 +800,7 @@ void map_main::DialogEnd(const std::string& s) {
 
 ResumableTask map_main::WaitForFrame(std::string s) {
     co_await Wait(0.1f);
-    if (state != "dialog") {
+    if (state != "dialog" || ShowDueDialogue(dialog_level_, s)) {
         co_return;
     }
     // The state the dialogue began in, unless the avatar arrived meanwhile: then the map takes input

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "level_screen/gui_manager.h"
+#include "level_screen/level_layout.h"
 #include "localisation/localizator.h"
 #include "platform/anim/animation.h"
 #include "platform/files/resource_loader.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "progress_world.h"
 
@@ -59,6 +66,42 @@ TEST_F(ShippedLobby, PlayOnTheFirstRunOpensLevelZeroAndTheCurtainClearsTheLobby)
     EXPECT_FALSE(Find("loading/buttons")->ActiveSelf());
 }
 
+// Play brings the curtain down over the whole window, however wide or tall: its drapes, side by side,
+// leave no band of the lobby showing.
+TEST_F(ShippedLobby, TheCurtainCoversAWindowOfAnyShape) {
+    for (const ScreenSize screen : {ScreenSize{1280, 720}, ScreenSize{2560, 1080}, ScreenSize{432, 960},
+                                    ScreenSize{360, 900}, ScreenSize{1080, 1920}}) {
+        const std::string what = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+        Start();
+        game.world->backend.SetScreenSize(screen);
+        game.world->RunSeconds(2.0);
+        game.world->ClickUi(*Find("loading/buttons/play"));
+        game.world->RunSeconds(0.6);
+        ASSERT_TRUE(Find("loading/curtain")->ActiveInHierarchy()) << what;
+        std::vector<Rect> drapes;
+        const SceneObject* drape = Find("loading/curtain/drape");
+        ASSERT_NE(drape, nullptr);
+        for (size_t i = 0; i < drape->ChildCount(); ++i) {
+            const SceneObject* part = drape->Child(i);
+            const UiImage* image = part->GetComponent<UiImage>();
+            if (image != nullptr && image->sprite == "ui/curtain") {
+                drapes.push_back(OnScreen(*part));
+            }
+        }
+        ASSERT_FALSE(drapes.empty()) << what;
+        std::sort(drapes.begin(), drapes.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
+        EXPECT_LE(drapes.front().x, 0.5f) << what;
+        EXPECT_GE(drapes.back().x + drapes.back().w, static_cast<float>(screen.width) - 0.5f) << what;
+        for (size_t i = 0; i < drapes.size(); ++i) {
+            EXPECT_LE(drapes[i].y, 0.5f) << what;
+            EXPECT_GE(drapes[i].y + drapes[i].h, static_cast<float>(screen.height) - 0.5f) << what;
+            if (i > 0) {
+                EXPECT_LE(drapes[i].x, drapes[i - 1].x + drapes[i - 1].w + 0.5f) << what << ": a gap between drapes";
+            }
+        }
+    }
+}
+
 // A damaged stored file set aside is told on the loading screen, in the player's language, once: the
 // next start finds the files whole and shows nothing; the notice stays behind when the lobby is left.
 TEST(ShippedLobbyNotice, ADamagedSaveSetAsideIsToldOnTheLoadingScreenOnce) {
@@ -87,13 +130,13 @@ TEST(ShippedLobbyNotice, ADamagedSaveSetAsideIsToldOnTheLoadingScreenOnce) {
         game.Run();
         game.world->RunFrames(1);
         EXPECT_EQ(game.manager().GetMapData() == progress, c.backup);
-        SceneObject* notice = find("loading/notice");
+        SceneObject* notice = find("notice");
         ASSERT_NE(notice, nullptr);
         EXPECT_TRUE(notice->ActiveInHierarchy());
-        SceneObject* shown = find(std::string("loading/notice/") + c.shown);
+        SceneObject* shown = find(std::string("notice/panel/") + c.shown);
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(shown->ActiveSelf());
-        EXPECT_FALSE(find(std::string("loading/notice/") + c.hidden)->ActiveSelf());
+        EXPECT_FALSE(find(std::string("notice/panel/") + c.hidden)->ActiveSelf());
         const std::string text = shown->GetComponent<UiText>()->text;
         EXPECT_TRUE(text.starts_with("A damaged save was set aside")) << text;
 
@@ -104,7 +147,7 @@ TEST(ShippedLobbyNotice, ADamagedSaveSetAsideIsToldOnTheLoadingScreenOnce) {
 
         game.Run();
         game.world->RunFrames(1);
-        EXPECT_FALSE(find("loading/notice")->ActiveSelf()) << "the next start has nothing to tell";
+        EXPECT_FALSE(find("notice")->ActiveSelf()) << "the next start has nothing to tell";
     }
 }
 
@@ -128,14 +171,62 @@ TEST(ShippedLobbyNotice, ADamagedSaveIsToldOverTheFirstSceneWhenTheLobbyIsSkippe
         }
         ASSERT_EQ(game.world->engine.SceneName(), scene);
         game.world->RunFrames(1);
-        SceneObject* notice = game.world->engine.Find("loading/notice", true);
+        SceneObject* notice = game.world->engine.Find("notice", true);
         ASSERT_NE(notice, nullptr);
         EXPECT_TRUE(notice->ActiveInHierarchy());
-        EXPECT_TRUE(game.world->engine.Find("loading/notice/lost", true)->ActiveSelf());
+        EXPECT_TRUE(game.world->engine.Find("notice/panel/lost", true)->ActiveSelf());
         game.world->RunSeconds(kShown - 1.0);
         EXPECT_TRUE(notice->ActiveInHierarchy()) << "shown long enough to be read";
         game.world->RunSeconds(2.0);
         EXPECT_EQ(notice->ActiveInHierarchy(), std::string_view(scene) == "lobby");
+    }
+}
+
+// Over a level the game started on, the notice covers neither the goal panel nor the booster bar (nor,
+// in a wide window with room in its column, the board), and the level's windows draw over it.
+TEST(ShippedLobbyNotice, OverALevelTheNoticeClearsThePanelAndTheBarAndLiesUnderTheWindows) {
+    for (const ScreenSize screen : {ScreenSize{1280, 720}, ScreenSize{540, 960}, ScreenSize{432, 960}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
+        files::ResourceLoader resources{{std::filesystem::path(TEATIME_ASSETS_DIR)}};
+        ProgressGame game;
+        game.screen = screen;
+        game.before_load = [&resources](Engine& engine) { engine.Provide(&resources); };
+        game.lobby_file = std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "lobby.json";
+        WriteText(game.folder / "prefs.txt", "damaged");
+        game.Run();
+        Engine& engine = game.world->engine;
+        engine.Get<PrefsStore>()->Set("LevelForLoad", 2);
+        game.world->LoadSceneFile("game", std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "game.json");
+        game.world->RunFrames(2);
+        const gui_manager* gui = engine.FindObjectOfType<gui_manager>(true);
+        ASSERT_NE(gui, nullptr);
+        const LevelLayout& layout = gui->Layout();
+        SceneObject* panel = engine.Find("notice/panel", true);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->ActiveInHierarchy());
+        const Rect shown = OnScreen(*panel);
+        EXPECT_FALSE(Overlap(shown, layout.goal_panel));
+        EXPECT_FALSE(Overlap(shown, layout.booster_bar));
+        EXPECT_GE(shown.x, 0.0f);
+        EXPECT_LE(shown.x + shown.w, static_cast<float>(screen.width));
+        if (layout.side_column) {
+            EXPECT_FALSE(Overlap(shown, layout.board));
+        }
+
+        // The pause window opened over it once the level has begun is drawn after it, over it.
+        game.world->RunSeconds(2.0);
+        ASSERT_TRUE(panel->ActiveInHierarchy());
+        engine.FindObjectOfType<gui_manager>(true)->Pause(true);
+        game.world->RunSeconds(1.0);
+        const std::string notice_text = engine.Find("notice/panel/lost", true)->GetComponent<UiText>()->text;
+        const std::string pause_text = engine.Find("gui/game/pause/window/title", true)->GetComponent<UiText>()->text;
+        const std::vector<DrawItem>& items = engine.LastDrawList().items;
+        const auto at = [&](const std::string& text) {
+            return std::find_if(items.begin(), items.end(), [&](const DrawItem& i) { return i.text == text; });
+        };
+        ASSERT_NE(at(notice_text), items.end());
+        ASSERT_NE(at(pause_text), items.end());
+        EXPECT_LT(at(notice_text), at(pause_text));
     }
 }
 

@@ -1,7 +1,8 @@
 // Every text a player reads fits the rectangle the layout gives it, in every language: the real
 // scenes are laid out by the engine, and each text is measured with the game's own font as the
-// window draws it, at the full 1080 x 1920 canvas and at the half-size default window. A button's
-// word stays on one line, and the windows' buttons are big enough for a finger.
+// window draws it, at the full 1080 x 1920 canvas, at the half-size default window and in a
+// 1280 x 720 window (where small type sets a little wider). A button's word stays on one line, and
+// the windows' buttons are big enough for a finger.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,14 @@ struct Label {
     std::string path; // from the scene root, or from a template's root for a template
     int32_t word = 0;
 };
+
+// The size of `rect`'s layout rectangle on the canvas.
+Vec2 CanvasSize(RectTransform& rect) {
+    const Rect local = rect.LocalRect();
+    const Vec2 a = rect.LocalToCanvas({local.x, local.y});
+    const Vec2 b = rect.LocalToCanvas({local.x + local.w, local.y + local.h});
+    return {std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
 
 // The label is a button's, or a part of one.
 bool InButton(SceneObject& label) {
@@ -158,13 +167,11 @@ class TextFit : public testing::SdlRendererTest {
         if (ui == nullptr || rect == nullptr) {
             return std::nullopt;
         }
-        const Rect local = rect->LocalRect();
-        const Vec2 a = rect->LocalToCanvas({local.x, local.y});
-        const Vec2 b = rect->LocalToCanvas({local.x + local.w, local.y + local.h});
-        const float object_scale = std::abs(b.x - a.x) / local.w;
+        const Vec2 size = CanvasSize(*rect);
+        const float object_scale = size.x / rect->LocalRect().w;
         Measure m;
-        m.w = std::abs(b.x - a.x) * screen_scale;
-        m.h = std::abs(b.y - a.y) * screen_scale;
+        m.w = size.x * screen_scale;
+        m.h = size.y * screen_scale;
         const int pixel_size =
             std::max(1, static_cast<int>(std::lround(ui->font_size * object_scale * screen_scale)));
         const int wrap_width = ui->wrap ? std::max(1, static_cast<int>(std::floor(m.w))) : 0;
@@ -200,7 +207,7 @@ class TextFit : public testing::SdlRendererTest {
 
     // A button's word on one line: two lines squeezed into a button read as a fault.
     void ExpectOneLine(SceneObject& label, const std::string& where, const std::string& text) {
-        for (float scale : {1.0f, 0.5f}) {
+        for (float scale : {1.0f, 0.5f, 0.375f}) {
             const std::optional<Measure> m = Measured(label, text, scale);
             ASSERT_TRUE(m && m->drawn != nullptr) << where;
             EXPECT_LT(m->drawn->height, m->line * 3 / 2)
@@ -209,7 +216,7 @@ class TextFit : public testing::SdlRendererTest {
     }
 
     void ExpectFits(SceneObject& label, const std::string& where, const std::string& text) {
-        for (float scale : {1.0f, 0.5f}) {
+        for (float scale : {1.0f, 0.5f, 0.375f}) {
             const std::string misfit = Misfit(label, text, scale);
             EXPECT_TRUE(misfit.empty()) << where << ": " << misfit;
         }
@@ -409,12 +416,9 @@ TEST_F(TextFit, TheWindowsButtonsAreBigEnoughForAFinger) {
     for (const auto& [where, button] : buttons) {
         auto* rect = button->GetRectTransform();
         ASSERT_NE(rect, nullptr) << where << " " << button->Name();
-        const Rect local = rect->LocalRect();
-        const Vec2 a = rect->LocalToCanvas({local.x, local.y});
-        const Vec2 b = rect->LocalToCanvas({local.x + local.w, local.y + local.h});
-        EXPECT_GE(std::min(std::abs(b.x - a.x), std::abs(b.y - a.y)), kFinger)
-            << where << " " << button->Name() << " is " << std::abs(b.x - a.x) << " x " << std::abs(b.y - a.y)
-            << " canvas units";
+        const Vec2 size = CanvasSize(*rect);
+        EXPECT_GE(std::min(size.x, size.y), kFinger)
+            << where << " " << button->Name() << " is " << size.x << " x " << size.y << " canvas units";
     }
 }
 

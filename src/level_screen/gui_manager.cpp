@@ -516,6 +516,16 @@ void gui_manager::LayOut() {
     FitBackground();
 }
 
+Rect gui_manager::DialogueStage() const {
+    // Laid out afresh: the dialogue may ask in the frame the window changed size, before this screen's
+    // own update has followed it.
+    const ScreenSize screen = GetEngine().GetScreenSize();
+    if (level_.field.width <= 0) {
+        return {0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    }
+    return LayOutLevel(screen, BoardShape::Of(level_.field)).dialogue;
+}
+
 bool gui_manager::IsPanelOrBar(const SceneObject& part) const {
     const SceneObject* panel = ChildOf(game_gui_, "top");
     const SceneObject* bar = ChildOf(game_gui_, "down");
@@ -1462,6 +1472,10 @@ void gui_manager::SendArmed(LevelBooster b) {
         analitics::SendEvent(GetEngine(), analytics_event::MixUsed(cur_level_));
         break;
     }
+}
+
+uint64_t gui_manager::IdleFrames(const FrameSteps&, uint64_t limit) const {
+    return level_.field.width > 0 && GetEngine().GetScreenSize() != laid_out_for_ ? 0 : limit;
 }
 
 } // namespace teatime

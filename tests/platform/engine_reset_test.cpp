@@ -67,9 +67,10 @@ class EngineResetTest : public ::testing::Test {
         engine.RunFrames(5);
     }
 
+    // Before the engine: its objects still write to the log as it goes.
+    EventLog log;
     HeadlessBackend backend;
     Engine engine{backend};
-    EventLog log;
     int resumed = 0;
     int hooks_run = 0;
 };
@@ -105,12 +106,12 @@ TEST_F(EngineResetTest, ResetEndsTheGameAndLeavesTheEngineAsItWasMade) {
 }
 
 TEST_F(EngineResetTest, TheSceneLoadedAgainComesUpAsOnANewEngineWithItsTemplatesCompiledOnce) {
-    // On a new engine.
+    // On a new engine; its log outlives it, since its objects still write there as the engine goes.
+    EventLog fresh_log;
     HeadlessBackend other_backend;
     Engine fresh(other_backend);
     fresh.RegisterComponent<Probe>("probe");
     fresh.RegisterComponent<Reader>("reader");
-    EventLog fresh_log;
     fresh.Provide(&fresh_log);
     ASSERT_TRUE(fresh.LoadSceneFromText("game", kScene));
     fresh.RunFrames(2);

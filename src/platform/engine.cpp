@@ -25,6 +25,8 @@ namespace teatime {
 namespace {
 // A disposal may dispose of more (OnDestroy destroying other objects); this many rounds per frame at most.
 constexpr int kDisposalRounds = 16;
+// Spare copies kept of one template: more than a board has of one kind going at once.
+constexpr size_t kSpareCopies = 32;
 // How much darker a pressed button's image draws.
 constexpr float kPressedShade = 0.8f;
 } // namespace
@@ -42,6 +44,8 @@ struct Engine::Prototype {
     std::vector<size_t> awake_order;
     // Every component can be copied and no setting names an object inside the template.
     bool copyable = true;
+    // Copies disposed of and made anew, for the next instances (the last one first).
+    std::vector<std::unique_ptr<SceneObject>> spare;
 };
 
 namespace {
@@ -588,12 +592,12 @@ std::unique_ptr<Engine::Prototype> Engine::CompilePrototype(const std::shared_pt
     for (Component* c : builder.Built()) {
         const auto at = std::find(tree_order.begin(), tree_order.end(), c);
         prototype->awake_order.push_back(static_cast<size_t>(at - tree_order.begin()));
-        prototype->copyable = prototype->copyable && c->cloner_ != nullptr;
+        prototype->copyable = prototype->copyable && c->copier_ != nullptr;
     }
     return prototype;
 }
 
-const Engine::Prototype& Engine::PrototypeOf(const TemplateRef& tmpl) {
+Engine::Prototype& Engine::PrototypeOf(const TemplateRef& tmpl) {
     auto it = prototypes_.find(tmpl.Object());
     if (it == prototypes_.end() || it->second->scene != tmpl.SceneShared()) {
         auto compiled = CompilePrototype(tmpl.SceneShared(), *tmpl.Object(), false);
@@ -612,7 +616,7 @@ std::unique_ptr<SceneObject> Engine::CopyTree(const SceneObject& prototype, std:
     o.transform_.local_rotation = prototype.transform_.local_rotation;
     o.components_.reserve(prototype.components_.size());
     for (const auto& c : prototype.components_) {
-        std::unique_ptr<Component> copy = c->cloner_(*c);
+        std::unique_ptr<Component> copy = c->copier_->copy(*c);
         std::string type_name = std::move(copy->type_name_);
         made.push_back(&o.Attach(std::move(copy), std::move(type_name)));
     }
@@ -625,13 +629,89 @@ std::unique_ptr<SceneObject> Engine::CopyTree(const SceneObject& prototype, std:
     return object;
 }
 
+void Engine::Recycle(std::unique_ptr<SceneObject> root) {
+    if (root->copied_from_ == nullptr) {
+        return;
+    }
+    const auto it = prototypes_.find(root->copied_from_);
+    if (it == prototypes_.end() || it->second->spare.size() >= kSpareCopies) {
+        return;
+    }
+    Prototype& prototype = *it->second;
+    // Objects added under it, taken from it or given components since it was made: not a copy any more.
+    const auto same_shape = [](const SceneObject& p, const SceneObject& o, auto& self) -> bool {
+        if (p.components_.size() != o.components_.size() || p.children_.size() != o.children_.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < p.components_.size(); ++i) {
+            if (p.components_[i]->copier_ != o.components_[i]->copier_) {
+                return false;
+            }
+        }
+        for (size_t i = 0; i < p.children_.size(); ++i) {
+            if (!self(*p.children_[i], *o.children_[i], self)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!prototype.copyable || !same_shape(*prototype.root, *root, same_shape)) {
+        return;
+    }
+    // Its end, as its destructor would bring it: children first, then the components from the last, then
+    // the handles to the object. The components' rooms are kept, in tree order.
+    rooms_buffer_.assign(prototype.awake_order.size(), nullptr);
+    const auto end = [this](SceneObject& o, size_t first, auto& self) -> size_t {
+        size_t next = first + o.components_.size();
+        for (auto& child : o.children_) {
+            next = self(*child, next, self);
+        }
+        while (!o.components_.empty()) {
+            Component* c = o.components_.back().release();
+            o.components_.pop_back();
+            rooms_buffer_[first + o.components_.size()] = dynamic_cast<void*>(c);
+            c->~Component();
+        }
+        o.ForgetHandles();
+        return next;
+    };
+    end(*root, 0, end);
+    // A new copy in the same room.
+    size_t room = 0;
+    const auto remake = [this, &room](const SceneObject& p, SceneObject& o, auto& self) -> void {
+        o.name_ = p.name_;
+        o.tag_ = p.tag_;
+        o.active_self_ = p.active_self_;
+        o.destroyed_ = false;
+        o.awaiting_disposal_ = false;
+        o.owns_tasks_ = false;
+        o.order_ = 0;
+        o.made_in_animation_step_ = 0;
+        // Not back to 0: whatever remembered a version of the old object must not take this one for it.
+        ++o.subtree_version_;
+        o.transform_.local_position = p.transform_.local_position;
+        o.transform_.local_scale = p.transform_.local_scale;
+        o.transform_.local_rotation = p.transform_.local_rotation;
+        for (const auto& c : p.components_) {
+            Component* copy = c->copier_->copy_into(rooms_buffer_[room++], *c);
+            std::string type_name = std::move(copy->type_name_);
+            o.Attach(std::unique_ptr<Component>(copy), std::move(type_name));
+        }
+        for (size_t i = 0; i < p.children_.size(); ++i) {
+            self(*p.children_[i], *o.children_[i], self);
+        }
+    };
+    remake(*prototype.root, *root, remake);
+    prototype.spare.push_back(std::move(root));
+}
+
 SceneObject* Engine::MakeFromTemplate(const TemplateRef& tmpl, SceneObject* parent,
                                       const Vec2* world_position) {
     if (!tmpl) {
         Log("Instantiate: no template", LogSeverity::warning);
         return nullptr;
     }
-    const Prototype* prototype = nullptr;
+    Prototype* prototype = nullptr;
     try {
         prototype = &PrototypeOf(tmpl);
     } catch (const SceneDataError& e) {
@@ -643,7 +723,14 @@ SceneObject* Engine::MakeFromTemplate(const TemplateRef& tmpl, SceneObject* pare
     std::optional<SceneBuilder> builder;
     if (prototype->copyable) {
         made.reserve(prototype->awake_order.size());
-        object = CopyTree(*prototype->root, made);
+        if (prototype->spare.empty()) {
+            object = CopyTree(*prototype->root, made);
+        } else {
+            object = std::move(prototype->spare.back());
+            prototype->spare.pop_back();
+            CollectComponents(*object, made);
+        }
+        object->copied_from_ = tmpl.Object();
     } else {
         try {
             builder.emplace(*this, tmpl.SceneShared());
@@ -1017,7 +1104,7 @@ void Engine::DisposeDestroyed() {
         }
         objects_disposed_ += all.size();
         for (SceneObject* top : doomed) {
-            std::unique_ptr<SceneObject> freed = TakeOut(*top);
+            Recycle(TakeOut(*top));
         }
         doomed.swap(doomed_buffer_);
         all.swap(disposed_buffer_);

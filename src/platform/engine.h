@@ -99,9 +99,14 @@ class Engine {
             auto component = std::make_unique<T>();
             component->has_update_ = kOverridesUpdate<T>;
             if constexpr (std::is_copy_constructible_v<T>) {
-                component->cloner_ = [](const Component& prototype) -> std::unique_ptr<Component> {
-                    return std::make_unique<T>(static_cast<const T&>(prototype));
-                };
+                static constexpr ComponentCopier kCopier{
+                    [](const Component& prototype) -> std::unique_ptr<Component> {
+                        return std::make_unique<T>(static_cast<const T&>(prototype));
+                    },
+                    [](void* room, const Component& prototype) -> Component* {
+                        return ::new (room) T(static_cast<const T&>(prototype));
+                    }};
+                component->copier_ = &kCopier;
             }
             return component;
         });
@@ -264,11 +269,15 @@ class Engine {
     }
     struct Prototype;
     // The prototype of a template, compiled now if it has not been; throws SceneDataError.
-    const Prototype& PrototypeOf(const TemplateRef& tmpl);
+    Prototype& PrototypeOf(const TemplateRef& tmpl);
     std::unique_ptr<Prototype> CompilePrototype(const std::shared_ptr<const SceneData>& scene,
                                                 const nlohmann::json& spec, bool warn_unread);
     // A copy of a prototype's object tree; its components, in tree order, are added to `made`.
     std::unique_ptr<SceneObject> CopyTree(const SceneObject& prototype, std::vector<Component*>& made);
+    // A template's copy just disposed of, made a new copy of its template in the room it has (the objects
+    // as the prototype's, its components destroyed and copied anew, every handle to it empty) and kept
+    // for the template's next instance; freed when it is no longer the template's shape or enough are kept.
+    void Recycle(std::unique_ptr<SceneObject> root);
     // Where an object's owning pointer lives: its parent's children, or a list of roots.
     std::vector<std::unique_ptr<SceneObject>>& ContainerOf(const SceneObject& object);
     std::unique_ptr<SceneObject> TakeOut(SceneObject& object);
@@ -348,6 +357,7 @@ class Engine {
     std::vector<SceneObject*> destroyed_;
     std::vector<SceneObject*> doomed_buffer_;
     std::vector<SceneObject*> disposed_buffer_;
+    std::vector<void*> rooms_buffer_;
     // Buffers of the UI queries and the draw list (which call nothing outside the engine).
     mutable std::vector<std::pair<SceneObject*, int>> canvas_buffer_;
     mutable std::vector<SceneObject*> canvas_objects_;

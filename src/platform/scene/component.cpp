@@ -8,7 +8,7 @@ namespace teatime {
 
 Component::Component(const Component& prototype)
     : Lifetime(prototype), type_name_(prototype.type_name_), engine_kind_(prototype.engine_kind_),
-      has_update_(prototype.has_update_), cloner_(prototype.cloner_), enabled_(prototype.enabled_) {}
+      has_update_(prototype.has_update_), copier_(prototype.copier_), enabled_(prototype.enabled_) {}
 
 Transform& Component::GetTransform() const {
     return object_->GetTransform();

@@ -719,7 +719,19 @@ SceneObject* Engine::MakeFromTemplate(const TemplateRef& tmpl, SceneObject* pare
         return nullptr;
     }
     std::unique_ptr<SceneObject> object;
-    std::vector<Component*> made;
+    // The components made, in tree order: a buffer of this depth of instantiation (an Awake may make more).
+    if (made_buffers_.size() <= instantiating_) {
+        made_buffers_.emplace_back();
+    }
+    std::vector<Component*>& made = made_buffers_[instantiating_];
+    made.clear();
+    struct Deeper {
+        size_t& depth;
+        explicit Deeper(size_t& d) : depth(d) { ++depth; }
+        ~Deeper() { --depth; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+    } deeper(instantiating_);
     std::optional<SceneBuilder> builder;
     if (prototype->copyable) {
         made.reserve(prototype->awake_order.size());

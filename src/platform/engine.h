@@ -17,6 +17,7 @@
 // kMaxFrameDelta seconds, times the time scale.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -358,6 +359,9 @@ class Engine {
     std::vector<SceneObject*> doomed_buffer_;
     std::vector<SceneObject*> disposed_buffer_;
     std::vector<void*> rooms_buffer_;
+    // Instantiate's lists of the components it made, one for each instantiation in progress.
+    std::deque<std::vector<Component*>> made_buffers_;
+    size_t instantiating_ = 0;
     // Buffers of the UI queries and the draw list (which call nothing outside the engine).
     mutable std::vector<std::pair<SceneObject*, int>> canvas_buffer_;
     mutable std::vector<SceneObject*> canvas_objects_;

@@ -135,8 +135,14 @@ class Component : public Lifetime {
     bool clip_playing_ = false;
     // Its place among its object's components.
     uint32_t slot_ = 0;
-    // Shared, so that a call holds its operation without copying it while the table may change.
-    std::vector<std::pair<std::string, std::shared_ptr<const OperationFn>>> operations_;
+    // One with the argument or a plain one; shared, so that a call holds its operation without copying it
+    // while the table may change.
+    struct Operation {
+        OperationFn with_arg;
+        std::function<void()> plain;
+    };
+    std::vector<std::pair<std::string, std::shared_ptr<const Operation>>> operations_;
+    void RegisterOperation(std::string name, std::shared_ptr<const Operation> operation);
 };
 
 } // namespace teatime

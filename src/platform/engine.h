@@ -273,8 +273,19 @@ class Engine {
     Prototype& PrototypeOf(const TemplateRef& tmpl);
     std::unique_ptr<Prototype> CompilePrototype(const std::shared_ptr<const SceneData>& scene,
                                                 const nlohmann::json& spec, bool warn_unread);
-    // A copy of a prototype's object tree; its components, in tree order, are added to `made`.
-    std::unique_ptr<SceneObject> CopyTree(const SceneObject& prototype, std::vector<Component*>& made);
+    // A copy of a prototype's object tree; its components, in tree order, are added to `made`. Those marked
+    // in `made_anew` (by their place in tree order) are made by their factory instead, their settings unread.
+    std::unique_ptr<SceneObject> CopyTree(const SceneObject& prototype, std::vector<Component*>& made,
+                                          const std::vector<bool>* made_anew = nullptr);
+    // A scene's objects built and read once, for a scene loaded again and again from the same data.
+    struct ScenePrototype;
+    // Throws SceneDataError.
+    std::unique_ptr<ScenePrototype> CompileScene(const std::shared_ptr<const SceneData>& data);
+    // The scene's roots copied into `roots`, the components made anew read from the file (their paths
+    // naming the copy's objects), and every component in the file's order into `to_wake`. Throws
+    // SceneDataError.
+    void CopyScene(const ScenePrototype& scene, std::vector<std::unique_ptr<SceneObject>>& roots,
+                   std::vector<Component*>& to_wake);
     // A template's copy just disposed of, made a new copy of its template in the room it has (the objects
     // as the prototype's, its components destroyed and copied anew, every handle to it empty) and kept
     // for the template's next instance; freed when it is no longer the template's shape or enough are kept.
@@ -351,6 +362,10 @@ class Engine {
     // scenes used since it loaded.
     std::map<const nlohmann::json*, std::unique_ptr<Prototype>> prototypes_;
     std::unique_ptr<Scene> scene_;
+    // The scene data last loaded, and once it is loaded a second time its prototype, which later loads of
+    // it copy (a first load reads the file: the game parses its scenes anew for every load).
+    std::weak_ptr<const SceneData> loaded_once_;
+    std::unique_ptr<ScenePrototype> scene_prototype_;
     std::vector<std::unique_ptr<SceneObject>> kept_alive_;
     std::string scene_name_;
     std::optional<std::string> pending_scene_;

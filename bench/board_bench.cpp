@@ -1,7 +1,8 @@
-// The board's cost per frame while it fills, and of one line search, on the game's own 9 x 9 level.
+// The board's cost per frame while it fills (the model alone), of the settling frame and of one line search
+// on the game's own 9 x 9 level.
 // Every benchmark also reports the heap allocations made per iteration, counted by a global operator new.
 
-#include "board/element_visual.h"
+#include "board/board_model.h"
 #include "board/game_logic.h"
 #include "game/register.h"
 #include "platform/backend/headless/headless_backend.h"
@@ -47,21 +48,69 @@ class Level {
     game_logic* board_ = nullptr;
 };
 
-// A frame in "filling" while something still moves: new elements at the top, one gravity pass over the
-// whole board, no settling checks.
+// The board model of a 9 x 9 level without a scene, dealt and settled.
+class Model : private board_model_events {
+  public:
+    Model() : random_(11) {
+        LevelSave level;
+        level.field = Grid2D<CellType>(9, 9, CellType::open);
+        level.elements = Grid2D<int32_t>(9, 9, 0);
+        level.max_types = 5;
+        model_.Reset(level, random_);
+        model_.DealLevel(level);
+        model_.SetState(TurnState::filling);
+        while (!model_.Collapse()) {
+        }
+    }
+    board_model& model() { return model_; }
+
+  private:
+    void ElementAdded(const FieldElement&, GridPos, bool, bool) override {}
+    void ElementRemoved(const FieldElement&) override {}
+    void ElementStepped(const FieldElement&, GridPos) override {}
+    void ElementLanded(const FieldElement&, GridPos) override {}
+
+    Random random_;
+    board_model model_{*this};
+};
+
+// A frame in "filling" while an element falls and nothing else changed since the last frame: the drop-in
+// row, the settling pass (which finds no marked cell) and the step of the move in flight.
 void BM_FillingFrame(benchmark::State& state) {
-    Level level;
-    game_logic& board = level.board();
-    board.SetState(TurnState::filling);
-    board.Cell(0, 0).element->motion.moving = true; // one element on its way keeps the board unsettled
+    Model board;
+    board_model& model = board.model();
+    // The move never ends: its steps wait longer than the benchmark runs.
+    model.SetMoveTiming(MoveTiming{5, 1.0e9f});
+    model.RemoveElement(GridPos{4, 0});
+    model.BeginFrame();
+    model.SettleFrame();
     const long long before = g_allocations.load();
     for (auto _ : state) {
-        board.Update();
+        model.BeginFrame();
+        model.SettleFrame();
+        model.StepMoves(1.0f / 60.0f);
     }
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FillingFrame);
+
+// A settling pass after one cell changed: the element in the middle of the bottom row replaced (its column
+// and the two beside it are looked at again).
+void BM_PassAfterAChange(benchmark::State& state) {
+    Model board;
+    board_model& model = board.model();
+    const long long before = g_allocations.load();
+    for (auto _ : state) {
+        const int32_t type = model.Cell(GridPos{4, 0}).element->type;
+        model.RemoveElement(GridPos{4, 0});
+        model.AddElement(GridPos{4, 0}, type, bonus_code::none, false, false);
+        benchmark::DoNotOptimize(model.Collapse());
+    }
+    state.counters["allocs_per_pass"] = benchmark::Counter(
+        static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PassAfterAChange);
 
 // The frame in "filling" that finds the board at rest and runs the settled-board checks.
 void BM_SettlingFrame(benchmark::State& state) {

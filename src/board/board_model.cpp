@@ -63,8 +63,13 @@ void board_model::Reset(const LevelSave& level, Random& random) {
     turn_due_ = false;
     swap_ = SwapCells{};
     cleared_ = Grid2D<uint8_t>(cells_.width, cells_.height);
+    for (const std::shared_ptr<FieldElement>& element : moving_) {
+        element->motion.listed = false;
+    }
     moving_.clear();
     after_collapse_.clear();
+    touched_.clear();
+    touched_mark_.assign(cells_.cells.size(), 0);
     StopSequences();
 }
 
@@ -97,7 +102,7 @@ FieldElement& board_model::AddElement(GridPos at, int32_t type, int32_t bonus_ty
     element->bonus_type = bonus_type;
     element->motion.to = at;
     element->motion.has_to = true;
-    Cell(at).element = element;
+    Write(at).element = element;
     events_.ElementAdded(*element, at, drops_in, scaleup);
     PlayBonusSound(bonus_type);
     // The view knows how the scene times a move once it has made the element's object.
@@ -110,8 +115,9 @@ FieldElement& board_model::AddElement(GridPos at, int32_t type, int32_t bonus_ty
 }
 
 void board_model::RemoveElement(GridPos at) {
-    const std::shared_ptr<FieldElement> element = std::move(Cell(at).element);
-    Cell(at).element.reset();
+    FieldCell& cell = Write(at);
+    const std::shared_ptr<FieldElement> element = std::move(cell.element);
+    cell.element.reset();
     if (element) {
         ReleaseElement(*element);
     }
@@ -125,9 +131,10 @@ void board_model::ReleaseElement(FieldElement& element) {
         --fruits_in_level_;
     }
     // A box removed in the middle of a move leaves both the cell it left and the one it was entering.
+    TouchCellsOf(element);
     for (const auto& [held, at] : {std::pair{m.has_from, m.from}, std::pair{m.has_to, m.to}}) {
         if (held && Cell(at).element.get() == &element) {
-            Cell(at).element.reset();
+            cells_.at(at.x, at.y).element.reset();
         }
     }
     m.has_from = false;
@@ -138,7 +145,7 @@ void board_model::ReleaseElement(FieldElement& element) {
 }
 
 void board_model::ExchangeElements(GridPos a, GridPos b) {
-    std::swap(Cell(a).element, Cell(b).element);
+    std::swap(Write(a).element, Write(b).element);
     for (const GridPos at : {a, b}) {
         if (FieldElement* element = Cell(at).element.get()) {
             element->motion.to = at;
@@ -202,26 +209,74 @@ void board_model::RecordCollapseInputs() {
     }
 }
 
+void board_model::Touch(GridPos at) {
+    const size_t i = static_cast<size_t>(at.x) * static_cast<size_t>(cells_.height) + static_cast<size_t>(at.y);
+    if (touched_mark_[i] == 0) {
+        touched_mark_[i] = 1;
+        touched_.push_back(static_cast<uint32_t>(i));
+    }
+}
+
+void board_model::TouchCellsOf(const FieldElement& element) {
+    const ElementMotion& m = element.motion;
+    if (m.has_to) {
+        Touch(m.to);
+    }
+    if (m.has_from) {
+        Touch(m.from);
+    }
+}
+
+std::optional<GridPos> board_model::UnmarkedChange() const {
+    if (after_collapse_.size() != cells_.cells.size()) {
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < cells_.cells.size(); ++i) {
+        if (touched_mark_[i] == 0 && CollapseInputOf(cells_.cells[i]) != after_collapse_[i]) {
+            const FieldCell& cell = cells_.cells[i];
+            return GridPos{cell.x, cell.y};
+        }
+    }
+    return std::nullopt;
+}
+
+bool board_model::AnyMoving() const {
+    // A moving element is held by the cell it enters and by the one it leaves, and by no other.
+    for (const std::shared_ptr<FieldElement>& element : moving_) {
+        const ElementMotion& m = element->motion;
+        for (const auto& [held, at] : {std::pair{m.has_to, m.to}, std::pair{m.has_from, m.from}}) {
+            if (held && Cell(at).element == element && !HoldsStill(Cell(at).type)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool board_model::Collapse() {
     const size_t width = static_cast<size_t>(cells_.width);
-    const size_t count = width * static_cast<size_t>(cells_.height);
+    const size_t height = static_cast<size_t>(cells_.height);
+    const size_t count = width * height;
+    const bool first = after_collapse_.size() != count;
     bool moving = false;
-    if (after_collapse_.size() != count) {
+    if (first) {
         columns_to_check_.assign(width, 1);
     } else {
-        // What changed since the last Collapse (by column), and whether anything still moves.
+        // What changed since the last Collapse (by column), and whether anything still moves. Only the
+        // marked cells can have changed.
         columns_changed_.assign(width, 0);
         bool changed = false;
-        for (size_t i = 0; i < count; ++i) {
-            const FieldCell& cell = cells_.cells[i];
-            const CollapseInput now = CollapseInputOf(cell);
-            moving = moving || (now.Moving() && !HoldsStill(cell.type));
+        for (const uint32_t i : touched_) {
+            touched_mark_[i] = 0;
+            const CollapseInput now = CollapseInputOf(cells_.cells[i]);
             if (now != after_collapse_[i]) {
                 after_collapse_[i] = now;
                 changed = true;
-                columns_changed_[i / static_cast<size_t>(cells_.height)] = 1;
+                columns_changed_[i / height] = 1;
             }
         }
+        touched_.clear();
+        moving = AnyMoving();
         if (!changed) {
             return !moving;
         }
@@ -230,7 +285,6 @@ bool board_model::Collapse() {
                                    (x + 1 < width && columns_changed_[x + 1] != 0);
         }
     }
-    const uint64_t starts = starts_;
     bool settled = true;
     for (int32_t x = 0; x < cells_.width; ++x) {
         const bool check = columns_to_check_[static_cast<size_t>(x)] != 0;
@@ -239,27 +293,28 @@ bool board_model::Collapse() {
             if (!cell.element || HoldsStill(cell.type)) {
                 continue;
             }
-            CheckForFruits(GridPos{x, y});
-            if (!IsAtRest(*cell.element) || MoveElementDown(GridPos{x, y})) {
+            const FieldElement& element = *cell.element;
+            if (IsFruit(element.type)) {
+                CheckForFruits(GridPos{x, y});
+            }
+            if (!IsAtRest(element) || (MayFall(cells_, GridPos{x, y}) && MoveElementDown(GridPos{x, y}))) {
                 settled = false;
             }
         }
     }
-    if (after_collapse_.size() != count) {
+    // The moves and exits just started are what this pass wrote: recorded now, they are no change for the
+    // next pass.
+    if (first) {
         RecordCollapseInputs();
-    } else if (starts_ != starts) {
-        // The moves and exits just started wrote only into the columns searched and their neighbours; every
-        // other cell is as the compare above recorded it.
-        const size_t height = static_cast<size_t>(cells_.height);
-        for (size_t x = 0; x < width; ++x) {
-            if (columns_to_check_[x] != 0 || (x > 0 && columns_to_check_[x - 1] != 0) ||
-                (x + 1 < width && columns_to_check_[x + 1] != 0)) {
-                for (size_t i = x * height; i < (x + 1) * height; ++i) {
-                    after_collapse_[i] = CollapseInputOf(cells_.cells[i]);
-                }
-            }
+    } else {
+        for (const uint32_t i : touched_) {
+            after_collapse_[i] = CollapseInputOf(cells_.cells[i]);
         }
     }
+    for (const uint32_t i : touched_) {
+        touched_mark_[i] = 0;
+    }
+    touched_.clear();
     return settled && !moving;
 }
 
@@ -276,9 +331,8 @@ bool board_model::MoveElementDown(GridPos at) {
 
 void board_model::StartMove(GridPos direction, std::optional<GridPos> from, GridPos to,
                             const std::shared_ptr<FieldElement>& element) {
-    ++starts_;
     ElementMotion& m = element->motion;
-    Cell(to).element = from ? Cell(*from).element : element;
+    Write(to).element = from ? Cell(*from).element : element;
     m.has_from = from.has_value();
     m.from = from.value_or(GridPos{});
     m.to = to;
@@ -287,6 +341,7 @@ void board_model::StartMove(GridPos direction, std::optional<GridPos> from, Grid
     if (fast_) {
         m.step_time = 0.0f;
     }
+    TouchCellsOf(*element);
     KeepMoving(element);
 }
 
@@ -304,28 +359,44 @@ void board_model::CheckForFruits(GridPos at) {
 // A fruit at rest first moves one cell straight down, a fruit that is arriving finishes its move
 // straight down; then it makes one more move out of the board.
 void board_model::StartExit(const std::shared_ptr<FieldElement>& element, GridPos cell) {
-    ++starts_;
     ElementMotion& m = element->motion;
     m.direction = kDown;
     m.exit = cell;
     m.leaving = true;
+    TouchCellsOf(*element);
     KeepMoving(element);
 }
 
 void board_model::KeepMoving(const std::shared_ptr<FieldElement>& element) {
-    if (element->motion.moving) {
+    ElementMotion& m = element->motion;
+    if (m.moving) {
         return;
     }
-    element->motion.moving = true;
+    m.moving = true;
+    TouchCellsOf(*element);
+    // Stopped earlier in this frame's steps, it is still listed in its place.
+    if (m.listed) {
+        return;
+    }
+    m.listed = true;
+    if (stepping_) {
+        joining_.push_back(element);
+    } else {
+        List(element);
+    }
+}
+
+void board_model::List(const std::shared_ptr<FieldElement>& element) {
     const auto later = std::lower_bound(moving_.begin(), moving_.end(), element->id,
                                         [](const auto& e, uint32_t id) { return e->id < id; });
     moving_.insert(later, element);
 }
 
 void board_model::StepMoves(float delta) {
-    stepping_ = moving_;
-    for (const std::shared_ptr<FieldElement>& element : stepping_) {
-        ElementMotion& m = element->motion;
+    stepping_ = true;
+    for (const std::shared_ptr<FieldElement>& listed : moving_) {
+        FieldElement& element = *listed;
+        ElementMotion& m = element.motion;
         if (!m.moving || m.made_in_frame == frame_) {
             continue;
         }
@@ -334,23 +405,35 @@ void board_model::StepMoves(float delta) {
             continue;
         }
         m.step_timer = 0.0f;
-        events_.ElementStepped(*element, m.direction);
+        events_.ElementStepped(element, m.direction);
         if (++m.step < m.steps) {
             continue;
         }
-        EndMove(*element);
+        EndMove(element);
     }
-    std::erase_if(moving_, [](const std::shared_ptr<FieldElement>& e) { return !e->motion.moving; });
-    stepping_.clear();
+    stepping_ = false;
+    std::erase_if(moving_, [](const std::shared_ptr<FieldElement>& e) {
+        e->motion.listed = e->motion.moving;
+        return !e->motion.listed;
+    });
+    for (const std::shared_ptr<FieldElement>& element : joining_) {
+        if (element->motion.moving) {
+            List(element);
+        } else {
+            element->motion.listed = false;
+        }
+    }
+    joining_.clear();
 }
 
 void board_model::EndMove(FieldElement& element) {
     ElementMotion& m = element.motion;
+    TouchCellsOf(element);
     m.moving = false;
     m.step = 0;
     if (m.has_from) {
         if (m.has_to && Cell(m.from).element == Cell(m.to).element) {
-            Cell(m.from).element.reset();
+            cells_.at(m.from.x, m.from.y).element.reset();
         }
         m.has_from = false;
     }
@@ -393,7 +476,12 @@ void board_model::StopMoving(FieldElement& element) {
     if (!element.motion.moving) {
         return;
     }
+    TouchCellsOf(element);
     element.motion.moving = false;
+    if (stepping_) {
+        return;
+    }
+    element.motion.listed = false;
     std::erase_if(moving_, [&](const std::shared_ptr<FieldElement>& e) { return e.get() == &element; });
 }
 

@@ -147,9 +147,9 @@ class board_model : private clear_events {
 
     int32_t Width() const { return cells_.width; }
     int32_t Height() const { return cells_.height; }
+    // The cells are read here and written only by the model's own commands and rules, which keep the
+    // record of what changed since the last settling pass.
     const BoardCells& Cells() const { return cells_; }
-    BoardCells& Cells() { return cells_; }
-    FieldCell& Cell(GridPos at) { return cells_.at(at.x, at.y); }
     const FieldCell& Cell(GridPos at) const { return cells_.at(at.x, at.y); }
     bool Contains(GridPos at) const { return cells_.contains(at.x, at.y); }
 
@@ -192,6 +192,9 @@ class board_model : private clear_events {
     void StepMoves(float delta);
     // Moves started from now on take no time between their steps.
     void SetFastCollapse() { fast_ = true; }
+    // A cell that reads otherwise than the last settling pass left it although no write marked it since,
+    // so that the next pass would miss it; none on a sound board (the simulator's board checks ask).
+    std::optional<GridPos> UnmarkedChange() const;
 
     // Rules.
     // The watcher of board events (the simulator's trace), or none.
@@ -257,6 +260,8 @@ class board_model : private clear_events {
     bool BlackCookieAt(GridPos at);
     // A colour bomb in the place of the cell's element (the debug key).
     bool ColourBombAt(GridPos at);
+    // The cell's plain colour becomes the next one the level deals, after the last the first (the debug key).
+    bool NextColourAt(GridPos at);
     // The mix: regrows the plain elements.
     bool Mix();
     // The editor: the cell becomes `type` and holds a new element of `element` (0 for none, a colour at
@@ -364,9 +369,13 @@ class board_model : private clear_events {
     int32_t fruits_in_level_ = 0;
     uint32_t next_id_ = 0;
     uint64_t frame_ = 0;
-    // The moving elements, oldest first: the order in which their steps are taken.
+    // The moving elements, oldest first: the order in which their steps are taken. While the frame's steps
+    // are taken the list keeps still: an element that stops stays in it until they are over, and one that
+    // starts waits in `joining_`.
     std::vector<std::shared_ptr<FieldElement>> moving_;
-    std::vector<std::shared_ptr<FieldElement>> stepping_;
+    std::vector<std::shared_ptr<FieldElement>> joining_;
+    bool stepping_ = false;
+    void List(const std::shared_ptr<FieldElement>& element);
     // What Collapse reads of each cell, as the last Collapse left it. Where the last Collapse left an
     // element at rest, it could not move then (a move starts only into a free cell, and the cells it
     // takes make no other move possible); it can move now only if a cell of its own column or of a
@@ -380,12 +389,22 @@ class board_model : private clear_events {
     };
     static CollapseInput CollapseInputOf(const FieldCell& cell);
     void RecordCollapseInputs();
+    // Whether an element moves in a cell that lets it.
+    bool AnyMoving() const;
     std::vector<CollapseInput> after_collapse_;
+    // The cells that may read differently since the last Collapse: every write to a cell, and every start
+    // and end of a move or an exit, marks the cells it concerns. A cell not marked reads as recorded.
+    void Touch(GridPos at);
+    void TouchCellsOf(const FieldElement& element);
+    FieldCell& Write(GridPos at) {
+        Touch(at);
+        return cells_.at(at.x, at.y);
+    }
+    std::vector<uint32_t> touched_;
+    std::vector<uint8_t> touched_mark_;
     // Per column: it changed since the last Collapse, and it or a neighbour did (reused buffers).
     std::vector<uint8_t> columns_changed_;
     std::vector<uint8_t> columns_to_check_;
-    // Moves and fruit exits started so far.
-    uint64_t starts_ = 0;
     board_trace* trace_ = nullptr;
     // The turn.
     int32_t combo_count_ = 0;

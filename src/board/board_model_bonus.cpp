@@ -63,6 +63,7 @@ void board_model::SetGoal(GoalType goal, int32_t count, GridPos at) {
 }
 
 void board_model::CellBecame(GridPos at, CellType type) {
+    Touch(at);
     if (trace_ != nullptr) {
         trace_->CellChanged(at, type);
     }
@@ -70,6 +71,7 @@ void board_model::CellBecame(GridPos at, CellType type) {
 }
 
 void board_model::KillElement(FieldElement& element) {
+    TouchCellsOf(element);
     if (const std::optional<GridPos> at = CellOf(element); trace_ != nullptr && at) {
         trace_->Destroyed(*at, element.type, element.bonus_type);
     }
@@ -77,6 +79,7 @@ void board_model::KillElement(FieldElement& element) {
 }
 
 void board_model::DestroyElement(GridPos at) {
+    Touch(at);
     teatime::DestroyElement(cells_, at, *this);
 }
 
@@ -160,7 +163,7 @@ void board_model::FireBonus(GridPos centre, std::optional<GridPos> partner, int3
         trace_->Fired(centre, kind);
     }
     events_.BonusFired(kind, centre, partner);
-    FieldCell& cell = Cell(centre);
+    const FieldCell& cell = Cell(centre);
     // Used up first, so that the clears below do not set them off again. The partner's bonus is read
     // before the centre's goes: a bomb from outside the board (the black cookie) has its target as both.
     int32_t second_bonus = 0;

@@ -161,7 +161,7 @@ ResumableTask board_model::RenewTask() {
         LevelLoseEnd();
         co_return;
     }
-    if (CheckPossibleTurns() > 0) {
+    if (HasPossibleMove(cells_)) {
         renews_in_row_ = 0;
         // Lines that the new colours made are cleared before the player moves; their cascade takes over.
         if (CheckDoubles(true).empty()) {

@@ -37,7 +37,7 @@ void board_model::DealLevel(const LevelSave& level) {
     for (int32_t x = 0; x < cells_.width; ++x) {
         for (int32_t y = 0; y < cells_.height; ++y) {
             const GridPos at{x, y};
-            FieldCell& cell = Cell(at);
+            const FieldCell& cell = Cell(at);
             if (cell.element) {
                 continue;
             }
@@ -194,7 +194,7 @@ void board_model::FillReady() {
         LevelLoseEnd();
         return;
     }
-    if (CheckPossibleTurns() == 0) {
+    if (!HasPossibleMove(cells_)) {
         state_ = TurnState::renew;
         WriteLine(log_, "RenewField");
         StartSequence(RenewTask());
@@ -262,7 +262,7 @@ void board_model::TestBlotCapture() {
     const GridPos at = *BlotCaptureTarget(cells_, blot);
     // The element goes without a trace: a bonus does not go off, nothing is counted.
     RemoveElement(at);
-    Cell(at).type = CellType::blot;
+    Write(at).type = CellType::blot;
     if (trace_ != nullptr) {
         trace_->CellChanged(at, CellType::blot);
     }
@@ -347,6 +347,18 @@ bool board_model::ColourBombAt(GridPos at) {
     return true;
 }
 
+bool board_model::NextColourAt(GridPos at) {
+    if (state_ != TurnState::wait_turn || !Contains(at) || !CellNotEmptyAndTochable(Cell(at))) {
+        return false;
+    }
+    FieldElement& e = *Cell(at).element;
+    if (e.type < element_code::pink || e.type > element_code::blue) {
+        return false;
+    }
+    e.type = e.type + 1 > max_types_ ? 1 : e.type + 1;
+    return true;
+}
+
 bool board_model::Mix() {
     if (state_ != TurnState::wait_turn) {
         return false;
@@ -362,11 +374,10 @@ bool board_model::EditCell(GridPos at, CellType type, int32_t element) {
     if ((state_ != TurnState::wait_turn && state_ != TurnState::wait) || !Contains(at)) {
         return false;
     }
-    FieldCell& cell = Cell(at);
-    if (cell.element) {
+    if (Cell(at).element) {
         RemoveElement(at);
     }
-    cell.type = type;
+    Write(at).type = type;
     events_.CellEdited(at, type);
     if (element != 0 && type != CellType::hole && type != CellType::cookie && type != CellType::blot) {
         AddElement(at, element, bonus_code::none, false, true);

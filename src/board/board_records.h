@@ -32,6 +32,7 @@ struct ElementMotion {
     GridPos exit; // a fruit on its way out of the board: the cell it leaves from
     bool leaving = false;
     bool last_move = false; // the fruit's last move, out of the board
+    bool listed = false;    // in the board's list of moving elements (it leaves the list after the frame's steps)
     int32_t step = 0;
     int32_t steps = 5;
     float step_time = 0.001f;

@@ -72,6 +72,17 @@ bool CanFillAnother(const BoardCells& cells, GridPos cell);
 // diagonally to the right, then to the left. Empty when it cannot move.
 std::optional<GridPos> FallDirection(const BoardCells& cells, GridPos from);
 
+// Whether FallDirection can find a move: some cell below, straight or diagonally, holds no element. The
+// settling pass asks this first of every element it looks at, most of which stand on others.
+inline bool MayFall(const BoardCells& cells, GridPos from) {
+    if (from.y == 0) {
+        return false;
+    }
+    const int32_t y = from.y - 1;
+    return !cells.at(from.x, y).element || (from.x + 1 < cells.width && !cells.at(from.x + 1, y).element) ||
+           (from.x > 0 && !cells.at(from.x - 1, y).element);
+}
+
 // `FruitCanDrop`: a fruit in the bottom row, or above nothing but holes, may leave the board.
 bool FruitCanDrop(const BoardCells& cells, GridPos at);
 

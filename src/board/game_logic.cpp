@@ -332,7 +332,7 @@ void game_logic::Update() {
     }
 }
 
-FieldCell* game_logic::CellUnderPointer(Vec2 screen_point) {
+const FieldCell* game_logic::CellUnderPointer(Vec2 screen_point) {
     if (!cam_) {
         return nullptr;
     }
@@ -459,17 +459,14 @@ bool game_logic::FreeSwap(GridPos a, GridPos b) {
 }
 
 void game_logic::Cheat() {
-    if (!DevelopmentEnvironment() || model_.State() != TurnState::wait_turn) {
-        return;
-    }
     const Input& input = GetEngine().GetInput();
     const bool right = input.GetMouseButtonDown(MouseButton::right);
     const bool q = input.GetKeyDown(Key::q);
     const bool middle = input.GetMouseButtonDown(MouseButton::middle);
-    if (!right && !q && !middle) {
+    if ((!right && !q && !middle) || !DevelopmentEnvironment() || model_.State() != TurnState::wait_turn) {
         return;
     }
-    FieldCell* cell = CellUnderPointer(input.MousePosition());
+    const FieldCell* cell = CellUnderPointer(input.MousePosition());
     if (cell == nullptr || !CellNotEmptyAndTochable(*cell)) {
         return;
     }
@@ -479,13 +476,9 @@ void game_logic::Cheat() {
     if (q) {
         ColourBombAt(GridPos{cell->x, cell->y});
     }
-    if (middle) {
-        FieldElement& e = *cell->element;
-        if (e.type >= element_code::pink && e.type <= element_code::blue) {
-            e.type = e.type + 1 > level_.max_types ? 1 : e.type + 1;
-            if (SceneObject* o = ElementObject(e)) {
-                InitElement(*o, e.type);
-            }
+    if (middle && model_.NextColourAt(GridPos{cell->x, cell->y})) {
+        if (SceneObject* o = ElementObject(*cell->element)) {
+            InitElement(*o, cell->element->type);
         }
     }
 }

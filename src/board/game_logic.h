@@ -92,7 +92,7 @@ class game_logic : public Component, private board_model_events {
     bool EditCell(GridPos at, CellType type, int32_t element) { return model_.EditCell(at, type, element); }
     // Puts a bonus in a cell at once, and clears a cell as a hit does (the editor's and the tests' tools).
     void GenerateBonusElements(Bonuse bon, bool animate, bool scaleup) { model_.PlaceBonus(bon, animate, scaleup); }
-    void DestroyElement(FieldCell& cell) { model_.DestroyElement(GridPos{cell.x, cell.y}); }
+    void DestroyElement(const FieldCell& cell) { model_.DestroyElement(GridPos{cell.x, cell.y}); }
     const LineGroups& CheckDoubles(bool remove) { return model_.CheckDoubles(remove); }
 
     // Turn and input.
@@ -152,7 +152,7 @@ class game_logic : public Component, private board_model_events {
 
     // The world position of the view of cell (x, y): the board is centred on the world origin.
     Vec2 CellPosition(int32_t x, int32_t y) const;
-    FieldCell& Cell(int32_t x, int32_t y) { return model_.Cell(GridPos{x, y}); }
+    const FieldCell& Cell(int32_t x, int32_t y) const { return model_.Cell(GridPos{x, y}); }
     const BoardCells& Cells() const { return model_.Cells(); }
     // The view of the cell at `at`, or null.
     grid_element* CellView(GridPos at) const;
@@ -202,7 +202,7 @@ class game_logic : public Component, private board_model_events {
     SceneObject* MakeEffectObject(const TemplateRef& tmpl, Vec2 at, float rotation);
     void SetSprite(SceneObject& o, const std::vector<std::string>& pictures, int32_t index);
     bool DevelopmentEnvironment() const;
-    FieldCell* CellUnderPointer(Vec2 screen_point);
+    const FieldCell* CellUnderPointer(Vec2 screen_point);
     void PCInput();
     void MobileInput();
     void PCInputBoster();

@@ -45,18 +45,27 @@ GridPos Offset(GridPos p, GridPos d) {
     return GridPos{p.x + d.x, p.y + d.y};
 }
 
-// Fills `move` for the element at `p`, reusing its list's storage; false when there is no move.
-bool FindMove(const BoardCells& cells, GridPos p, int32_t et, PossibleMove& move) {
-    move.type = et;
-    move.moved_els = p;
-    move.static_els.clear();
+// Whether the element at `p` has a move; when it has and `move` is given, `move` is filled, reusing its
+// list's storage.
+bool FindMove(const BoardCells& cells, GridPos p, int32_t et, PossibleMove* move) {
+    const auto found = [&](GridPos s1, std::optional<GridPos> s2) {
+        if (move != nullptr) {
+            move->type = et;
+            move->moved_els = p;
+            move->static_els.clear();
+            move->static_els.push_back(s1);
+            if (s2) {
+                move->static_els.push_back(*s2);
+            }
+        }
+        return true;
+    };
     const int32_t bonus = cells.at(p.x, p.y).element ? cells.at(p.x, p.y).element->bonus_type : 0;
     if (bonus == bonus_code::colour_bomb) {
         for (const GridPos d : kNeighbours) {
             const GridPos n = Offset(p, d);
             if (MovePossible(cells, n, kNothing, true, kNothing)) {
-                move.static_els.push_back(n);
-                return true;
+                return found(n, std::nullopt);
             }
         }
     }
@@ -64,8 +73,7 @@ bool FindMove(const BoardCells& cells, GridPos p, int32_t et, PossibleMove& move
         for (const GridPos d : kNeighbours) {
             const GridPos n = Offset(p, d);
             if (MovePossible(cells, n, kNothing, false, bonus)) {
-                move.static_els.push_back(n);
-                return true;
+                return found(n, std::nullopt);
             }
         }
     }
@@ -77,9 +85,22 @@ bool FindMove(const BoardCells& cells, GridPos p, int32_t et, PossibleMove& move
         const GridPos s2 = Offset(p, pattern.static2);
         if (MovePossible(cells, Offset(p, pattern.target), kNothing, true, kNothing) &&
             MovePossible(cells, s1, et, false, kNothing) && MovePossible(cells, s2, et, false, kNothing)) {
-            move.static_els.push_back(s1);
-            move.static_els.push_back(s2);
-            return true;
+            return found(s1, s2);
+        }
+    }
+    return false;
+}
+
+// Calls f(p, type) for every element that may be the moved one, column by column, until f returns true.
+template <typename F>
+bool AnyMovable(const BoardCells& cells, F&& f) {
+    for (int32_t x = 0; x < cells.width; ++x) {
+        for (int32_t y = 0; y < cells.height; ++y) {
+            const FieldCell& cell = cells.at(x, y);
+            if (cell.element && cell.element->type < element_code::first_custom &&
+                f(GridPos{x, y}, cell.element->type)) {
+                return true;
+            }
         }
     }
     return false;
@@ -100,7 +121,7 @@ bool MovePossible(const BoardCells& cells, GridPos pos, int32_t et, bool move, i
 
 std::optional<PossibleMove> CheckPosibleTurn(const BoardCells& cells, GridPos p, int32_t et) {
     PossibleMove move;
-    if (!FindMove(cells, p, et, move)) {
+    if (!FindMove(cells, p, et, &move)) {
         return std::nullopt;
     }
     return move;
@@ -110,21 +131,20 @@ void FindPossibleMoves(const BoardCells& cells, std::vector<PossibleMove>& found
     // Records beyond the count are kept with their storage, so a search on a board of the same kind
     // allocates nothing; they are trimmed at the end.
     size_t count = 0;
-    for (int32_t x = 0; x < cells.width; ++x) {
-        for (int32_t y = 0; y < cells.height; ++y) {
-            const FieldCell& cell = cells.at(x, y);
-            if (!cell.element || cell.element->type >= element_code::first_custom) {
-                continue;
-            }
-            if (count == found.size()) {
-                found.emplace_back();
-            }
-            if (FindMove(cells, GridPos{x, y}, cell.element->type, found[count])) {
-                ++count;
-            }
+    AnyMovable(cells, [&](GridPos p, int32_t type) {
+        if (count == found.size()) {
+            found.emplace_back();
         }
-    }
+        if (FindMove(cells, p, type, &found[count])) {
+            ++count;
+        }
+        return false;
+    });
     found.resize(count);
+}
+
+bool HasPossibleMove(const BoardCells& cells) {
+    return AnyMovable(cells, [&](GridPos p, int32_t type) { return FindMove(cells, p, type, nullptr); });
 }
 
 } // namespace teatime

@@ -31,4 +31,7 @@ std::optional<PossibleMove> CheckPosibleTurn(const BoardCells& cells, GridPos p,
 // per element; `found` is emptied first.
 void FindPossibleMoves(const BoardCells& cells, std::vector<PossibleMove>& found);
 
+// Whether FindPossibleMoves would find any move: the search stops at the first.
+bool HasPossibleMove(const BoardCells& cells);
+
 } // namespace teatime

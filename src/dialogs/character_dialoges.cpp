@@ -94,6 +94,7 @@ void character_dialoges::ShowLine() {
     if (UiText* label = text.get(); label != nullptr && line < texts.text.size()) {
         label->text = texts.text[line];
     }
+    Log("Dialog " + std::to_string(reading_.Dialog()) + " line " + std::to_string(line));
     if (auto* trace = GetEngine().Get<dialog_trace>()) {
         trace->DialogLine(reading_.Dialog(), reading_.Line());
     }
@@ -126,6 +127,7 @@ void character_dialoges::SetTap() {
         }
         return;
     case dialog_reading::Step::ended:
+        Log("Dialog " + std::to_string(reading_.Dialog()) + " read");
         if (SceneObject* next = next_tip.get()) {
             next->SetActive(false);
         }

@@ -463,6 +463,7 @@ void loading_manager::PlayGame() {
         prefs.Set(kLevelForLoadKey, 0);
         target = "game";
     }
+    Log("Lobby: play, on to the " + target);
     // The curtain comes down at once: the press is answered while the next scene waits its turn.
     StartTask(LoadLevel(target, true));
 }

@@ -606,6 +606,14 @@ void shop::ShowLivesLeft(int32_t lives) {
         text->my_id = lives > 0 ? lives_word : no_lives_word;
         text->GetMyText();
     }
+    const bool full = lives >= kMaxLifes;
+    for (const char* offer : {"lifes/all", "lifes/one"}) {
+        SetActive(ObjectRef(ChildOf(lifes_shoop_window, offer)), !full);
+    }
+    if (full) {
+        SetActive(life_for_video_button, false);
+    }
+    SetActive(ObjectRef(ChildOf(lifes_shoop_window, "lifes/full")), full);
 }
 
 void shop::ShowVideoButtons(bool shown) {

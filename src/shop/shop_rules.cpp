@@ -186,8 +186,8 @@ void shop_rules::RefreshMoney() {
 void shop_rules::OpenLifesShop() {
     operation op(*this);
     Open(ShopWindow::lifes);
-    events_.ShowLivesLeft(events_.Counters().lifes);
     events_.ShowVideoButtons(events_.VideoReady());
+    events_.ShowLivesLeft(events_.Counters().lifes);
     events_.PlaySound(AudioType::button);
     events_.PlaySound(AudioType::lose_life);
 }

@@ -47,7 +47,8 @@ class shop_events {
     // The coin panel, for the shop's own windows; the screen under the shop may want it shown too.
     virtual void ShowCoinPanel(bool shown) = 0;
     virtual void ShowBalance(int32_t coins) = 0;
-    // The lives window's title: whether the player has `lives` left or none.
+    // The lives window for a player with `lives`: its title says whether any is left, and at full
+    // lives it offers nothing (a refill or a video would give nothing) but says they are full.
     virtual void ShowLivesLeft(int32_t lives) = 0;
     // The lives window's and the coin shop's video buttons.
     virtual void ShowVideoButtons(bool shown) = 0;

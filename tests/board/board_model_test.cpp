@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,8 +75,9 @@ TEST(BoardModel, ElementsFallIntoGapsByTheirRules) {
     }
 }
 
-// A settled board that changes between two settling passes (a clear writes the cells directly, a box
-// breaks, an element is replaced) settles again from what it is now, wherever the change was.
+// A settled board that changes between two settling passes (an element taken out, a cookie broken by a
+// clear beside it, an element replaced, a cell edited) settles again from what it is now, wherever the
+// change was.
 TEST(BoardModel, ASettledBoardSeesEveryChangeBeforeTheNextPass) {
     struct Case {
         const char* what;
@@ -83,12 +86,14 @@ TEST(BoardModel, ASettledBoardSeesEveryChangeBeforeTheNextPass) {
         std::vector<std::string> after;
     };
     const std::vector<Case> cases{
-        {"an element taken from below", {"3", "1"},
-         [](board_model& m) { m.Cells().at(0, 0).element.reset(); }, {"0", "3"}},
+        {"an element taken from below", {"3", "1"}, [](board_model& m) { m.RemoveElement(GridPos{0, 0}); },
+         {"0", "3"}},
         {"a cell freed in the next column lets an element slide", {"3 w.", "1 5"},
-         [](board_model& m) { m.Cells().at(1, 0).element.reset(); }, {"0 0", "1 3"}},
-        {"a broken box no longer holds the element above it", {"3", "w."},
-         [](board_model& m) { m.Cells().at(0, 0).type = CellType::open; }, {"0", "3"}},
+         [](board_model& m) { m.RemoveElement(GridPos{1, 0}); }, {"0 0", "1 3"}},
+        {"a cookie broken by a clear beside it no longer holds up the element above it", {"3 .", "c. 1"},
+         [](board_model& m) { m.DestroyElement(GridPos{1, 0}); }, {"0 0", "3 0"}},
+        {"a box taken out by the editor no longer holds the element above it", {"3", "w."},
+         [](board_model& m) { m.EditCell(GridPos{0, 0}, CellType::open, 0); }, {"0", "3"}},
         {"an element replaced by a fruit in the bottom row", {"1"},
          [](board_model& m) {
              m.RemoveElement(GridPos{0, 0});
@@ -278,25 +283,24 @@ TEST(BoardModel, AnUnadvancedClockHoldsEverySequence) {
     EXPECT_EQ(steps, (std::vector<int>{0, 50})) << "the wait counts only the board's own frames";
 }
 
-// A sequence that holds a cell of its board across a wait and writes to it afterwards.
-ResumableTask MarkCellLater(board_model& model, bool& resumed) {
-    FieldCell& cell = model.Cell(GridPos{3, 3});
+// A sequence that holds a cell of its board across a wait and reads it afterwards.
+ResumableTask ReadCellLater(const board_model& model, std::optional<CellType>& seen) {
+    const FieldCell& cell = model.Cell(GridPos{3, 3});
     co_await Wait(0.1f);
-    resumed = true;
-    cell.type = CellType::ice;
+    seen = cell.type;
 }
 
 TEST(BoardModel, ANewBoardEndsTheSequencesOfTheOldOne) {
     ModelFixture f({"1 1 1 1", "1 1 1 1", "1 1 1 1", "1 1 1 1"});
-    bool resumed = false;
-    f.model.StartSequence(MarkCellLater(f.model, resumed));
+    std::optional<CellType> seen;
+    f.model.StartSequence(ReadCellLater(f.model, seen));
     f.model.AdvanceClock(kFrame);
     f.model.Reset(MakeLevel({"1"}), f.random);
     EXPECT_EQ(f.model.RunningSequences(), 0u);
     for (int i = 0; i < 20; ++i) {
         f.model.AdvanceClock(kFrame);
     }
-    EXPECT_FALSE(resumed) << "the old board's cells are gone; the sequence must never touch them";
+    EXPECT_FALSE(seen) << "the old board's cells are gone; the sequence must never touch them";
 }
 
 // A whole turn without a scene: the swap slides for five frames, then the line is cleared, the step spent,
@@ -436,6 +440,80 @@ TEST(BoardModel, HeldTurnsWaitForTheStartBoosters) {
     f.model.PlaceStartBoosters(LevelBoosters{true, false, false});
     f.model.ReleaseTurns();
     EXPECT_EQ(f.model.State(), TurnState::wait_turn);
+}
+
+// Every way a turn writes the cells (swaps kept and undone, clears and the obstacles they break, bonuses and
+// colour bombs going off, falls, fruit leaving, blots growing, the boosters, the mix, the editor) marks what
+// it changed: the settling pass looks only at the marked cells, so an unmarked change would go unseen.
+TEST(BoardModel, EveryWriteToTheCellsIsMarkedForTheSettlingPass) {
+    LevelSave level = MakeLevel({"1 2 3 4 1 2", "2 3 4 1 2 3", "i3 w4 B c. 1 x.", "4 1 b. 2 W3 4",
+                                 "K 2 3 i4 1 2", "2 3 4 1 i2 3"},
+                                4);
+    level.goal_cherrys = 2;
+    const std::vector<CellType> edits{CellType::open, CellType::ice,  CellType::hole,
+                                      CellType::cookie, CellType::blot, CellType::wood_box};
+    std::map<std::string, int> accepted;
+    int fruit_left = 0;
+    for (const uint64_t seed : {1u, 2u, 3u, 4u}) {
+        recorder events;
+        Random random(seed);
+        Random player(seed + 100);
+        board_model model(events);
+        model.Reset(level, random);
+        model.DealLevel(level);
+        const auto any_cell = [&] { return GridPos{player.Range(0, 6), player.Range(0, 6)}; };
+        for (int frame = 0; frame < 3000; ++frame) {
+            if (model.State() == TurnState::wait && model.RunningSequences() == 0) {
+                model.CancelLevelLose(); // a reshuffle that found no move ends the level; play on
+            }
+            if (model.State() == TurnState::wait_turn && player.Range(0, 4) == 0) {
+                const GridPos at = any_cell();
+                const GridPos next = player.Range(0, 2) == 0 ? GridPos{at.x + 1, at.y} : GridPos{at.x, at.y + 1};
+                switch (player.Range(0, 6)) {
+                case 0:
+                    accepted["swap"] += model.Swap(at, next) ? 1 : 0;
+                    break;
+                case 1:
+                    accepted["hammer"] += model.RemoveAt(at) ? 1 : 0;
+                    break;
+                case 2:
+                    accepted["black cookie"] += model.BlackCookieAt(at) ? 1 : 0;
+                    break;
+                case 3:
+                    if (model.CanSwap(at, next)) {
+                        const int32_t bonus = player.Range(bonus_code::line_row, bonus_code::colour_bomb + 1);
+                        model.PlaceBonus(Bonuse{at.x, at.y,
+                                                bonus == bonus_code::colour_bomb ? element_code::colour_bomb : 1,
+                                                bonus},
+                                         false, false);
+                        accepted["bonus swapped"] += model.Swap(at, next) ? 1 : 0;
+                    }
+                    break;
+                case 4:
+                    accepted["mix"] += model.Mix() ? 1 : 0;
+                    break;
+                default:
+                    accepted["edit"] +=
+                        model.EditCell(at, edits[static_cast<size_t>(player.Range(0, 6))], player.Range(0, 5)) ? 1
+                                                                                                                : 0;
+                    break;
+                }
+            }
+            model.AdvanceClock(kFrame);
+            model.BeginFrame();
+            model.SettleFrame();
+            model.StepMoves(kFrame);
+            const std::optional<GridPos> unmarked = model.UnmarkedChange();
+            ASSERT_FALSE(unmarked) << "seed " << seed << ", frame " << frame << ": cell (" << unmarked->x << ","
+                                   << unmarked->y << ")";
+        }
+        fruit_left += static_cast<int>(std::count_if(events.log.begin(), events.log.end(),
+                                                     [](const std::string& line) { return line.starts_with("fruit"); }));
+    }
+    for (const char* kind : {"swap", "hammer", "black cookie", "bonus swapped", "mix", "edit"}) {
+        EXPECT_GT(accepted[kind], 0) << kind << " was never played";
+    }
+    EXPECT_GT(fruit_left, 0) << "no fruit left the board";
 }
 
 } // namespace

@@ -26,6 +26,8 @@ TEST_P(FallDirectionTable, ChoosesStraightThenRightThenLeft) {
     const BoardCells cells = test::MakeCells(c.board);
     const std::optional<GridPos> move = FallDirection(cells, c.from);
     ASSERT_EQ(move.has_value(), c.move.has_value());
+    // The settling pass asks MayFall first and looks no further when it says no.
+    EXPECT_TRUE(!move || MayFall(cells, c.from)) << "a move that MayFall rules out";
     if (move) {
         EXPECT_EQ(move->x, c.move->x);
         EXPECT_EQ(move->y, c.move->y);
@@ -49,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"no_slide_when_the_column_is_fed_from_the_top", {"1 .", "c. ."}, {0, 1}, std::nullopt},
         MoveCase{"slides_left_when_the_right_is_fed", {"c. 1 2", ". c. ."}, {1, 1}, GridPos{-1, -1}},
         MoveCase{"refills_under_a_wood_box_diagonally", {"1 w2", "c. ."}, {0, 1}, GridPos{1, -1}},
-        MoveCase{"no_slide_into_an_obstacle", {"1 c.", "c. w."}, {0, 1}, std::nullopt}),
+        MoveCase{"no_slide_into_an_obstacle", {"1 c.", "c. w."}, {0, 1}, std::nullopt},
+        MoveCase{"slides_right_off_an_element_at_the_left_edge", {"1 c.", "3 ."}, {0, 1}, GridPos{1, -1}},
+        MoveCase{"slides_left_off_an_element_at_the_right_edge", {"c. 1", ". 3"}, {1, 1}, GridPos{-1, -1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FruitCanDrop, LeavesFromTheBottomRowOrAboveOnlyHoles) {

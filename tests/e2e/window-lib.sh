@@ -126,6 +126,26 @@ wait_log() {
     done
 }
 
+# How many lines of the game's log match an extended regular expression: log_count REGEX.
+log_count() {
+    local count
+    count=$(grep -c -E -- "$1" "$work/game.log" 2>/dev/null) || true
+    echo "${count:-0}"
+}
+
+# Taps a canvas point until the game logs one more line matching REGEX than it had before the first tap:
+# tap_until_log SECONDS X Y REGEX [WHAT, for the failure message]. A tap the screen was not ready for is
+# made again once the frames after it have shown that it was not taken. (The lines a test waits on come
+# with --verbose.)
+tap_until_log() {
+    local seconds=$1 x=$2 y=$3 pattern=$4 what=${5:-the game never logged \"$4\"}
+    local before deadline=$((SECONDS + $1))
+    before=$(log_count "$pattern")
+    until click_canvas "$x" "$y" && frames_pass 4 && [ "$(log_count "$pattern")" -gt "$before" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$what within $seconds seconds"
+    done
+}
+
 # How many analytics events the game has sent whose name matches an extended regular expression (the
 # stand-in writes one JSON line each to the data folder as it is sent): event_count NAME, e.g.
 # event_count 1G_AB_R (the hammer armed in the second level) or event_count '[0-9]+G_TBB_.*'.
@@ -185,6 +205,27 @@ shot_shows() {
     until shot "$name" && "$SHOT_CHECK" "$SHOTS_DIR/$name.png" "$@" 2>"$work/check.log"; do
         [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.25
+    done
+}
+
+# Takes screenshots until two a few frames apart agree in a region: whatever moved there (a scroll gliding
+# on) has come to rest. shot_still SECONDS NAME X Y W H FRAC, FRAC as for "same" (see teatime-shot-check).
+shot_still() {
+    local seconds=$1 name=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    shot "$name"
+    while true; do
+        cp "$SHOTS_DIR/$name.png" "$work/still.png"
+        frames_pass 3
+        shot "$name"
+        if "$SHOT_CHECK" "$SHOTS_DIR/$name.png" same "$work/still.png" "$@" 2>"$work/check.log"; then
+            return 0
+        fi
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            cat "$work/check.log" >&2
+            fail "screenshot $name never came to rest within $seconds seconds"
+        fi
     done
 }
 

@@ -2,7 +2,8 @@
 // runtime's own BinaryFormatter. The classes are declared by the game's names; the assembly
 // is built under a name of its own, so its streams carry a library name the game never writes.
 //
-//   Peer write-levels OUT.bin OUT.json   fixture collection and the JSON it must dump as
+//   Peer write-levels OUT.bin OUT.json   fixture collection with tutorials and the JSON it must dump as
+//   Peer write-plain-levels OUT.bin OUT.json   the same levels with an empty list of tutorials
 //   Peer write-map OUT.bin OUT.json      fixture progress file and its JSON
 //   Peer read-levels IN.bin              prints the collection as JSON
 //   Peer read-map IN.bin                 prints the progress as JSON
@@ -46,8 +47,30 @@ public class LevelSave {
 }
 
 [Serializable]
+public class GridPos {
+    public int x;
+    public int y;
+}
+
+[Serializable]
+public class TutorialMoves {
+    public GridPos firs_element;
+    public GridPos second_element;
+    public List<GridPos> addetive_elements = new List<GridPos>();
+}
+
+[Serializable]
+public class TutorialData {
+    public int level;
+    public List<TutorialMoves> moves = new List<TutorialMoves>();
+}
+
+// A collection written before tutorials were kept with the levels has no such member: it reads as none.
+[Serializable]
 public class AllLevels {
     public List<LevelSave> levels = new List<LevelSave>();
+    [OptionalField]
+    public List<TutorialData> tutorials = new List<TutorialData>();
 }
 
 [Serializable]
@@ -98,6 +121,33 @@ static class Peer {
     static string F(float v) { return v.ToString("R", CultureInfo.InvariantCulture); }
     static string B(bool v) { return v ? "true" : "false"; }
 
+    static string Cell(GridPos p) { return "[" + p.x + "," + p.y + "]"; }
+
+    // After the levels, only when there are any, as the game dumps them.
+    static void TutorialsJson(List<TutorialData> tutorials, StringBuilder s) {
+        if (tutorials == null || tutorials.Count == 0) return;
+        s.Append(",\"tutorials\":[");
+        for (int i = 0; i < tutorials.Count; ++i) {
+            TutorialData t = tutorials[i];
+            if (i > 0) s.Append(',');
+            s.Append("{\"level\":").Append(t.level).Append(",\"moves\":[");
+            for (int m = 0; m < t.moves.Count; ++m) {
+                TutorialMoves move = t.moves[m];
+                if (m > 0) s.Append(',');
+                s.Append("{\"firs_element\":").Append(Cell(move.firs_element))
+                    .Append(",\"second_element\":").Append(Cell(move.second_element))
+                    .Append(",\"addetive_elements\":[");
+                for (int c = 0; c < move.addetive_elements.Count; ++c) {
+                    if (c > 0) s.Append(',');
+                    s.Append(Cell(move.addetive_elements[c]));
+                }
+                s.Append("]}");
+            }
+            s.Append("]}");
+        }
+        s.Append(']');
+    }
+
     static string LevelsJson(AllLevels all) {
         var s = new StringBuilder("{\"levels\":[");
         for (int i = 0; i < all.levels.Count; ++i) {
@@ -134,7 +184,9 @@ static class Peer {
             for (int k = 0; k < rest.Length; ++k) s.Append(",\"").Append(names[k]).Append("\":").Append(rest[k]);
             s.Append('}');
         }
-        return s.Append("]}").ToString();
+        s.Append(']');
+        TutorialsJson(all.tutorials, s);
+        return s.Append('}').ToString();
     }
 
     static string MapJson(Map map) {
@@ -158,6 +210,25 @@ static class Peer {
 
     // Several levels on boards of different shapes, every cell type and element kind, and a list
     // whose capacity is larger than its size.
+    // Two levels' forced moves: one of two moves, each with the rest of its line kept clear of the fog
+    // (a list with room to spare), one of a single move that keeps nothing else clear.
+    static List<TutorialData> FixtureTutorials() {
+        var first = new TutorialData { level = 0 };
+        first.moves.Add(new TutorialMoves {
+            firs_element = new GridPos { x = 1, y = 0 },
+            second_element = new GridPos { x = 2, y = 0 },
+            addetive_elements = new List<GridPos>(4) { new GridPos { x = 0, y = 0 }, new GridPos { x = 3, y = 0 } } });
+        first.moves.Add(new TutorialMoves {
+            firs_element = new GridPos { x = 2, y = 4 },
+            second_element = new GridPos { x = 2, y = 3 },
+            addetive_elements = new List<GridPos> { new GridPos { x = 2, y = 2 } } });
+        var second = new TutorialData { level = 2 };
+        second.moves.Add(new TutorialMoves {
+            firs_element = new GridPos { x = 8, y = 8 },
+            second_element = new GridPos { x = 7, y = 8 } });
+        return new List<TutorialData> { first, second };
+    }
+
     static AllLevels FixtureLevels() {
         var all = new AllLevels();
         all.levels = new List<LevelSave>(8);
@@ -234,12 +305,14 @@ static class Peer {
 
     static int Main(string[] args) {
         if (args.Length < 2) {
-            Console.Error.WriteLine("usage: Peer write-levels|write-map|read-levels|read-map|make-bench|bench ...");
+            Console.Error.WriteLine("usage: Peer write-levels|write-plain-levels|write-map|read-levels|read-map|make-bench|bench ...");
             return 2;
         }
         switch (args[0]) {
-        case "write-levels": {
+        case "write-levels":
+        case "write-plain-levels": {
             AllLevels all = FixtureLevels();
+            if (args[0] == "write-levels") all.tutorials = FixtureTutorials();
             Save(args[1], all);
             File.WriteAllText(args[2], LevelsJson(all));
             return 0;

@@ -1,7 +1,10 @@
 // teatime-interop CHECK MONO PEER WORKDIR: one direction of the exchange with the Mono peer.
 //
-//   levels-from-peer  the peer writes a level collection; we must decode what it says it wrote
-//   levels-to-peer    we write the peer's collection; the peer must read back the same levels
+//   levels-from-peer  the peer writes a level collection with tutorials; we must decode what it says it
+//                     wrote
+//   levels-to-peer    we write the peer's collection; the peer must read back the same levels and tutorials
+//   plain-levels-from-peer, plain-levels-to-peer  the same without tutorials: the peer writes an empty
+//                     list of them, we write a collection without the member, as before tutorials came
 //   map-from-peer, map-to-peer  the same for the map progress file
 //
 // The peer states its records as JSON in our dump format; records are compared as parsed JSON.
@@ -155,8 +158,8 @@ int ToPeer(const Kind<Record>& kind, const Peer& peer, const std::filesystem::pa
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::cerr << "usage: teatime-interop levels-from-peer|levels-to-peer|map-from-peer|map-to-peer MONO "
-                     "PEER DIR\n";
+        std::cerr << "usage: teatime-interop levels-from-peer|levels-to-peer|plain-levels-from-peer|"
+                     "plain-levels-to-peer|map-from-peer|map-to-peer MONO PEER DIR\n";
         return 2;
     }
     std::string check = argv[1];
@@ -167,12 +170,20 @@ int main(int argc, char** argv) {
 
     const Kind<AllLevels> levels{"write-levels", "read-levels", &DecodeLevels,
                                  &EncodeLevels,  &LevelsToJson, &LevelsFromJson};
+    const Kind<AllLevels> plain_levels{"write-plain-levels", "read-levels", &DecodeLevels,
+                                       &EncodeLevels,        &LevelsToJson, &LevelsFromJson};
     const Kind<Map> map{"write-map", "read-map", &DecodeMap, &EncodeMap, &MapToJson, &MapFromJson};
     if (check == "levels-from-peer") {
         return FromPeer(levels, peer, dir);
     }
     if (check == "levels-to-peer") {
         return ToPeer(levels, peer, dir);
+    }
+    if (check == "plain-levels-from-peer") {
+        return FromPeer(plain_levels, peer, dir);
+    }
+    if (check == "plain-levels-to-peer") {
+        return ToPeer(plain_levels, peer, dir);
     }
     if (check == "map-from-peer") {
         return FromPeer(map, peer, dir);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "level_screen/animation_to_goal.h"
+#include "level_screen/goal_counts.h"
 #include "platform/anim/animation.h"
 #include "level_screen/level_screen_fixture.h"
 #include "platform/render/camera.h"
@@ -48,17 +49,6 @@ struct GoalKindCase {
     std::vector<std::string> shown;
     std::vector<std::string> hidden;
 };
-
-LevelSave WithGoals(int score, int ice, int cherries, int apples, int pink, int blue) {
-    LevelSave level = OpenLevel();
-    level.goal_score = score;
-    level.goal_ices = ice;
-    level.goal_cherrys = cherries;
-    level.goal_apples = apples;
-    level.goal_pink = pink;
-    level.goal_blue = blue;
-    return level;
-}
 
 TEST_F(Goals, TheTableClothCoversTheViewWhileTheLevelIsStillToCome) {
     // The curtain opens on the scene before the level start builds the board and fits the camera.
@@ -167,23 +157,27 @@ TEST_F(Goals, ALevelHasOneGoalKindTakenInOrderOfPriority) {
     const std::string g = "game/top/goals/";
     const std::vector<GoalKindCase> cases = {
         {"score beats colours",
-         WithGoals(3000, 0, 0, 0, 10, 0),
+         WithGoals(OpenLevel(), {.score = 3000, .pink = 10}),
          GoalType::score,
          {g + "score"},
          {g + "elements", g + "ice"}},
-        {"ice beats fruit", WithGoals(0, 12, 2, 0, 0, 0), GoalType::ice, {g + "ice"}, {g + "fruits"}},
+        {"ice beats fruit",
+         WithGoals(OpenLevel(), {.ice = 12, .cherries = 2}),
+         GoalType::ice,
+         {g + "ice"},
+         {g + "fruits"}},
         {"fruit beats colours",
-         WithGoals(0, 0, 0, 3, 5, 0),
+         WithGoals(OpenLevel(), {.apples = 3, .pink = 5}),
          GoalType::fruits,
          {g + "fruits/apple"},
          {g + "fruits/cheery", g + "elements"}},
         {"colours last",
-         WithGoals(0, 0, 0, 0, 4, 6),
+         WithGoals(OpenLevel(), {.pink = 4, .blue = 6}),
          GoalType::elements,
          {g + "elements/pink", g + "elements/blue"},
          {g + "elements/red", g + "score"}},
         {"no goal at all",
-         WithGoals(0, 0, 0, 0, 0, 0),
+         WithGoals(OpenLevel(), {}),
          GoalType::score,
          {},
          {g + "score", g + "ice", g + "fruits", g + "elements"}},
@@ -202,13 +196,13 @@ TEST_F(Goals, ALevelHasOneGoalKindTakenInOrderOfPriority) {
 }
 
 TEST_F(Goals, OnlyTheGoalKindOfTheLevelCounts) {
-    StartLevel(WithGoals(3000, 0, 0, 0, 10, 0));
+    StartLevel(WithGoals(OpenLevel(), {.score = 3000, .pink = 10}));
     Gui().SetGoal(GoalType::pink, 1, kBoardCentre);
     EXPECT_EQ(IconsInFlight(), 0u);
     EXPECT_EQ(Gui().Goals().Left(GoalType::pink), 0);
 
     // On a level without a goal nothing flies and nothing wins: only the steps end it.
-    StartLevel(WithGoals(0, 0, 0, 0, 0, 0));
+    StartLevel(WithGoals(OpenLevel(), {}));
     Gui().SetGoal(GoalType::ice, 1, kBoardCentre);
     Gui().SetGoal(GoalType::score, 60, kBoardCentre);
     EXPECT_EQ(IconsInFlight(), 0u);
@@ -217,7 +211,7 @@ TEST_F(Goals, OnlyTheGoalKindOfTheLevelCounts) {
 }
 
 TEST_F(Goals, TwoColourPanelsSitSideBySideInTheMiddle) {
-    StartLevel(WithGoals(0, 0, 0, 0, 4, 6));
+    StartLevel(WithGoals(OpenLevel(), {.pink = 4, .blue = 6}));
     const float pink = At("game/top/goals/elements/pink").GetTransform().local_position.x;
     const float blue = At("game/top/goals/elements/blue").GetTransform().local_position.x;
     EXPECT_FLOAT_EQ(pink, -blue);
@@ -226,7 +220,7 @@ TEST_F(Goals, TwoColourPanelsSitSideBySideInTheMiddle) {
 }
 
 TEST_F(Goals, AColourCountsWhenItsIconLandsAndTicksAtZero) {
-    StartLevel(WithGoals(0, 0, 0, 0, 2, 1));
+    StartLevel(WithGoals(OpenLevel(), {.pink = 2, .blue = 1}));
     Gui().SetGoal(GoalType::pink, 1, kBoardCentre);
     EXPECT_EQ(IconsInFlight(), 1u);
     EXPECT_EQ(Gui().Goals().Left(GoalType::pink), 2);
@@ -249,7 +243,7 @@ TEST_F(Goals, AColourCountsWhenItsIconLandsAndTicksAtZero) {
 }
 
 TEST_F(Goals, TwoIconsForTheLastAppleWinOnTheFirstAndReportAgainOnTheSecond) {
-    StartLevel(WithGoals(0, 0, 0, 1, 0, 0));
+    StartLevel(WithGoals(OpenLevel(), {.apples = 1}));
     Gui().SetGoal(GoalType::apple, 1, {-10.0f, -10.0f});
     world.RunFrames(2);
     Gui().SetGoal(GoalType::apple, 1, {10.0f, -10.0f});
@@ -266,7 +260,7 @@ TEST_F(Goals, TwoIconsForTheLastAppleWinOnTheFirstAndReportAgainOnTheSecond) {
 }
 
 TEST_F(Goals, IceTicksWhenTheLastIceIconLands) {
-    StartLevel(WithGoals(0, 2, 0, 0, 0, 0));
+    StartLevel(WithGoals(OpenLevel(), {.ice = 2}));
     Gui().SetGoal(GoalType::ice, 1, kBoardCentre);
     Gui().SetGoal(GoalType::ice, 1, kBoardCentre);
     LandIcons();
@@ -277,7 +271,7 @@ TEST_F(Goals, IceTicksWhenTheLastIceIconLands) {
 }
 
 TEST_F(Goals, ScoreFliesOnScoreLevelsAndCountsAtOnceElsewhere) {
-    StartLevel(WithGoals(100, 0, 0, 0, 0, 0));
+    StartLevel(WithGoals(OpenLevel(), {.score = 100}));
     Gui().SetGoal(GoalType::score, 60, kBoardCentre);
     EXPECT_EQ(Gui().Goals().Score(), 0);
     ASSERT_EQ(IconsInFlight(), 1u);
@@ -293,14 +287,14 @@ TEST_F(Goals, ScoreFliesOnScoreLevelsAndCountsAtOnceElsewhere) {
     LandIcons();
     EXPECT_TRUE(Board().LevelWon());
 
-    StartLevel(WithGoals(0, 0, 0, 0, 3, 0));
+    StartLevel(WithGoals(OpenLevel(), {.pink = 3}));
     Gui().SetGoal(GoalType::score, 60, kBoardCentre);
     EXPECT_EQ(Gui().Goals().Score(), 60);
     EXPECT_EQ(IconsInFlight(), 0u);
 }
 
 TEST_F(Goals, AnIconSwellsToTheMiddleOfItsWayAndLandsSmallOnItsCounter) {
-    StartLevel(WithGoals(0, 0, 0, 0, 3, 0));
+    StartLevel(WithGoals(OpenLevel(), {.pink = 3}));
     Gui().SetGoal(GoalType::pink, 1, {-20.0f, -30.0f});
     auto* flight = world.engine.FindObjectOfType<animation_to_goal>();
     ASSERT_NE(flight, nullptr);

@@ -6,21 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "level_screen/goal_counts.h"
 #include "level_screen/level_goals.h"
 
 namespace teatime {
 namespace {
 
-LevelSave Goal(int32_t score, int32_t ice, int32_t cherries, int32_t apples, int32_t pink, int32_t blue) {
-    LevelSave level;
-    level.goal_score = score;
-    level.goal_ices = ice;
-    level.goal_cherrys = cherries;
-    level.goal_apples = apples;
-    level.goal_pink = pink;
-    level.goal_blue = blue;
-    return level;
-}
+using testing::WithGoals;
 
 // One icon landing and what the panel must show after it.
 struct Land {
@@ -42,32 +34,32 @@ struct GoalCase {
 TEST(LevelGoals, IconsCountDownTheLevelsOneGoalKindUntilItIsMet) {
     const std::vector<GoalCase> cases = {
         {"a target score is met once the landed points reach it",
-         Goal(100, 0, 0, 0, 0, 0),
+         WithGoals(LevelSave{}, {.score = 100}),
          GoalType::score,
          {{GoalType::score, 60, true, 0, false, false}, {GoalType::score, 40, true, 0, false, true}}},
         {"fruit: each kind ticks at zero, the goal is met when both are down, a late icon goes below zero",
-         Goal(0, 0, 1, 1, 0, 0),
+         WithGoals(LevelSave{}, {.cherries = 1, .apples = 1}),
          GoalType::fruits,
          {{GoalType::apple, 1, true, 0, true, false},
           {GoalType::cheery, 1, true, 0, true, true},
           {GoalType::apple, 1, true, -1, false, true}}},
         {"colours: a done colour stays at zero and ticks again, the goal waits for the others",
-         Goal(0, 0, 0, 0, 1, 2),
+         WithGoals(LevelSave{}, {.pink = 1, .blue = 2}),
          GoalType::elements,
          {{GoalType::pink, 1, true, 0, true, false},
           {GoalType::pink, 1, true, 0, true, false},
           {GoalType::blue, 1, true, 1, false, false},
           {GoalType::blue, 1, true, 0, true, true}}},
         {"ice",
-         Goal(0, 2, 0, 0, 0, 0),
+         WithGoals(LevelSave{}, {.ice = 2}),
          GoalType::ice,
          {{GoalType::ice, 1, true, 1, false, false}, {GoalType::ice, 1, true, 0, true, true}}},
         {"an icon of another kind counts nothing",
-         Goal(0, 2, 0, 0, 3, 0),
+         WithGoals(LevelSave{}, {.ice = 2, .pink = 3}),
          GoalType::ice,
          {{GoalType::pink, 1, false, 0, false, false}, {GoalType::score, 60, false, 0, false, false}}},
         {"a level without a goal is never met",
-         Goal(0, 0, 0, 0, 0, 0),
+         WithGoals(LevelSave{}, {}),
          GoalType::score,
          {{GoalType::score, 500, true, 0, false, false}}},
     };
@@ -93,7 +85,7 @@ TEST(LevelGoals, IconsCountDownTheLevelsOneGoalKindUntilItIsMet) {
 
 TEST(LevelGoals, OnlyWhatTheLevelStillAsksForFliesToThePanel) {
     level_goals colours;
-    colours.Start(Goal(0, 0, 0, 0, 1, 0));
+    colours.Start(WithGoals(LevelSave{}, {.pink = 1}));
     EXPECT_TRUE(colours.Wants(GoalType::pink));
     EXPECT_FALSE(colours.Wants(GoalType::blue));
     // Points fly only to a target score; elsewhere they count at once.
@@ -102,7 +94,7 @@ TEST(LevelGoals, OnlyWhatTheLevelStillAsksForFliesToThePanel) {
     EXPECT_FALSE(colours.Wants(GoalType::pink)) << "a done colour sends nothing more";
 
     level_goals score;
-    score.Start(Goal(1000, 4, 0, 0, 3, 0));
+    score.Start(WithGoals(LevelSave{}, {.score = 1000, .ice = 4, .pink = 3}));
     EXPECT_TRUE(score.Wants(GoalType::score));
     EXPECT_FALSE(score.Wants(GoalType::ice)) << "the target score outranks the ice";
     EXPECT_FALSE(score.Wants(GoalType::pink));
@@ -111,7 +103,7 @@ TEST(LevelGoals, OnlyWhatTheLevelStillAsksForFliesToThePanel) {
     EXPECT_TRUE(score.Wants(GoalType::score)) << "points keep flying past the target";
 
     level_goals fruit;
-    fruit.Start(Goal(0, 0, 1, 0, 0, 0));
+    fruit.Start(WithGoals(LevelSave{}, {.cherries = 1}));
     EXPECT_TRUE(fruit.Wants(GoalType::cheery));
     EXPECT_FALSE(fruit.Wants(GoalType::apple));
     EXPECT_FALSE(fruit.Wants(GoalType::fruits)) << "no board event is of the kind itself";
@@ -134,10 +126,10 @@ TEST(LevelGoals, StarsNeedAScoreAboveTheirThreshold) {
 
 TEST(LevelGoals, ANewAttemptStartsFromNothing) {
     level_goals goals;
-    goals.Start(Goal(0, 0, 0, 0, 2, 0));
+    goals.Start(WithGoals(LevelSave{}, {.pink = 2}));
     goals.AddScore(300);
     goals.Land(GoalType::pink, 1);
-    goals.Start(Goal(0, 3, 0, 0, 0, 0));
+    goals.Start(WithGoals(LevelSave{}, {.ice = 3}));
     EXPECT_EQ(goals.Score(), 0);
     EXPECT_EQ(goals.Kind(), GoalType::ice);
     EXPECT_EQ(goals.Left(GoalType::pink), 0);

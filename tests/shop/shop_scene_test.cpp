@@ -216,15 +216,28 @@ TEST_F(ShopScene, TheLivesWindowOffersNoVideoWhenNoneIsReady) {
     EXPECT_FALSE(Shown("shop/lifes_shop/lifes/video"));
 }
 
-// The map's lives panel opens the window whatever the count: "No lives left" only when it is so.
-TEST_F(ShopScene, TheLivesWindowsTitleSaysWhetherALifeIsLeft) {
+// The map's lives panel opens the window whatever the count: "No lives left" only when it is so, and
+// at full lives nothing on offer (a refill or a video would give nothing), only the word "Full".
+TEST_F(ShopScene, TheLivesWindowSaysWhetherALifeIsLeftAndOffersNoneAtFull) {
+    struct Case {
+        int32_t lives;
+        const char* title;
+        bool offers;
+    };
     Start();
-    for (const auto& [lives, title] : {std::pair{0, "No lives left"}, std::pair{3, "Lives"},
-                                       std::pair{5, "Lives"}, std::pair{0, "No lives left"}}) {
-        SCOPED_TRACE(lives);
-        Counters().lifes = lives;
+    for (const Case& c : {Case{0, "No lives left", true}, Case{3, "Lives", true}, Case{5, "Lives", false},
+                          Case{4, "Lives", true}}) {
+        SCOPED_TRACE(c.lives);
+        Counters().lifes = c.lives;
         Shop().OpenLifesShop();
-        EXPECT_EQ(TextAt("shop/lifes_shop/lifes/title"), title);
+        EXPECT_EQ(TextAt("shop/lifes_shop/lifes/title"), c.title);
+        for (const char* offer : {"all", "one", "video"}) {
+            EXPECT_EQ(Shown(std::string("shop/lifes_shop/lifes/") + offer), c.offers) << offer;
+        }
+        EXPECT_EQ(Shown("shop/lifes_shop/lifes/full"), !c.offers);
+        if (!c.offers) {
+            EXPECT_EQ(TextAt("shop/lifes_shop/lifes/full"), "Full");
+        }
         Tap("shop/lifes_shop/lifes/close");
         game.world->RunSeconds(0.5);
         EXPECT_FALSE(Shop().Rules().IsOpen(ShopWindow::lifes));

@@ -13,6 +13,12 @@ constexpr std::array<std::string_view, 6> kKnownStates = {"wait",  "wait_turn", 
                                                           "bonus", "renew",     "wait_spawn_boosters"};
 constexpr size_t kMaxReports = 100;
 
+void Report(uint64_t frame, const std::string& what, std::vector<std::string>& out) {
+    if (out.size() < kMaxReports) {
+        out.push_back("frame " + std::to_string(frame) + ": " + what);
+    }
+}
+
 // A falling element holds the cell it leaves and the one it enters: a neighbour, or a cell further down its
 // column when it jumps a run of holes (and blots among them) in one move.
 bool OneMoveApart(const BoardCells& cells, GridPos a, GridPos b) {
@@ -36,11 +42,7 @@ bool OneMoveApart(const BoardCells& cells, GridPos a, GridPos b) {
 void CheckBoard(std::string_view state, const BoardCells& cells,
                 const std::function<bool(const FieldElement&)>& has_object, uint64_t frame,
                 std::vector<std::string>& out) {
-    const auto report = [&](const std::string& what) {
-        if (out.size() < kMaxReports) {
-            out.push_back("frame " + std::to_string(frame) + ": " + what);
-        }
-    };
+    const auto report = [&](const std::string& what) { Report(frame, what, out); };
     if (std::find(kKnownStates.begin(), kKnownStates.end(), state) == kKnownStates.end()) {
         report("unknown state \"" + std::string(state) + "\"");
     }
@@ -67,6 +69,15 @@ void CheckBoard(std::string_view state, const BoardCells& cells,
         } else if (holding.size() == 2 && !OneMoveApart(cells, holding[0], holding[1])) {
             report("one element in two cells one move cannot join");
         }
+    }
+}
+
+void CheckChangeMarks(const board_model& model, uint64_t frame, std::vector<std::string>& out) {
+    if (const std::optional<GridPos> at = model.UnmarkedChange()) {
+        Report(frame,
+               "the cell (" + std::to_string(at->x) + "," + std::to_string(at->y) +
+                   ") changed without a mark for the settling pass",
+               out);
     }
 }
 

@@ -461,6 +461,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
                 logic->StateName(), logic->Cells(),
                 [logic](const FieldElement& e) { return logic->ElementView(e) != nullptr; },
                 engine.FrameCount(), result.violations);
+            CheckChangeMarks(logic->Model(), engine.FrameCount(), result.violations);
         }
         if (logic->StateName() != last_state) {
             last_state = logic->StateName();

@@ -418,6 +418,20 @@ TEST_F(TextFit, TheWindowsButtonsAreBigEnoughForAFinger) {
     }
 }
 
+// The editor's status line: where it saves, on one line; a short problem of the level check in its
+// two lines (the level check's panel lists them whole). The editor speaks English only.
+TEST_F(TextFit, TheEditorsStatusLineHoldsAPathAndAProblem) {
+    json scene;
+    auto editor = Load("editor", &scene);
+    SceneObject* status = editor->engine.Find("canvas/ui/actions/status", true);
+    ASSERT_NE(status, nullptr);
+    for (const char* path : {"Saving to /home/player/teatime/assets", "Not saved: no collection folder"}) {
+        ExpectFits(*status, "the editor's status", path);
+        ExpectOneLine(*status, "the editor's status", path);
+    }
+    ExpectFits(*status, "the editor's status", "Cannot play-test: steps is -3, not 0 (30 steps) or more");
+}
+
 // Every line of every dialogue, in the speech cloud of the lobby's dialogue window.
 TEST_F(TextFit, EveryDialogueLineFitsTheSpeechCloudInEveryLanguage) {
     json lobby_scene;

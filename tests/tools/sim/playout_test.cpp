@@ -1,5 +1,6 @@
 // The simulator's playouts: the event trace of scripted swaps, the bot's moves and the board checks.
 
+#include "board/board_model.h"
 #include "board/board_rules.h"
 #include "board/level_file.h"
 #include "board/level_json.h"
@@ -355,6 +356,37 @@ TEST(SimTrace, StartBoostersLandBeforeTheFirstMove) {
     }
 }
 
+// The cookie's colour bomb lies by three colours of some eight sweets each: the greedy bot's first swap
+// sets it off where it stands, and that spends no step.
+TEST(SimTrace, TheBotSwapsAColourBombWithItsNeighbour) {
+    PlayoutOptions options;
+    options.level = FixtureLevel();
+    options.level.steps = 3;
+    options.seed = 4;
+    options.boosters = LevelBoosters{false, false, true};
+    options.policy = Policy::greedy;
+    std::ostringstream out;
+    options.trace = &out;
+    const PlayoutResult result = Play(options);
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        events.push_back(nlohmann::json::parse(line));
+    }
+    const auto swap =
+        std::find_if(events.begin(), events.end(), [](const auto& e) { return e.at("ev") == "swap"; });
+    ASSERT_NE(swap, events.end());
+    const nlohmann::json bomb = (*swap)["from"];
+    ASSERT_NE(swap + 1, events.end());
+    EXPECT_EQ(swap[1].at("ev"), "fire") << swap[1];
+    EXPECT_EQ(swap[1].value("at", nlohmann::json()), bomb);
+    EXPECT_EQ(swap[1].value("kind", 0), effect_kind::colour_bomb);
+    EXPECT_LT(result.moves_used,
+              static_cast<int32_t>(std::count_if(events.begin(), events.end(),
+                                                 [](const auto& e) { return e.at("ev") == "swap"; })))
+        << "the bomb's swap is free";
+}
+
 // A board of plain elements from rows written top first; '.' is an empty cell, '#' a hole.
 BoardCells Cells(const std::vector<std::string>& rows) {
     const auto h = static_cast<int32_t>(rows.size());
@@ -407,6 +439,146 @@ TEST(SimPolicy, GreedyTakesTheLongerLineAndRandomStaysWithinTheLegalMoves) {
         EXPECT_THAT(legal, Contains(*m));
     }
     EXPECT_FALSE(policy.Choose(Policy::greedy, Cells({"123", "231", "312"}), GoalNeeds{}, rng).has_value());
+}
+
+// `Cells` with a second layer over it, rows from the top as well: '-' and '|' a row and a column stripe
+// of the element's colour, 'o' a bomb, '*' a colour bomb, 'i' ice under the element, 'k' a cookie (the
+// cell then holds no element); '.' leaves the cell as it is.
+BoardCells Cells(const std::vector<std::string>& rows, const std::vector<std::string>& marks) {
+    BoardCells cells = Cells(rows);
+    const auto h = static_cast<int32_t>(marks.size());
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < static_cast<int32_t>(marks[0].size()); ++x) {
+            FieldCell& c = cells.at(x, y);
+            switch (marks[static_cast<size_t>(h - 1 - y)][static_cast<size_t>(x)]) {
+            case '-':
+                c.element->bonus_type = bonus_code::line_row;
+                break;
+            case '|':
+                c.element->bonus_type = bonus_code::line_column;
+                break;
+            case 'o':
+                c.element->bonus_type = bonus_code::bomb;
+                break;
+            case '*':
+                c.element->type = element_code::colour_bomb;
+                c.element->bonus_type = bonus_code::colour_bomb;
+                break;
+            case 'i':
+                c.type = CellType::ice;
+                break;
+            case 'k':
+                c.type = CellType::cookie;
+                c.element.reset();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return cells;
+}
+
+// Three colours on the diagonals: no line anywhere and no swap that makes one. The boards below put
+// their fours and fives, their bonuses and their ice on it.
+const std::vector<std::string> kDiagonals = {"312312", "231231", "123123", "312312", "231231", "123123"};
+
+TEST(SimPolicy, SwapsThatSetOffBonusesAreLegalOnceEach) {
+    move_policy policy;
+    // A colour bomb between a plain sweet, a carton box and a stripe; the stripe is next to a bomb too,
+    // and the two would make a line of 2s if they moved: they go off where they stand instead. Two
+    // swaps make a line.
+    BoardCells cells = Cells({"1312", "3123", "3213", "1321"}, {"....", "....", "*|o.", "...."});
+    cells.at(0, 2).element->type = element_code::carton_box;
+    const std::vector<Move>& moves = policy.LegalMoves(cells);
+    const std::vector<Move> bonus_swaps(moves.end() - 3, moves.end());
+    EXPECT_THAT(bonus_swaps, ::testing::UnorderedElementsAre(Move{{0, 1}, {0, 0}}, Move{{0, 1}, {1, 1}},
+                                                             Move{{1, 1}, {2, 1}}));
+    EXPECT_EQ(std::ranges::count(moves, Move{{1, 1}, {2, 1}}), 1);
+    EXPECT_FALSE(FiresTogether(cells, {0, 1}, {0, 2})) << "a box has no colour for the bomb to take";
+    EXPECT_FALSE(FiresTogether(cells, {1, 1}, {1, 2})) << "a stripe with a plain sweet is an ordinary swap";
+    // The random bot takes them as it takes a line.
+    Random rng(5);
+    std::set<std::pair<int32_t, int32_t>> taken;
+    for (int i = 0; i < 200; ++i) {
+        const std::optional<Move> m = policy.Choose(Policy::random, cells, GoalNeeds{}, rng);
+        ASSERT_TRUE(m.has_value());
+        if (FiresTogether(cells, m->from, m->to)) {
+            taken.insert({m->to.x, m->to.y});
+        }
+    }
+    EXPECT_EQ(taken.size(), 3u);
+    // A board with no line move left still has its bonus swaps.
+    const BoardCells only_bonuses = Cells({"123", "231", "312"}, {"...", "*..", "..."});
+    EXPECT_THAT(
+        policy.LegalMoves(only_bonuses),
+        ::testing::UnorderedElementsAre(Move{{0, 1}, {0, 0}}, Move{{0, 1}, {0, 2}}, Move{{0, 1}, {1, 1}}));
+}
+
+TEST(SimPolicy, GreedyWeighsBonusSwapsByWhatTheyClear) {
+    // Fours and fives on the diagonals, with a colour bomb in the bottom left corner between a 4 (six of
+    // them on the board) and a 5 (five of them). No swap makes a line.
+    const std::vector<std::string> colour_choice = {"312415", "451231", "123154",
+                                                    "314512", "531231", "143143"};
+    const std::vector<std::string> colour_bomb = {"......", "......", "......", "......", "......", "*....."};
+    GoalNeeds fives;
+    fives.colours[5] = 5;
+    // Two pairs of stripes, each reaching a row and a column: the top left one's row has a hole and
+    // three of its cells are ice.
+    const BoardCells two_pairs = Cells({"312#12", "231231", "123123", "312312", "231231", "123123"},
+                                       {"-|i...", "......", "i.....", "i.....", "......", "....-|"});
+    GoalNeeds ice;
+    ice.ices = 3;
+    const BoardCells two_bombs =
+        Cells(kDiagonals, {"oo....", "......", "......", "......", "......", "....oo"});
+    GoalNeeds fruits;
+    fruits.fruits = true;
+    const struct {
+        const char* what;
+        BoardCells cells;
+        GoalNeeds needs;
+        std::vector<Move> expected; // any of these
+    } cases[] = {
+        {"a colour bomb on three sweets before a plain line of three",
+         // Swapping (2,0) with (3,0) makes 4 4 4; the bomb in the top right corner has three 5s to take.
+         Cells({"312352", "231235", "123123", "315312", "231231", "443423"},
+               {".....*", "......", "......", "......", "......", "......"}),
+         {},
+         {Move{{5, 5}, {4, 5}}, Move{{5, 5}, {5, 4}}}},
+        {"the bomb takes the colour with more sweets",
+         Cells(colour_choice, colour_bomb),
+         {},
+         {Move{{0, 0}, {1, 0}}}},
+        {"the bomb takes the colour the goal asks for",
+         Cells(colour_choice, colour_bomb),
+         fives,
+         {Move{{0, 0}, {0, 1}}}},
+        {"a row and a column stripe clear eleven sweets, the colour bomb six 4s",
+         Cells({"312314", "231431", "143123", "312342", "431231", "143123"},
+               {"......", "......", "......", "..-|..", "......", "*....."}),
+         {},
+         {Move{{2, 2}, {3, 2}}}},
+        {"a colour bomb on twelve 2s clears more than two stripes",
+         Cells(kDiagonals, {"......", "......", "......", "..-|..", "......", "*....."}),
+         {},
+         {Move{{0, 0}, {1, 0}}, Move{{0, 0}, {0, 1}}}},
+        {"with no ice to break, the pair that clears more", two_pairs, {}, {Move{{4, 0}, {5, 0}}}},
+        {"with ice to break, the pair that reaches it", two_pairs, ice, {Move{{0, 5}, {1, 5}}}},
+        // Two pairs of bombs: the top left one reaches eleven cells, the one in the bottom right corner
+        // eight.
+        {"with no fruit to bring down, the bombs that clear more", two_bombs, {}, {Move{{0, 5}, {1, 5}}}},
+        {"with fruit to bring down, the bombs lower down", two_bombs, fruits, {Move{{4, 0}, {5, 0}}}},
+    };
+    move_policy policy;
+    Random rng(9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 5; ++i) {
+            const std::optional<Move> m = policy.Choose(Policy::greedy, c.cells, c.needs, rng);
+            ASSERT_TRUE(m.has_value());
+            EXPECT_THAT(c.expected, Contains(*m));
+        }
+    }
 }
 
 TEST(SimInvariants, ABrokenBoardIsReported) {
@@ -506,7 +678,9 @@ TEST(SimTrace, TheShippedTutorialsAreShownMadeAndEnded) {
             const nlohmann::json cells = {{move.firs_element.x, move.firs_element.y},
                                           {move.second_element.x, move.second_element.y}};
             ASSERT_LT(at + 1, events.size());
-            EXPECT_EQ(events[at], (nlohmann::json{{"f", events[at]["f"]}, {"ev", "tutorial"}, {"step", step}, {"cells", cells}}));
+            EXPECT_EQ(events[at],
+                      (nlohmann::json{
+                          {"f", events[at]["f"]}, {"ev", "tutorial"}, {"step", step}, {"cells", cells}}));
             EXPECT_EQ(events[at + 1]["ev"], "swap");
             EXPECT_EQ(events[at + 1]["from"], cells[0]);
             EXPECT_EQ(events[at + 1]["to"], cells[1]);

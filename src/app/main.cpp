@@ -14,8 +14,9 @@
 // and plays the recorded input back (the player's own pointer and keys are ignored); when the level
 // ends it prints the last two lines of teatime-sim's --trace (the final board and the end) and quits
 // shortly after. A replay touches none of the player's data: its preferences live in memory. While
-// recording or replaying the game sees the headless 1080 x 1920 screen, letterboxed into the window,
-// and every frame advances exactly 1/30 s, so teatime-sim --replay FILE ends in the same state.
+// recording the game sees the headless 1080 x 1920 screen, letterboxed into the window; a replay lays
+// the level out for its window and places the recorded pointer on the same cells and buttons there.
+// Both advance every frame by exactly 1/30 s, so teatime-sim --replay FILE ends in the same state.
 //
 // --editor opens the level editor on the collection of DIR (its levels/collection.json and Levels.bytes),
 // else on the game's own files; the backups of the collections it replaces go to "level-backups" in the
@@ -227,8 +228,11 @@ int main(int argc, char** argv) {
     }
     const bool timings = settings->Has("timings");
     if (record_file || replay) {
-        // The headless backend's screen and frame step: a recording means the same in every window.
-        window.fixed_screen = ScreenSize{1080, 1920};
+        // The headless backend's frame step, and for a recording its screen: a recording means the same in
+        // every window. A replay lays the level out for its own window and places the recorded pointer there.
+        if (record_file) {
+            window.fixed_screen = level_replay::kRecordedScreen;
+        }
         window.fixed_step = true;
         window.follow_focus = false;
     }
@@ -318,19 +322,20 @@ int main(int argc, char** argv) {
     }
     if (replay) {
         replay->Prepare(engine, random);
-        backend->SetInputSource([&replay](Input& input) { replay->Feed(input); });
-        // A level of the collection opens with its dialogue, whose window and texts the lobby makes.
-        if (replay->Recorded().play.collection_index >= 0) {
-            std::string why;
-            const std::optional<std::string> lobby = resources.LoadText("scenes/lobby");
-            try {
-                if (!lobby || MakeLobbyDialogue(engine, SceneData::Parse("lobby", *lobby), &why) == nullptr) {
-                    log.Write("the replay's dialogue cannot be shown: " + (lobby ? why : "no lobby scene"),
-                              LogSeverity::warning);
-                }
-            } catch (const SceneDataError& e) {
-                log.Write(std::string("the replay's dialogue cannot be shown: ") + e.what(), LogSeverity::warning);
+        backend->SetInputSource([&replay, &engine](Input& input) { replay->Feed(input, engine); });
+        // The lobby's texts in the run's language, and for a level of the collection its dialogue, whose
+        // window the lobby makes too.
+        const bool dialogue = replay->Recorded().play.collection_index >= 0;
+        std::string why;
+        const std::optional<std::string> lobby = resources.LoadText("scenes/lobby");
+        try {
+            if (!lobby || (dialogue ? MakeLobbyDialogue(engine, SceneData::Parse("lobby", *lobby), &why) == nullptr
+                                    : !MakeLobbyTexts(engine, SceneData::Parse("lobby", *lobby), &why))) {
+                log.Write("the replay's texts cannot be shown: " + (lobby ? why : "no lobby scene"),
+                          LogSeverity::warning);
             }
+        } catch (const SceneDataError& e) {
+            log.Write(std::string("the replay's texts cannot be shown: ") + e.what(), LogSeverity::warning);
         }
     }
 

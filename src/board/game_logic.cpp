@@ -313,13 +313,18 @@ void game_logic::Update() {
             if (!swap_filter_) {
                 HintTimer();
             }
-            PCInput();
-            MobileInput();
+            // A press that began on a button, a window or any other interface over the board is not the
+            // board's, whatever lies under it while it is held (the camera may be moving the board).
+            if (!GetEngine().PressBeganOverUi()) {
+                PCInput();
+                MobileInput();
+            }
             Cheat();
         } else {
             hint_timer_ = 0.0f;
-            if (model_.State() == TurnState::wait_remove_boster ||
-                model_.State() == TurnState::wait_black_coockie) {
+            if ((model_.State() == TurnState::wait_remove_boster ||
+                 model_.State() == TurnState::wait_black_coockie) &&
+                !GetEngine().PressBeganOverUi()) {
                 PCInputBoster();
                 MobileInputBoster();
             }

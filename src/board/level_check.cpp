@@ -1,7 +1,9 @@
 #include "board/level_check.h"
+#include "board/board_rules.h"
 #include "board/tutorial_check.h"
 
 #include <array>
+#include <deque>
 
 namespace teatime {
 
@@ -154,6 +156,49 @@ class ColouringSearch {
     std::vector<size_t> free_;
 };
 
+// Which cells a sweet dropped in at the top can come to, on the board as it is once every obstacle is
+// gone (holes stay). A sweet at rest falls straight down when it can (CanColapseTo: one cell, or over a run
+// of holes); else it slides to a lower diagonal neighbour that its own column cannot feed
+// (CanFillAnother). Every cell of an empty board is empty, so both rules say where a sweet could go once
+// the cells around have emptied.
+Grid2D<uint8_t> ReachableCells(const Grid2D<CellType>& field) {
+    BoardCells cells = CellsOfField(field);
+    for (FieldCell& cell : cells.cells) {
+        if (cell.type != CellType::hole) {
+            cell.type = CellType::open;
+        }
+    }
+    Grid2D<uint8_t> reached(field.width, field.height);
+    std::deque<GridPos> next;
+    const auto reach = [&](GridPos p) {
+        if (cells.at(p.x, p.y).type != CellType::hole && reached.at(p.x, p.y) == 0) {
+            reached.at(p.x, p.y) = 1;
+            next.push_back(p);
+        }
+    };
+    for (int32_t x = 0; x < field.width && field.height > 0; ++x) {
+        reach(GridPos{x, field.height - 1});
+    }
+    while (!next.empty()) {
+        const GridPos at = next.front();
+        next.pop_front();
+        if (at.y == 0) {
+            continue;
+        }
+        if (const int32_t fall = CanColapseTo(cells, GridPos{at.x, at.y - 1}); fall > 0) {
+            reach(GridPos{at.x, at.y - fall});
+        }
+        for (const int32_t dx : {1, -1}) {
+            const GridPos side{at.x + dx, at.y - 1};
+            if (cells.contains(side.x, side.y) && CheckCellOpen(cells.at(side.x, side.y)) &&
+                !CanFillAnother(cells, side)) {
+                reach(side);
+            }
+        }
+    }
+    return reached;
+}
+
 } // namespace
 
 bool LineFreeColouringExists(const LevelSave& level, bool* decided, long budget) {
@@ -257,6 +302,15 @@ std::vector<std::string> CheckLevel(const LevelSave& level) {
     if (level.steps < 0) {
         problems.push_back("steps is " + std::to_string(level.steps) + ", not 0 (30 steps) or more");
     }
+    if (level.field.width > 0 && level.field.height > 0) {
+        bool drops_in = false;
+        for (int32_t x = 0; x < level.field.width; ++x) {
+            drops_in = drops_in || level.field.at(x, level.field.height - 1) != CellType::hole;
+        }
+        if (!drops_in) {
+            problems.push_back("no sweet ever drops in: every cell of the top row is a hole");
+        }
+    }
     if (same_size && colours_ok) {
         ColouringSearch search(level, 1'000'000);
         int32_t x = 0, y = 0;
@@ -303,10 +357,40 @@ std::vector<std::string> UncountedGoals(const LevelSave& level) {
     return uncounted;
 }
 
-std::vector<LevelProblem> UncountedGoals(const AllLevels& levels) {
+std::vector<GridPos> NeverRefilledCells(const Grid2D<CellType>& field) {
+    if (field.width <= 0 || field.height <= 0) {
+        return {};
+    }
+    const Grid2D<uint8_t> reached = ReachableCells(field);
+    std::vector<GridPos> cells;
+    for (int32_t x = 0; x < field.width; ++x) {
+        for (int32_t y = 0; y < field.height; ++y) {
+            if (field.at(x, y) != CellType::hole && reached.at(x, y) == 0) {
+                cells.push_back(GridPos{x, y});
+            }
+        }
+    }
+    return cells;
+}
+
+std::vector<std::string> LevelNotes(const LevelSave& level) {
+    std::vector<std::string> notes = UncountedGoals(level);
+    const std::vector<GridPos> never = NeverRefilledCells(level.field);
+    if (!never.empty()) {
+        std::string list;
+        for (const GridPos p : never) {
+            list += (list.empty() ? "" : " ") + std::string("[") + std::to_string(p.x) + "][" + std::to_string(p.y) + "]";
+        }
+        notes.push_back(std::to_string(never.size()) + (never.size() == 1 ? " cell is" : " cells are") +
+                        " never refilled, no sweet can fall or slide in: " + list);
+    }
+    return notes;
+}
+
+std::vector<LevelProblem> LevelNotes(const AllLevels& levels) {
     std::vector<LevelProblem> notes;
     for (size_t i = 0; i < levels.levels.size(); ++i) {
-        for (std::string& message : UncountedGoals(levels.levels[i])) {
+        for (std::string& message : LevelNotes(levels.levels[i])) {
             notes.push_back({i, levels.levels[i].level_name, std::move(message)});
         }
     }

@@ -34,20 +34,25 @@ struct MapDialogChoice {
     size_t row = 0;
     int32_t dialog = 0;
 };
-// The first row that is due for the open level `open_level` (without stars) or in run `session` and
-// has not been shown before (`shown(row)`); each row shows once.
+// The row to show now for the open level `open_level` (without stars) in run `session`, among the rows
+// not shown before (`shown(row)`); each row shows once. A row of the level comes before a row of the run:
+// the level's row closes what the player just finished, and the run's row is still due after it. Among
+// rows of one kind the first in the table wins.
 template <class Shown>
 std::optional<MapDialogChoice> ChooseMapDialog(std::span<const MapDialoges> rows, int32_t open_level,
                                                int32_t session, Shown&& shown) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const MapDialoges& r = rows[i];
-        const bool due = (r.after_level >= 0 && r.after_level == open_level) ||
-                         (r.after_session >= 0 && r.after_session == session);
-        if (due && !shown(i)) {
-            return MapDialogChoice{i, r.dialog_index};
+    const auto first_due = [&](auto&& due) -> std::optional<MapDialogChoice> {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (due(rows[i]) && !shown(i)) {
+                return MapDialogChoice{i, rows[i].dialog_index};
+            }
         }
+        return std::nullopt;
+    };
+    if (auto level_row = first_due([&](const MapDialoges& r) { return r.after_level >= 0 && r.after_level == open_level; })) {
+        return level_row;
     }
-    return std::nullopt;
+    return first_due([&](const MapDialoges& r) { return r.after_session >= 0 && r.after_session == session; });
 }
 
 } // namespace teatime

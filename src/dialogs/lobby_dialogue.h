@@ -17,5 +17,7 @@ struct SceneData;
 // Null, with `error` saying why, when the lobby has no such objects.
 character_dialoges* MakeLobbyDialogue(Engine& engine, const std::shared_ptr<const SceneData>& lobby,
                                       std::string* error);
+// Makes the lobby's "localizator" alone, for a level without a dialogue: its texts in the run's language.
+bool MakeLobbyTexts(Engine& engine, const std::shared_ptr<const SceneData>& lobby, std::string* error);
 
 } // namespace teatime

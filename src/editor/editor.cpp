@@ -630,7 +630,7 @@ void editor::ShowProblems() {
     for (const std::string& problem : CheckLevel(*level)) {
         text += "- " + problem + "\n";
     }
-    for (const std::string& note : UncountedGoals(*level)) {
+    for (const std::string& note : LevelNotes(*level)) {
         text += "- note: " + note + "\n";
     }
     SetText("problems/text", text.empty() ? "Level " + std::to_string(level->level_name) + " can be played."

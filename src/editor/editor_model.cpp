@@ -89,7 +89,7 @@ std::optional<CellPaint> PaintForKeys(std::span<const int32_t> digits) {
     std::optional<CellType> type;
     if (has(0)) {
         type = CellType::hole;
-    } else if (has(6) || has(7) || has(9)) {
+    } else if (has(6) || has(7) || has(8) || has(9)) {
         type = CellType::open;
     } else if (has(5)) {
         type = CellType::blot;
@@ -110,6 +110,8 @@ std::optional<CellPaint> PaintForKeys(std::span<const int32_t> digits) {
         paint.element = element_code::cake_box;
     } else if (has(6)) {
         paint.element = element_code::carton_box;
+    } else if (has(8)) {
+        paint.element = element_code::colour_bomb;
     }
     return paint;
 }

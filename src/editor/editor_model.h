@@ -27,9 +27,9 @@ struct CellPaint {
     bool operator==(const CellPaint&) const = default;
 };
 
-// The paint for the digit keys that went down together (0 to 9; 8 paints nothing): the cell type of the
-// first key that applies in the order 0; 6, 7, 9; 5, 4, 3, 2, 1, and the cake box if 7 is among them, else
-// the carton box if 6 is, else no element. Nothing when none of the keys paints.
+// The paint for the digit keys that went down together (0 to 9): the cell type of the first key that
+// applies in the order 0; 6, 7, 8, 9; 5, 4, 3, 2, 1, and the cake box if 7 is among them, else the carton
+// box if 6 is, else the colour bomb if 8 is, else no element. Nothing when none of the keys is down.
 std::optional<CellPaint> PaintForKeys(std::span<const int32_t> digits);
 
 // Whether a cell of this type can hold an element (holes, cookies and blots fill the cell themselves).

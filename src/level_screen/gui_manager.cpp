@@ -479,6 +479,9 @@ void gui_manager::LayOut() {
     place(ChildOf(game_gui_, "down"), {0.5f, 0.5f}, design::kBar, layout_.booster_bar.Centre(),
           layout_.ui_scale);
     place(boosters_help_.get(), {0.5f, 0.5f}, design::kHelp, layout_.booster_help.Centre(), fit);
+    if (loading_manager* progress = load_man_.get()) {
+        progress->PlaceNotice(canvas_point(layout_.notice.Centre()));
+    }
     if (SceneObject* banner = award_root_.get()) {
         // Its clip scales it; only its place is the layout's.
         if (RectTransform* rect = banner->GetRectTransform()) {
@@ -511,6 +514,17 @@ void gui_manager::LayOut() {
     position.x = board_centre.x - (on_screen.x - w * 0.5f) / ppu;
     position.y = board_centre.y + (on_screen.y - h * 0.5f) / ppu;
     FitBackground();
+}
+
+bool gui_manager::IsPanelOrBar(const SceneObject& part) const {
+    const SceneObject* panel = ChildOf(game_gui_, "top");
+    const SceneObject* bar = ChildOf(game_gui_, "down");
+    for (const SceneObject* o = &part; o != nullptr; o = o->Parent()) {
+        if (o == panel || o == bar) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void gui_manager::FitBackground() const {

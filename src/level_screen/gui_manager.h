@@ -130,6 +130,8 @@ class gui_manager : public board_reports,
     std::optional<int32_t> DialogOf(int32_t collection_index) const;
     // Where the board and the interface stand in the window now (empty before the level is read).
     const LevelLayout& Layout() const { return layout_; }
+    // Whether `part` belongs to the goal panel or the booster bar, which the layout places.
+    bool IsPanelOrBar(const SceneObject& part) const;
 
     // ---- The level's opening ----
     // The opening camera move is over: the level's dialogue opens when it has one; then (at once, or when

@@ -68,6 +68,7 @@ LevelLayout Portrait(float w, float h, const BoardShape& shape, float fit, float
     l.banner = Hanging({w * 0.5f, std::max(0.0f, l.board.y - design::kBanner.y * fit)}, design::kBanner, fit);
     l.booster_help = Hanging({w * 0.5f, std::max(0.0f, l.board.y - design::kHelp.y * fit)}, design::kHelp, fit);
     l.pause_button = PauseIn(l.goal_panel, fit);
+    l.notice = Hanging({w * 0.5f, top}, design::kNotice, fit);
     return l;
 }
 
@@ -96,6 +97,8 @@ LevelLayout SideColumn(float w, float h, const BoardShape& shape, float fit, flo
                        design::kBanner, fit);
     l.booster_help =
         Hanging({centre, slot + (design::kBanner.y * scale - design::kHelp.y * fit) * 0.5f}, design::kHelp, fit);
+    l.notice =
+        Hanging({centre, slot + (design::kBanner.y * scale - design::kNotice.y * fit) * 0.5f}, design::kNotice, fit);
     l.booster_bar = Hanging({centre, slot + design::kBanner.y * scale}, design::kBar, scale);
     const float left = 2.0f * margin + column;
     l.board = CentredBoard({left, margin, w - left - margin, h - 2.0f * margin}, shape, l.cell);

@@ -7,7 +7,9 @@
 // from each and from the window's sides. In a wide window the board takes the window's height and the
 // panel, the banner and the bar stand in a column beside it. Whichever of the two gives the larger cells
 // is used. Award banners ("Good!") stand above the board (in the column of a wide window), never over
-// its middle. Every rectangle is in window pixels, origin at the upper-left corner, y down.
+// its middle. The damaged-file notice of a start straight onto a level takes the banner's place in a
+// wide window's column; a portrait window has no room to spare, and it hangs under the goal panel there.
+// Every rectangle is in window pixels, origin at the upper-left corner, y down.
 
 #include <cstdint>
 
@@ -42,6 +44,8 @@ inline constexpr Vec2 kPanel{1080.0f, 440.0f};
 inline constexpr Vec2 kBar{1000.0f, 220.0f};
 inline constexpr Vec2 kBanner{940.0f, 280.0f};
 inline constexpr Vec2 kHelp{960.0f, 130.0f};
+// The loading screen's notice of a damaged stored file, when the game starts straight on a level.
+inline constexpr Vec2 kNotice{980.0f, 230.0f};
 // The pause button inside the panel: its centre from the panel's upper edge's middle (y down), and size.
 inline constexpr Vec2 kPauseCentre{-395.0f, 350.0f};
 inline constexpr float kPauseSize = 120.0f;
@@ -67,6 +71,9 @@ struct LevelLayout {
     Rect booster_bar;
     Rect booster_help;
     Rect banner;
+    // The damaged-file notice at the canvas's scale, clear of the panel and the bar: in a wide window in
+    // the banner's place of the column, else under the goal panel, over the board's upper edge.
+    Rect notice;
 };
 
 LevelLayout LayOutLevel(ScreenSize window, const BoardShape& shape);

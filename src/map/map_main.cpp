@@ -731,26 +731,33 @@ bool map_main::TestForOffers(int l) {
 }
 
 void map_main::TestForDialoges(int li) {
+    if (state != "dialog") {
+        ShowDueDialogue(li, state);
+    }
+}
+
+bool map_main::ShowDueDialogue(int li, const std::string& back_to) {
     if (!dialog_man) {
         dialog_man = GetEngine().FindObjectOfType<character_dialoges>(true);
     }
     character_dialoges* window = dialog_man.get();
     PrefsStore* prefs = Prefs();
     const loading_manager* lm = Manager();
-    // One dialogue per visit of the map.
-    if (window == nullptr || prefs == nullptr || lm == nullptr || state == "dialog") {
-        return;
+    if (window == nullptr || prefs == nullptr || lm == nullptr) {
+        return false;
     }
     const int32_t shown = prefs->Get("MapDialog", 0);
     const auto choice = ChooseMapDialog(dialoges, li, lm->GetSession(), [shown](size_t row) {
         return row >= kMapDialogRows || MapDialogShown(shown, row);
     });
     if (!choice) {
-        return;
+        return false;
     }
     prefs->Set("MapDialog", WithMapDialogShown(shown, choice->row));
-    window->SetDialog(choice->dialog, &Object(), state);
+    dialog_level_ = li;
+    window->SetDialog(choice->dialog, &Object(), back_to);
     state = "dialog";
+    return true;
 }
 
 void map_main::DialogEnd(const std::string& s) {
@@ -761,7 +768,7 @@ void map_main::DialogEnd(const std::string& s) {
 
 ResumableTask map_main::WaitForFrame(std::string s) {
     co_await Wait(0.1f);
-    if (state != "dialog") {
+    if (state != "dialog" || ShowDueDialogue(dialog_level_, s)) {
         co_return;
     }
     // The state the dialogue began in, unless the avatar arrived meanwhile: then the map takes input

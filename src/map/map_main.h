@@ -183,8 +183,9 @@ class map_main : public Component, public counters_view, public shop_screen {
 
     // A dialogue for the open level `li` without stars, or for this run, while the map is built.
     void TestForDialoges(int li);
-    // The dialogue is over: the map takes input again (and runs its events, if the avatar arrived
-    // meanwhile) 0.1 seconds later.
+    // The dialogue is over: 0.1 seconds later the next dialogue due on this visit shows (a run's after an
+    // episode's closer), else the map takes input again (and runs its events, if the avatar arrived
+    // meanwhile).
     void DialogEnd(const std::string& s);
     ResumableTask WaitForFrame(std::string s);
 
@@ -200,6 +201,9 @@ class map_main : public Component, public counters_view, public shop_screen {
     void CloseInventory();
 
   private:
+    // Shows the first dialogue due for the open level `li` or this run, not shown before; the map goes
+    // back to `back_to` when it ends.
+    bool ShowDueDialogue(int li, const std::string& back_to);
     PrefsStore* Prefs() const;
     loading_manager* Manager();
     void Sound(AudioType t);
@@ -224,6 +228,8 @@ class map_main : public Component, public counters_view, public shop_screen {
     int shown_lifes_ = -1;
     // The avatar stands at its level; a dialogue shown while it walked holds the events until it ends.
     bool arrived_ = false;
+    // The open level the dialogue showing now was chosen for.
+    int dialog_level_ = -1;
     // A box of the open wood box window has been picked.
     bool box_picked_ = false;
     int64_t shown_seconds_ = -1;

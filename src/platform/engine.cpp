@@ -167,6 +167,7 @@ void Engine::Reset() {
     quit_ = false;
     ui_pressed_.reset();
     ui_focused_.reset();
+    press_over_ui_ = false;
     last_draw_ = DrawList();
 }
 
@@ -1443,7 +1444,9 @@ void Engine::HandleUiInput() {
         return;
     }
     if (pressed) {
-        SceneObject* control = ControlAt(UiHitTest(point));
+        SceneObject* hit = UiHitTest(point);
+        press_over_ui_ = hit != nullptr;
+        SceneObject* control = ControlAt(hit);
         ui_pressed_ = ObjectRef(control);
         if (auto* button = control != nullptr ? control->GetComponent<UiButton>() : nullptr) {
             button->pressed_ = button->interactable;

@@ -245,6 +245,9 @@ class Engine {
     // or an image or text marked as a raycast target); null when none.
     SceneObject* UiHitTest(Vec2 screen_point) const;
     bool IsPointerOverUi() const;
+    // Whether the pointer's press held now (or its last one) began over UI that catches the pointer: such
+    // a press belongs to the interface for as long as it is held, not to what lies under it in the world.
+    bool PressBeganOverUi() const { return press_over_ui_; }
 
     // What the last frame drew.
     const DrawList& LastDrawList() const { return last_draw_; }
@@ -410,6 +413,7 @@ class Engine {
 
     ObjectRef ui_pressed_;
     ObjectRef ui_focused_;
+    bool press_over_ui_ = false;
     DrawList last_draw_;
 
     friend class SceneObject;

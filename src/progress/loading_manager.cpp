@@ -11,6 +11,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/random/random.h"
 #include "platform/scene/scene_object.h"
+#include "platform/render/rect_transform.h"
 #include "platform/render/ui_image.h"
 #include "platform/scene/settings_reader.h"
 #include "progress/counters_view.h"
@@ -95,7 +96,11 @@ void loading_manager::Awake() {
     EnsureProfile();
     LoadMapData();
     SetSession();
-    notice = Object().FindChild("notice", true);
+    // The notice lies on a canvas of its own, under every scene's interface, and stays with this object.
+    if (SceneObject* object = GetEngine().Find("notice", true)) {
+        notice = ObjectRef(object);
+        GetEngine().DontDestroyOnLoad(object);
+    }
 }
 
 // After every object of the lobby is awake, so the notice's label finds its word.
@@ -140,7 +145,7 @@ void loading_manager::ShowStoredFilesNotice() {
     if (!which || !notice) {
         return;
     }
-    if (SceneObject* text = notice->FindChild(*which, true)) {
+    if (SceneObject* text = notice->FindChild("panel/" + *which, true)) {
         text->SetActive(true);
     }
     notice->SetActive(true);
@@ -153,6 +158,16 @@ void loading_manager::ShowStoredFilesNotice() {
 ResumableTask loading_manager::HideNoticeAfter(float seconds) {
     co_await WaitRealtime(seconds);
     HideNotice();
+}
+
+void loading_manager::PlaceNotice(Vec2 centre) {
+    SceneObject* panel = notice ? notice->FindChild("panel", true) : nullptr;
+    RectTransform* rect = panel != nullptr ? panel->GetRectTransform() : nullptr;
+    if (rect == nullptr) {
+        return;
+    }
+    rect->anchor_min = rect->anchor_max = rect->pivot = {0.5f, 0.5f};
+    rect->SetAnchoredPosition(centre);
 }
 
 void loading_manager::HideNotice() {

@@ -17,6 +17,7 @@
 #include "board/level_records.h"
 #include "options/player_options.h"
 #include "platform/scene/component.h"
+#include "platform/scene/geometry.h"
 #include "platform/tasks/resumable_task.h"
 #include "progress/map_progress_file.h"
 #include "progress/map_records.h"
@@ -122,9 +123,14 @@ class loading_manager : public Component, public options_view {
     void GetLevelBooster(BoosterType bt);
 
     // The notice the loading screen shows when a damaged stored file was set aside this start:
-    // "notice/restored" when a backup took its place, "notice/lost" when no good copy was left.
+    // "restored" when a backup took its place, "lost" when no good copy was left (the texts of the
+    // notice's panel).
     // Nothing when every file was whole.
     std::optional<std::string> StoredFilesNotice() const;
+    // The notice drawn over another scene (a start straight onto it) lies on a canvas below every
+    // scene's own interface and windows; a scene that knows a free place puts it there: its middle at
+    // `centre`, a point of the canvas (its middle at the origin, y up).
+    void PlaceNotice(Vec2 centre);
 
     // With reduced motion the curtain comes and goes twice as fast (the scene change waits as long).
     void OptionsChanged(const PlayerOptions& options) override;

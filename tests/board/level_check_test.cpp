@@ -198,6 +198,41 @@ TEST(LevelCheck, GoalsTheLevelScreenDoesNotCountAreNamed) {
     }
 }
 
+// Sweets come in at the top row and fall straight down (over holes in one move) or slide to a lower
+// diagonal neighbour under a hole; a cell none of that reaches is never refilled.
+TEST(LevelCheck, CellsNoSweetCanFallOrSlideIntoAreNoted) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<GridPos> never;
+    };
+    const Case cases[] = {
+        {"an open board", {"...", "...", "..."}, {}},
+        {"a fall over a hole", {"...", ".#.", "..."}, {}},
+        {"under a hole at the top, fed from the side", {"#..", "...", "..."}, {}},
+        {"a pocket beside a hole under a hole", {"#.#", "#.#", "..."}, {}},
+        {"a fall over a run of holes", {"#.#", "###", "#.#", "..."}, {}},
+        {"a slide into a cell above holes only", {"#..", ".##", "###"}, {}},
+        {"under a hole with holes above both its sides", {"##.", "...", "..."}, {{0, 1}}},
+        {"two such cells, column by column", {"##.##", ".....", "....."}, {{0, 1}, {4, 1}}},
+        {"boxes and cookies go in play: only holes wall a cell in", {"cww", "w.c", "..."}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NeverRefilledCells(Board(c.rows, 3).field), c.never) << c.name;
+    }
+    LevelSave level = Board({"##.", "...", "..."}, 3);
+    ASSERT_TRUE(CheckLevel(level).empty()) << "the level can be played";
+    EXPECT_EQ(LevelNotes(level), (std::vector<std::string>{
+                                     "1 cell is never refilled, no sweet can fall or slide in: [0][1]"}));
+}
+
+TEST(LevelCheck, ABoardWhoseTopRowIsAllHolesGetsNoNewSweets) {
+    LevelSave level = Board({"###", "...", "..."}, 3);
+    EXPECT_EQ(CheckLevel(level), (std::vector<std::string>{"no sweet ever drops in: every cell of the top row is a hole"}));
+    EXPECT_EQ(NeverRefilledCells(level.field).size(), 6u);
+    EXPECT_TRUE(CheckLevel(Board({"#.#", "...", "..."}, 3)).empty()) << "one cell of the top row is enough";
+}
+
 TEST(LevelCheck, CollectionProblemsNameTheLevel) {
     AllLevels levels;
     levels.levels = {Board({"..."}, 3), Board({"..."}, 0), Board({"..."}, 3)};

@@ -77,5 +77,19 @@ TEST(MapDialogTable, ARowIsChosenWhenItsLevelOrRunHasComeAndOnlyOnce) {
     }
 }
 
+// An episode's closer (a level's row) and a run's row due on the same visit: the closer first, whatever
+// the table's order, then the run's row.
+TEST(MapDialogTable, ALevelsRowComesBeforeARunsRowDueWithIt) {
+    const std::vector<MapDialoges> rows = {{-1, 2, 10}, {-1, 3, 13}, {15, -1, 21}, {30, -1, 22}};
+    std::set<size_t> shown;
+    const auto was_shown = [&](size_t row) { return shown.contains(row); };
+    std::vector<int32_t> order;
+    while (const auto choice = ChooseMapDialog(rows, 15, 2, was_shown)) {
+        order.push_back(choice->dialog);
+        shown.insert(choice->row);
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{21, 10}));
+}
+
 } // namespace
 } // namespace teatime

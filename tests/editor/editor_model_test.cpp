@@ -62,14 +62,16 @@ TEST(EditorPaint, TheDigitKeysChooseTheCellTypeAndElement) {
         {{7}, CellPaint{CellType::open, element_code::cake_box}},
         {{9}, CellPaint{CellType::open, 0}},
         {{0}, CellPaint{CellType::hole, 0}},
-        {{8}, std::nullopt},
+        {{8}, CellPaint{CellType::open, element_code::colour_bomb}},
         {{}, std::nullopt},
-        // Several at once: the hole first, then 6/7/9, then 5 down to 1; the cake box before the carton box.
+        // Several at once: the hole first, then 6/7/8/9, then 5 down to 1; the cake box before the carton
+        // box, and both before the colour bomb.
         {{1, 0}, CellPaint{CellType::hole, 0}},
         {{1, 5}, CellPaint{CellType::blot, 0}},
         {{6, 7}, CellPaint{CellType::open, element_code::cake_box}},
         {{0, 6}, CellPaint{CellType::hole, element_code::carton_box}},
-        {{8, 2}, CellPaint{CellType::cookie, 0}},
+        {{8, 2}, CellPaint{CellType::open, element_code::colour_bomb}},
+        {{6, 8}, CellPaint{CellType::open, element_code::carton_box}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PaintForKeys(c.keys), c.paint) << "keys " << ::testing::PrintToString(c.keys);
@@ -77,7 +79,7 @@ TEST(EditorPaint, TheDigitKeysChooseTheCellTypeAndElement) {
 }
 
 TEST(EditorPaint, EachPaintIsWrittenIntoTheLevelAndIceCountsAsItsGoal) {
-    for (int32_t key : {0, 1, 2, 3, 4, 5, 6, 7, 9}) {
+    for (int32_t key : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
         editor_model model = ModelWithLevel();
         // A cell no key paints exactly, so that every key changes it.
         ASSERT_TRUE(model.Paint({3, 2}, CellPaint{CellType::wood_ice, element_code::orange}));

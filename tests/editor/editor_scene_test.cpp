@@ -156,6 +156,20 @@ TEST_F(EditorScene, ALevelMadePaintedUndoneFilledMeasuredAndSaved) {
     EXPECT_EQ(Text("actions/status"), "Saved 1 level");
 }
 
+TEST_F(EditorScene, Key8PutsAColourBombOnTheCellAndTheCellShowsIt) {
+    Type("level/level", "31");
+    world.ClickUi(Ui("level/open"));
+    ASSERT_NE(session->Model().Current(), nullptr);
+    PointAt(3, 2);
+    Press(Key::num8);
+    EXPECT_EQ(Level().field.at(3, 2), CellType::open);
+    EXPECT_EQ(Level().elements.at(3, 2), element_code::colour_bomb);
+    SceneObject* add = View(3, 2)->Object().FindChild("add_ico", true);
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(add->ActiveSelf());
+    EXPECT_EQ(add->GetComponent<SpriteRenderer>()->sprite, "bonuses/colour_bomb");
+}
+
 TEST_F(EditorScene, TheLevelPanelsButtonsChangeTheCollectionsOrder) {
     Type("level/level", "1");
     world.ClickUi(Ui("level/open"));

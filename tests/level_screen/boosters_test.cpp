@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "board/board_rules.h"
+#include "board/grid_element.h"
 #include "level_screen/level_screen_fixture.h"
 #include "platform/render/camera.h"
+#include "platform/render/rect_transform.h"
 #include "platform/render/ui_image.h"
 #include "progress/counters_view.h"
 #include "tutorial/board_tutorial.h"
@@ -364,6 +366,69 @@ TEST_F(Boosters, APressOnTheBarForgetsTheCellPickedBefore) {
         EXPECT_EQ(Board().State(), TurnState::wait_turn) << "no swap started";
         EXPECT_EQ(Board().Selected(), std::optional<GridPos>(kNeighbour));
         EXPECT_EQ(Gui().GetSteps(), steps);
+    }
+}
+
+// A press that begins on a button belongs to the button, even where the camera has put a cell under it:
+// it picks no cell, a drag from it onto a neighbour swaps nothing, and an armed hammer does not land there.
+TEST_F(Boosters, APressThatBeginsOnAButtonOverTheBoardIsNotTheBoards) {
+    constexpr GridPos kUnder{4, 4};
+    enum class Gesture { tap, drag_to_neighbour, tap_with_hammer_armed };
+    struct Case {
+        const char* what;
+        std::string button;
+        Gesture gesture;
+    };
+    const std::string pause = "game/top/pause_button";
+    for (const Case& c :
+         {Case{"tap on pause", pause, Gesture::tap},
+          Case{"drag from pause", pause, Gesture::drag_to_neighbour},
+          Case{"drag from the free swap", gui_manager::BoosterButtonPath(LevelBooster::free_swap),
+               Gesture::drag_to_neighbour},
+          Case{"drag from the mix", gui_manager::BoosterButtonPath(LevelBooster::mix), Gesture::drag_to_neighbour},
+          Case{"hammer armed, tap on the black cookie",
+               gui_manager::BoosterButtonPath(LevelBooster::black_cookie), Gesture::tap_with_hammer_armed}}) {
+        SCOPED_TRACE(c.what);
+        StartBoard();
+        if (c.gesture == Gesture::tap_with_hammer_armed) {
+            Press(LevelBooster::hammer);
+            ASSERT_EQ(Board().State(), TurnState::wait_remove_boster);
+        }
+        // The camera moves the board until the cell stands under the middle of the button.
+        const RectTransform* rect = At(c.button).GetRectTransform();
+        ASSERT_NE(rect, nullptr);
+        const Vec2 on_button = rect->LocalToScreen(rect->LocalRect().Centre());
+        Transform& camera = world.engine.MainCamera()->Object().GetTransform();
+        camera.SetWorldPosition(camera.WorldPosition() + Board().CellPosition(kUnder.x, kUnder.y) -
+                                world.engine.MainCamera()->ScreenToWorld(on_button));
+        const SceneObject* hit = world.engine.OverlapPoint(world.engine.MainCamera()->ScreenToWorld(on_button));
+        const grid_element* view = hit != nullptr ? hit->GetComponent<grid_element>() : nullptr;
+        ASSERT_TRUE(view != nullptr && view->x == kUnder.x && view->y == kUnder.y);
+        // The neighbour towards the middle of the screen, clear of the interface.
+        const bool upper_half = on_button.y < static_cast<float>(world.engine.GetScreenSize().height) / 2.0f;
+        const GridPos neighbour{kUnder.x, kUnder.y + (upper_half ? -1 : 1)};
+        const FieldCell& under = Board().Cell(kUnder.x, kUnder.y);
+        const FieldElement* element = under.element.get();
+        const int32_t steps = Gui().GetSteps();
+
+        world.backend.MouseDown(on_button);
+        world.engine.Step();
+        EXPECT_FALSE(Board().Selected()) << "the press picked the cell under the button";
+        const Vec2 release = c.gesture == Gesture::drag_to_neighbour ? ScreenOf(neighbour) : on_button;
+        if (c.gesture == Gesture::drag_to_neighbour) {
+            world.backend.MouseMove(release);
+            world.engine.Step();
+        }
+        world.backend.MouseUp(release);
+        world.engine.Step();
+        EXPECT_FALSE(Board().Selected());
+        EXPECT_EQ(under.element.get(), element) << "the cell under the button was swapped or smashed";
+        EXPECT_EQ(Gui().GetSteps(), steps);
+        // Beside the interface the board takes the pointer as ever.
+        if (c.gesture == Gesture::drag_to_neighbour) {
+            Tap(neighbour);
+            EXPECT_EQ(Board().Selected(), std::optional<GridPos>(neighbour));
+        }
     }
 }
 

@@ -241,6 +241,27 @@ TEST_F(MapEvents, EachEpisodesLastLevelWonBringsItsDialogueAndTheLastOfAllTheFin
     }
 }
 
+TEST_F(MapEvents, AnEpisodesCloserDueInARunWithADialogueComesFirstAndTheRunsFollowsOnTheSameVisit) {
+    // The first episode won in the third run (session 2), whose dialogue has not been shown yet.
+    std::map<std::string, int32_t> prefs = BoxWaiting();
+    prefs.emplace("Session", 2);
+    Visit(OpenUpTo(15), prefs);
+    ASSERT_TRUE(Dialog().IsShowing());
+    EXPECT_EQ(Dialog().DialogIndex(), 21) << "the closer comes first";
+    ReadDialogue();
+    ASSERT_TRUE(game.world->RunUntil([&] { return Dialog().IsShowing(); }, 30)) << map().state;
+    EXPECT_EQ(Dialog().DialogIndex(), 9) << "then the run's dialogue";
+    ReadDialogue();
+    ASSERT_TRUE(RunUntilState("wait_level_info")) << map().state;
+    EXPECT_EQ(Pref("MapDialog"), 0b10010) << "both rows shown";
+
+    // Neither comes again in that run.
+    prefs["Session"] = 2;
+    prefs["MapDialog"] = Pref("MapDialog");
+    Visit(OpenUpTo(15), prefs);
+    EXPECT_FALSE(Dialog().IsShowing());
+}
+
 TEST_F(MapEvents, TheInventoryShowsTheBoostersOwnedAndOpensOnlyFromTheIdleMap) {
     std::map<std::string, int32_t> prefs = BoxWaiting();
     prefs.emplace("MapDialog", kAllShown);

@@ -106,12 +106,13 @@ TEST(Input, TextAndWheelLastOneFrameAndFocusLossReleasesEverything) {
     in.FeedText("и");
     in.FeedWheel(1.0f);
     in.FeedWheel(0.5f);
-    EXPECT_EQ(in.TextTyped(), "При");
+    ASSERT_EQ(in.TextEdits().size(), 1u);
+    EXPECT_EQ(in.TextEdits()[0].text, "При");
     EXPECT_FLOAT_EQ(in.WheelDelta(), 1.5f);
     in.FeedKey(Key::left_shift, true);
     in.FeedTouchDown(3, {1.0f, 1.0f});
     in.BeginFrame();
-    EXPECT_TRUE(in.TextTyped().empty());
+    EXPECT_TRUE(in.TextEdits().empty());
     EXPECT_FLOAT_EQ(in.WheelDelta(), 0.0f);
     in.ReleaseAll();
     EXPECT_TRUE(in.GetKeyUp(Key::left_shift));

@@ -208,5 +208,49 @@ TEST_F(UiTest, ANumberFieldTakesDigitsAndALeadingMinusAndEnterEndsTheEditing) {
     EXPECT_EQ(input->Text(), "-123");
 }
 
+// Text typed and keys pressed within one frame are applied in the order they came.
+TEST_F(UiTest, ATextInputAppliesAFramesTypingAndKeysInTheirOrder) {
+    UiTextInput* input = w.engine.Find("canvas/name")->GetComponent<UiTextInput>();
+    std::string ended;
+    input->on_end_edit = [&](const std::string& text) { ended = text; };
+    // A step of one frame: text typed, or a press and release of a key.
+    struct Step {
+        std::string text;
+        Key key = Key::unknown;
+    };
+    const Step backspace{"", Key::backspace};
+    const Step enter{"", Key::enter};
+    struct Case {
+        const char* before;
+        std::vector<Step> frame;
+        const char* after;
+        bool ends = false;
+    };
+    for (const Case& c : {Case{"", {{"12"}, backspace, {"3"}}, "13"},
+                          Case{"9", {backspace, {"12"}}, "12"},
+                          Case{"9", {{"1"}, backspace, backspace}, ""},
+                          Case{"", {{"4"}, enter, {"5"}}, "4", true}}) {
+        input->SetText(c.before);
+        ended.clear();
+        w.ClickUi(*w.engine.Find("canvas/name"));
+        ASSERT_TRUE(input->IsFocused());
+        for (const Step& s : c.frame) {
+            if (s.key == Key::unknown) {
+                w.backend.TypeText(s.text);
+            } else {
+                w.backend.KeyDown(s.key);
+                w.backend.KeyUp(s.key);
+            }
+        }
+        w.RunFrames(2);
+        EXPECT_EQ(input->Text(), c.after) << c.before;
+        EXPECT_EQ(input->IsFocused(), !c.ends) << c.after;
+        EXPECT_EQ(ended, c.ends ? c.after : "") << c.after;
+        if (input->IsFocused()) {
+            input->EndEdit();
+        }
+    }
+}
+
 } // namespace
 } // namespace teatime

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "level_screen/gui_manager.h"
+#include "level_screen/level_layout.h"
 #include "localisation/localizator.h"
 #include "platform/anim/animation.h"
 #include "platform/files/resource_loader.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/rect_transform.h"
 #include "platform/render/ui_text.h"
 #include "progress_world.h"
 
@@ -87,13 +94,13 @@ TEST(ShippedLobbyNotice, ADamagedSaveSetAsideIsToldOnTheLoadingScreenOnce) {
         game.Run();
         game.world->RunFrames(1);
         EXPECT_EQ(game.manager().GetMapData() == progress, c.backup);
-        SceneObject* notice = find("loading/notice");
+        SceneObject* notice = find("notice");
         ASSERT_NE(notice, nullptr);
         EXPECT_TRUE(notice->ActiveInHierarchy());
-        SceneObject* shown = find(std::string("loading/notice/") + c.shown);
+        SceneObject* shown = find(std::string("notice/panel/") + c.shown);
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(shown->ActiveSelf());
-        EXPECT_FALSE(find(std::string("loading/notice/") + c.hidden)->ActiveSelf());
+        EXPECT_FALSE(find(std::string("notice/panel/") + c.hidden)->ActiveSelf());
         const std::string text = shown->GetComponent<UiText>()->text;
         EXPECT_TRUE(text.starts_with("A damaged save was set aside")) << text;
 
@@ -104,7 +111,7 @@ TEST(ShippedLobbyNotice, ADamagedSaveSetAsideIsToldOnTheLoadingScreenOnce) {
 
         game.Run();
         game.world->RunFrames(1);
-        EXPECT_FALSE(find("loading/notice")->ActiveSelf()) << "the next start has nothing to tell";
+        EXPECT_FALSE(find("notice")->ActiveSelf()) << "the next start has nothing to tell";
     }
 }
 
@@ -128,14 +135,69 @@ TEST(ShippedLobbyNotice, ADamagedSaveIsToldOverTheFirstSceneWhenTheLobbyIsSkippe
         }
         ASSERT_EQ(game.world->engine.SceneName(), scene);
         game.world->RunFrames(1);
-        SceneObject* notice = game.world->engine.Find("loading/notice", true);
+        SceneObject* notice = game.world->engine.Find("notice", true);
         ASSERT_NE(notice, nullptr);
         EXPECT_TRUE(notice->ActiveInHierarchy());
-        EXPECT_TRUE(game.world->engine.Find("loading/notice/lost", true)->ActiveSelf());
+        EXPECT_TRUE(game.world->engine.Find("notice/panel/lost", true)->ActiveSelf());
         game.world->RunSeconds(kShown - 1.0);
         EXPECT_TRUE(notice->ActiveInHierarchy()) << "shown long enough to be read";
         game.world->RunSeconds(2.0);
         EXPECT_EQ(notice->ActiveInHierarchy(), std::string_view(scene) == "lobby");
+    }
+}
+
+// Over a level the game started on, the notice covers neither the goal panel nor the booster bar (nor,
+// in a wide window with room in its column, the board), and the level's windows draw over it.
+TEST(ShippedLobbyNotice, OverALevelTheNoticeClearsThePanelAndTheBarAndLiesUnderTheWindows) {
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    for (const ScreenSize screen : {ScreenSize{1280, 720}, ScreenSize{540, 960}, ScreenSize{432, 960}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
+        files::ResourceLoader resources{{std::filesystem::path(TEATIME_ASSETS_DIR)}};
+        ProgressGame game;
+        game.screen = screen;
+        game.before_load = [&resources](Engine& engine) { engine.Provide(&resources); };
+        game.lobby_file = std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "lobby.json";
+        WriteText(game.folder / "prefs.txt", "damaged");
+        game.Run();
+        Engine& engine = game.world->engine;
+        engine.Get<PrefsStore>()->Set("LevelForLoad", 2);
+        game.world->LoadSceneFile("game", std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "game.json");
+        game.world->RunFrames(2);
+        const gui_manager* gui = engine.FindObjectOfType<gui_manager>(true);
+        ASSERT_NE(gui, nullptr);
+        const LevelLayout& layout = gui->Layout();
+        SceneObject* panel = engine.Find("notice/panel", true);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->ActiveInHierarchy());
+        const RectTransform& rect = *panel->GetRectTransform();
+        const Rect local = rect.LocalRect();
+        const Vec2 a = rect.LocalToScreen({local.x, local.y});
+        const Vec2 b = rect.LocalToScreen({local.x + local.w, local.y + local.h});
+        const Rect shown{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+        EXPECT_FALSE(overlap(shown, layout.goal_panel));
+        EXPECT_FALSE(overlap(shown, layout.booster_bar));
+        EXPECT_GE(shown.x, 0.0f);
+        EXPECT_LE(shown.x + shown.w, static_cast<float>(screen.width));
+        if (layout.side_column) {
+            EXPECT_FALSE(overlap(shown, layout.board));
+        }
+
+        // The pause window opened over it once the level has begun is drawn after it, over it.
+        game.world->RunSeconds(2.0);
+        ASSERT_TRUE(panel->ActiveInHierarchy());
+        engine.FindObjectOfType<gui_manager>(true)->Pause(true);
+        game.world->RunSeconds(1.0);
+        const std::string notice_text = engine.Find("notice/panel/lost", true)->GetComponent<UiText>()->text;
+        const std::string pause_text = engine.Find("gui/game/pause/window/title", true)->GetComponent<UiText>()->text;
+        const std::vector<DrawItem>& items = engine.LastDrawList().items;
+        const auto at = [&](const std::string& text) {
+            return std::find_if(items.begin(), items.end(), [&](const DrawItem& i) { return i.text == text; });
+        };
+        ASSERT_NE(at(notice_text), items.end());
+        ASSERT_NE(at(pause_text), items.end());
+        EXPECT_LT(at(notice_text), at(pause_text));
     }
 }
 

@@ -42,6 +42,8 @@ class ProgressGame {
     std::optional<std::filesystem::path> lobby_file;
     // Runs on each new engine before the lobby loads: the test's own component types.
     std::function<void(Engine&)> before_load;
+    // The screen of every start.
+    ScreenSize screen{1080, 1920};
 
     // Values in the preferences file before the next start, as a previous run would have left them.
     void Seed(const std::map<std::string, int32_t>& values) {
@@ -56,7 +58,7 @@ class ProgressGame {
     // One start of the game: a fresh engine and store opened on the same files.
     void Run() {
         End();
-        world = std::make_unique<HeadlessWorld>();
+        world = std::make_unique<HeadlessWorld>(screen);
         prefs = std::make_unique<PrefsStore>(folder / "prefs.txt");
         dirs = files::DataDirectories{folder.path(), folder.path()};
         device = std::make_unique<Device>([](std::string_view) { return std::optional<std::string>(); });

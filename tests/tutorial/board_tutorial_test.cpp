@@ -163,6 +163,9 @@ TEST_F(FirstLevelTutorial, FogCoversEveryCellButTheMoveAndTheHandSlidesFromItsFi
         world.RunFrames(1);
         farthest = std::max(farthest, Distance(Fingertip(), from));
         nearest = std::min(nearest, Distance(Fingertip(), from));
+        // The hand passes over the move's cells without catching the pointer: a press there is the board's.
+        EXPECT_EQ(world.engine.UiHitTest(from), nullptr) << frame;
+        EXPECT_EQ(world.engine.UiHitTest(to), nullptr) << frame;
     }
     EXPECT_LE(farthest, slide + 2.0f);
     EXPECT_GE(farthest, slide * 0.9f);

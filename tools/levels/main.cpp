@@ -147,7 +147,7 @@ int Check(const std::filesystem::path& path) {
         std::cerr << path.string() << ": not a level collection: " << levels.error().Describe() << "\n";
         return kBadFile;
     }
-    for (const LevelProblem& note : UncountedGoals(*levels)) {
+    for (const LevelProblem& note : LevelNotes(*levels)) {
         std::cout << "level " << note.index << " (level_name " << note.level_name
                   << "): note: " << note.message << "\n";
     }

@@ -110,7 +110,7 @@ void Input::BeginFrame() {
         }
     }
     wheel_ = 0.0f;
-    text_.clear();
+    edits_.clear();
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::ended || t.phase == TouchPhase::cancelled;
     });
@@ -174,8 +174,13 @@ void Input::FeedKey(Key k, bool pressed) {
     const size_t i = Index(k);
     keys_touched_ = true;
     if (pressed) {
+        // A key let go earlier in this frame and pressed again is a second press of it.
+        const bool new_press = !keys_held_[i] || key_release_next_[i];
         if (!keys_held_[i]) {
             keys_down_[i] = true;
+        }
+        if (new_press && (k == Key::backspace || k == Key::enter)) {
+            edits_.push_back({k == Key::backspace ? TextEdit::Kind::backspace : TextEdit::Kind::enter, {}});
         }
         keys_held_[i] = true;
         key_release_next_[i] = false;
@@ -191,7 +196,10 @@ void Input::FeedKey(Key k, bool pressed) {
 
 void Input::FeedText(std::string_view utf8) {
     Record({.kind = InputEvent::Kind::text, .text = std::string(utf8)});
-    text_.append(utf8);
+    if (edits_.empty() || edits_.back().kind != TextEdit::Kind::text) {
+        edits_.push_back({TextEdit::Kind::text, {}});
+    }
+    edits_.back().text.append(utf8);
 }
 
 Touch* Input::FindTouch(int64_t id) {

@@ -108,6 +108,13 @@ struct Touch {
     TouchPhase phase = TouchPhase::began;
 };
 
+// One step of the text the player edited in a frame: typed text, or a key that edits it.
+struct TextEdit {
+    enum class Kind : uint8_t { text, backspace, enter };
+    Kind kind = Kind::text;
+    std::string text; // Kind::text: UTF-8
+};
+
 class Input {
   public:
     bool GetMouseButton(MouseButton b) const { return held_[Index(b)]; }
@@ -120,8 +127,8 @@ class Input {
     bool GetKey(Key k) const { return keys_held_[Index(k)]; }
     bool GetKeyDown(Key k) const { return keys_down_[Index(k)]; }
     bool GetKeyUp(Key k) const { return keys_up_[Index(k)]; }
-    // Text typed this frame, UTF-8.
-    const std::string& TextTyped() const { return text_; }
+    // The text typed this frame and the Backspace and Enter presses among it, in the order they came.
+    const std::vector<TextEdit>& TextEdits() const { return edits_; }
 
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     // Touches in the order they began; valid for 0 <= i < TouchCount().
@@ -174,7 +181,7 @@ class Input {
     bool keys_touched_ = false;
     Vec2 mouse_;
     float wheel_ = 0.0f;
-    std::string text_;
+    std::vector<TextEdit> edits_;
     std::vector<Touch> touches_;
     // Touches that began and ended within one frame: they end in the next one.
     std::vector<int64_t> touch_end_next_;

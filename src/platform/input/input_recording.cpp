@@ -22,11 +22,14 @@ std::string_view KindName(InputEvent::Kind kind) {
 
 } // namespace
 
-void InputRecording::Apply(uint64_t frame, Input& input) {
+void InputRecording::Apply(uint64_t frame, Input& input, const std::function<void(InputEvent&)>& adjust) {
     while (next_ < events.size() && events[next_].frame <= frame) {
-        const InputEvent& e = events[next_++];
+        InputEvent e = events[next_++];
         if (e.frame < frame) {
             continue;
+        }
+        if (adjust) {
+            adjust(e);
         }
         switch (e.kind) {
         case InputEvent::Kind::move:

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,8 +48,10 @@ class InputRecording {
     std::vector<InputEvent> events;
 
     void Add(InputEvent event) { events.push_back(std::move(event)); }
-    // Feeds `input` every event of `frame`; events must be applied frame after frame, in order.
-    void Apply(uint64_t frame, Input& input);
+    // Feeds `input` every event of `frame`; events must be applied frame after frame, in order. `adjust`,
+    // when given, sees a copy of each event first and may change it (a replay on a screen of another
+    // shape places the pointer there).
+    void Apply(uint64_t frame, Input& input, const std::function<void(InputEvent&)>& adjust = {});
     uint64_t LastFrame() const { return events.empty() ? 0 : events.back().frame; }
     bool Finished() const { return next_ >= events.size(); }
 

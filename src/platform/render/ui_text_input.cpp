@@ -40,15 +40,20 @@ void UiTextInput::Update() {
     if (!focused_) {
         return;
     }
-    const Input& input = GetEngine().GetInput();
-    if (!input.TextTyped().empty()) {
-        Append(input.TextTyped());
-    }
-    if (input.GetKeyDown(Key::backspace)) {
-        Backspace();
-    }
-    if (input.GetKeyDown(Key::enter)) {
-        EndEdit();
+    // In the order typed: "12", Backspace, "3" within one frame leaves "13". Enter ends the editing, and
+    // what follows it in the frame is not the field's.
+    for (const TextEdit& edit : GetEngine().GetInput().TextEdits()) {
+        switch (edit.kind) {
+        case TextEdit::Kind::text:
+            Append(edit.text);
+            break;
+        case TextEdit::Kind::backspace:
+            Backspace();
+            break;
+        case TextEdit::Kind::enter:
+            EndEdit();
+            return;
+        }
     }
 }
 

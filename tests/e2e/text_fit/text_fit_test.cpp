@@ -1,7 +1,8 @@
 // Every text a player reads fits the rectangle the layout gives it, in every language: the real
 // scenes are laid out by the engine, and each text is measured with the game's own font as the
-// window draws it, at the full 1080 x 1920 canvas and at the half-size default window. A button's
-// word stays on one line, and the windows' buttons are big enough for a finger.
+// window draws it, at the full 1080 x 1920 canvas, at the half-size default window and in a
+// 1280 x 720 window (where small type sets a little wider). A button's word stays on one line, and
+// the windows' buttons are big enough for a finger.
 
 #include <gtest/gtest.h>
 
@@ -200,7 +201,7 @@ class TextFit : public testing::SdlRendererTest {
 
     // A button's word on one line: two lines squeezed into a button read as a fault.
     void ExpectOneLine(SceneObject& label, const std::string& where, const std::string& text) {
-        for (float scale : {1.0f, 0.5f}) {
+        for (float scale : {1.0f, 0.5f, 0.375f}) {
             const std::optional<Measure> m = Measured(label, text, scale);
             ASSERT_TRUE(m && m->drawn != nullptr) << where;
             EXPECT_LT(m->drawn->height, m->line * 3 / 2)
@@ -209,7 +210,7 @@ class TextFit : public testing::SdlRendererTest {
     }
 
     void ExpectFits(SceneObject& label, const std::string& where, const std::string& text) {
-        for (float scale : {1.0f, 0.5f}) {
+        for (float scale : {1.0f, 0.5f, 0.375f}) {
             const std::string misfit = Misfit(label, text, scale);
             EXPECT_TRUE(misfit.empty()) << where << ": " << misfit;
         }

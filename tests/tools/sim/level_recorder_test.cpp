@@ -95,6 +95,25 @@ class RecordedGame : public ::testing::Test {
         world.RunFrames(1);
     }
 
+    // A level of 10 steps whose score goal is never met.
+    static LevelSave LongLevel() {
+        LevelSave level = SmallLevel();
+        level.goal_score = 100000;
+        level.steps = 10;
+        return level;
+    }
+
+    // The pause button, then the pause window's home button and the leave window's leave button.
+    void LeaveFromThePauseMenu(const gui_manager& gui) {
+        for (const char* button :
+             {"game/top/pause_button", "game/pause/window/home", "game/lose_life/window/leave"}) {
+            SceneObject* object = gui.Object().FindChild(button, true);
+            ASSERT_NE(object, nullptr) << button;
+            world.ClickUi(*object);
+            world.RunFrames(2);
+        }
+    }
+
     std::string ReplayedEnd() {
         std::string error;
         std::optional<level_replay> replay = level_replay::Load(file, error);
@@ -144,9 +163,7 @@ TEST_F(RecordedGame, EndsAtTheResultWindowAndReplaysToTheSameEnd) {
 
 TEST_F(RecordedGame, LeftHalfWayIsWrittenWhenTheProgramQuitsAndReplaysTheSameMoves) {
     {
-        LevelSave long_level = SmallLevel();
-        long_level.goal_score = 100000;
-        long_level.steps = 10;
+        const LevelSave long_level = LongLevel();
         level_recorder recorder(world.engine, random, 99, file);
         PlayFromTheMap(recorder, 1, long_level);
         const auto* gui = world.engine.FindObjectOfType<gui_manager>(true);
@@ -166,24 +183,55 @@ TEST_F(RecordedGame, LeftHalfWayIsWrittenWhenTheProgramQuitsAndReplaysTheSameMov
 }
 
 TEST_F(RecordedGame, LeavingFromThePauseMenuEndsTheRecordingAndItsReplayAlike) {
-    LevelSave long_level = SmallLevel();
-    long_level.goal_score = 100000;
-    long_level.steps = 10;
+    const LevelSave long_level = LongLevel();
     level_recorder recorder(world.engine, random, 5, file);
     PlayFromTheMap(recorder, 1, long_level);
     auto* gui = world.engine.FindObjectOfType<gui_manager>(true);
     ASSERT_NE(gui, nullptr);
-    for (const char* button :
-         {"game/top/pause_button", "game/pause/window/home", "game/lose_life/window/leave"}) {
-        SceneObject* object = gui->Object().FindChild(button, true);
-        ASSERT_NE(object, nullptr) << button;
-        world.ClickUi(*object);
-        world.RunFrames(2);
-    }
+    LeaveFromThePauseMenu(*gui);
     ASSERT_TRUE(gui->LevelLeft());
     ASSERT_TRUE(recorder.Finished());
     EXPECT_NE(recorder.EndLines().find("\"result\":\"running\""), std::string::npos) << recorder.EndLines();
     EXPECT_EQ(ReplayedEnd(), recorder.EndLines());
+}
+
+// The recording is made on the 1080 x 1920 screen; a replay in a window of another shape lays the level
+// out for it and presses the same cells and buttons there: the moves, the pause button on the goal panel
+// and the buttons of the pause and leave windows.
+TEST_F(RecordedGame, AReplayInAWindowOfAnotherShapeMakesTheSameMovesAndEndsAlike) {
+    const LevelSave long_level = LongLevel();
+    level_recorder recorder(world.engine, random, 8, file);
+    PlayFromTheMap(recorder, 3, long_level);
+    auto* gui = world.engine.FindObjectOfType<gui_manager>(true);
+    ASSERT_NE(gui, nullptr);
+    ASSERT_TRUE(world.RunUntil([&] { return gui->AtRest(); }, 3000));
+    LeaveFromThePauseMenu(*gui);
+    ASSERT_TRUE(recorder.Finished());
+    const std::string recorded = recorder.EndLines();
+    ASSERT_NE(recorded.find("\"steps\":7,"), std::string::npos) << "three moves made: " << recorded;
+
+    for (const ScreenSize screen : {ScreenSize{1280, 720}, ScreenSize{432, 960}, ScreenSize{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
+        std::string error;
+        std::optional<level_replay> replay = level_replay::Load(file, error);
+        ASSERT_TRUE(replay.has_value()) << error;
+        ::teatime::testing::HeadlessWorld window(screen);
+        PrefsStore window_prefs;
+        Random window_random(1);
+        RegisterGameComponents(window.engine);
+        window.engine.Provide<Random>(&window_random);
+        window.engine.Provide<PrefsStore>(&window_prefs);
+        window.SetSceneFolder(std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes");
+        replay->Prepare(window.engine, window_random);
+        window.LoadScene("game");
+        ASSERT_TRUE(window.RunUntil(
+            [&] {
+                window.backend.Script([&](Input& in) { replay->Feed(in, window.engine); });
+                return replay->Over(window.engine);
+            },
+            5000));
+        EXPECT_EQ(replay->EndLines(window.engine), recorded);
+    }
 }
 
 TEST_F(RecordedGame, ARunThatBeginsOnTheGameSceneIsRecordedFromItsFirstFrame) {

@@ -2,10 +2,13 @@
 
 #include "audio/audio_manager.h"
 #include "dialogs/dialog_trace.h"
+#include "dialogs/dialogue_stage.h"
 #include "localisation/localizator.h"
 #include "platform/anim/animation.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
+#include "platform/render/canvas.h"
+#include "platform/render/rect_transform.h"
 #include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "platform/scene/scene_object.h"
@@ -46,6 +49,22 @@ void character_dialoges::Awake() {
         }
     }
     next_tip = ObjectRef(self.FindChild("next", true));
+    // The box of the parts as the scene lays them out from their anchor (the speaker where her entrance
+    // ends).
+    bool first = true;
+    for (const char* name : {"character", "cloud", "next"}) {
+        SceneObject* part = self.FindChild(name, true);
+        const RectTransform* rect = part != nullptr ? part->GetRectTransform() : nullptr;
+        if (rect == nullptr) {
+            continue;
+        }
+        parts_.emplace_back(part);
+        const Rect local = rect->LocalRect();
+        const Vec2 at = rect->AnchoredPosition();
+        const Rect box{at.x + local.x, at.y + local.y, local.w, local.h};
+        group_ = first ? box : group_.Including(box);
+        first = false;
+    }
     loc = GetEngine().FindObjectOfType<localizator>(true);
     aud = GetEngine().FindObjectOfType<audio_manager>(true);
 }
@@ -70,6 +89,7 @@ void character_dialoges::SetDialog(int32_t i, SceneObject* s, std::string st) {
     sender = ObjectRef(s);
     sender_state = std::move(st);
     reading_.Begin(i, static_cast<int32_t>(texts.text.size()));
+    Log("Dialog " + std::to_string(i) + " opens");
     if (UiImage* speaker = character.get()) {
         const bool own = i >= 0 && static_cast<size_t>(i) < characters.size() &&
                          !characters[static_cast<size_t>(i)].empty();
@@ -79,6 +99,7 @@ void character_dialoges::SetDialog(int32_t i, SceneObject* s, std::string st) {
     if (SceneObject* next = next_tip.get()) {
         next->SetActive(true);
     }
+    Place();
     ShowLine();
     if (aud) {
         aud->PlaySound(AudioType::dialog);
@@ -86,6 +107,34 @@ void character_dialoges::SetDialog(int32_t i, SceneObject* s, std::string st) {
     Animation* a = anim.get();
     if (a == nullptr || !a->Play(kAwakeClip)) {
         SetCanTap();
+    }
+}
+
+void character_dialoges::Place() {
+    const ScreenSize screen = GetEngine().GetScreenSize();
+    placed_for_ = screen;
+    const float scale = CanvasFit::For(screen).scale;
+    const RectTransform* own = Object().GetRectTransform();
+    if (scale <= 0.0f || own == nullptr || parts_.empty()) {
+        return;
+    }
+    const Rect window = own->LocalRect();
+    Rect stage = window;
+    if (const dialogue_stage* scene = GetEngine().FindObjectOfType<dialogue_stage>()) {
+        // Window pixels (y down, origin at the corner) to the canvas's units (y up, origin in the middle).
+        const Rect px = scene->DialogueStage();
+        const float w = static_cast<float>(screen.width);
+        const float h = static_cast<float>(screen.height);
+        stage = {(px.x - w * 0.5f) / scale, (h * 0.5f - px.y - px.h) / scale, px.w / scale, px.h / scale};
+    }
+    const Vec2 anchor = DialogueAnchor(window, stage, group_);
+    const Vec2 fraction{(anchor.x - window.x) / window.w, (anchor.y - window.y) / window.h};
+    for (const ObjectRef& part : parts_) {
+        if (SceneObject* o = part.get()) {
+            if (RectTransform* rect = o->GetRectTransform()) {
+                rect->anchor_min = rect->anchor_max = fraction;
+            }
+        }
     }
 }
 
@@ -172,6 +221,9 @@ ResumableTask character_dialoges::TellWhenDone(Handle<character_dialoges> window
 }
 
 void character_dialoges::Update() {
+    if (reading_.Showing() && GetEngine().GetScreenSize() != placed_for_) {
+        Place();
+    }
     if (!reading_.CanTap()) {
         return;
     }

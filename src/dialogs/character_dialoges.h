@@ -8,7 +8,8 @@
 //
 // The window's scene object (under a canvas of its own) carries the look: the full-window shade that takes every tap meant for what
 // lies beneath, the speaker "character", the speech "cloud" with its label "cloud/Text", and the "next"
-// sign. Its animation plays "awake" when it opens, "next_dialog" between lines and "out" when it closes;
+// sign. The speaker, the cloud and the sign share one anchor, set when a dialogue opens and when the
+// window changes size, so that together they stand on the scene's dialogue_stage. Its animation plays "awake" when it opens, "next_dialog" between lines and "out" when it closes;
 // their events call SetCanTap (taps are taken again) and GetNextText (the label shows the new line).
 // Without those clips the window goes straight on.
 //
@@ -22,6 +23,7 @@
 
 #include "dialogs/dialog_reading.h"
 #include "localisation/localisation.h"
+#include "platform/render/draw_list.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
 #include "platform/tasks/resumable_task.h"
@@ -63,6 +65,8 @@ class character_dialoges : public Component {
 
   private:
     void ShowLine();
+    // Anchors the speaker, the cloud and the sign on the current scene's stage.
+    void Place();
     bool AnythingHeld() const;
     bool ReadyToEnd() const;
     static ResumableTask TellWhenDone(Handle<character_dialoges> window);
@@ -79,6 +83,10 @@ class character_dialoges : public Component {
     Handle<audio_manager> aud;
     dialog_reading reading_;
     std::string default_character_;
+    // The speaker, the cloud and the sign, and their box around their shared anchor (canvas units, y up).
+    std::vector<ObjectRef> parts_;
+    Rect group_;
+    ScreenSize placed_for_;
     // The last line has been tapped; the end message waits (TellWhenDone).
     bool closing_ = false;
     TaskHandle end_task_;

@@ -138,13 +138,7 @@ Rect focus_ring::FocusedRect() const {
             if (!child.ActiveSelf() || child.GetRectTransform() == nullptr) {
                 continue;
             }
-            const Rect c = ScreenRect(child);
-            const float right = std::max(r.x + r.w, c.x + c.w);
-            const float bottom = std::max(r.y + r.h, c.y + c.h);
-            r.x = std::min(r.x, c.x);
-            r.y = std::min(r.y, c.y);
-            r.w = right - r.x;
-            r.h = bottom - r.y;
+            r = r.Including(ScreenRect(child));
             self(child, self);
         }
     };

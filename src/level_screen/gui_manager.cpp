@@ -516,6 +516,16 @@ void gui_manager::LayOut() {
     FitBackground();
 }
 
+Rect gui_manager::DialogueStage() const {
+    // Laid out afresh: the dialogue may ask in the frame the window changed size, before this screen's
+    // own update has followed it.
+    const ScreenSize screen = GetEngine().GetScreenSize();
+    if (level_.field.width <= 0) {
+        return {0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    }
+    return LayOutLevel(screen, BoardShape::Of(level_.field)).dialogue;
+}
+
 bool gui_manager::IsPanelOrBar(const SceneObject& part) const {
     const SceneObject* panel = ChildOf(game_gui_, "top");
     const SceneObject* bar = ChildOf(game_gui_, "down");

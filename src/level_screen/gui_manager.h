@@ -21,6 +21,7 @@
 #include "board/board_reports.h"
 #include "board/level_records.h"
 #include "dialogs/dialog_tables.h"
+#include "dialogs/dialogue_stage.h"
 #include "level_screen/booster_bar.h"
 #include "level_screen/level_goals.h"
 #include "level_screen/level_layout.h"
@@ -75,6 +76,7 @@ std::optional<ScreenState> ScreenStateNamed(std::string_view name);
 
 class gui_manager : public board_reports,
                     public counters_view,
+                    public dialogue_stage,
                     public ads_result_receiver,
                     private booster_bar_events {
   public:
@@ -130,6 +132,8 @@ class gui_manager : public board_reports,
     std::optional<int32_t> DialogOf(int32_t collection_index) const;
     // Where the board and the interface stand in the window now (empty before the level is read).
     const LevelLayout& Layout() const { return layout_; }
+    // A dialogue stands over the board's room, clear of the goal panel and the booster bar.
+    Rect DialogueStage() const override;
     // Whether `part` belongs to the goal panel or the booster bar, which the layout places.
     bool IsPanelOrBar(const SceneObject& part) const;
 

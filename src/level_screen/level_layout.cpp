@@ -68,27 +68,34 @@ LevelLayout Portrait(float w, float h, const BoardShape& shape, float fit, float
     l.banner = Hanging({w * 0.5f, std::max(0.0f, l.board.y - design::kBanner.y * fit)}, design::kBanner, fit);
     l.booster_help = Hanging({w * 0.5f, std::max(0.0f, l.board.y - design::kHelp.y * fit)}, design::kHelp, fit);
     l.pause_button = PauseIn(l.goal_panel, fit);
+    l.dialogue = {0.0f, top, w, area.h};
     l.notice = Hanging({w * 0.5f, top}, design::kNotice, fit);
     return l;
 }
 
-// The board the window's height; beside it a column of the panel, the banner's place and the bar.
+// The board the window's height less its room; beside it a column of the panel, the banner's place and the
+// bar, the space left over shared evenly before, between and after them.
 LevelLayout SideColumn(float w, float h, const BoardShape& shape, float fit, float margin) {
     LevelLayout l;
     l.side_column = true;
     l.margin = margin;
     const float column_h = design::kPanel.y + design::kBanner.y + design::kBar.y + design::kBarFloor;
     const float least_column = design::kPanel.x * fit;
-    l.cell = (h - 2.0f * margin) / static_cast<float>(shape.UsedRows());
-    float column = w - l.cell * static_cast<float>(shape.UsedColumns()) - 3.0f * margin;
-    if (column < least_column) {
-        column = least_column;
-        l.cell = std::min(l.cell, (w - column - 3.0f * margin) / static_cast<float>(shape.UsedColumns()));
+    const float columns = static_cast<float>(shape.UsedColumns());
+    const float room = std::max(margin, design::kWideBoardRoom * h);
+    l.cell = (h - 2.0f * room) / static_cast<float>(shape.UsedRows());
+    if (w - l.cell * columns - 3.0f * margin < least_column) {
+        l.cell = std::min(l.cell, (w - least_column - 3.0f * margin) / columns);
     }
     l.cell = std::max(0.0f, l.cell);
-    const float scale = std::max(fit, std::min(column / design::kPanel.x, (h - 2.0f * margin) / column_h));
+    const float board_w = l.cell * columns;
+    const float column_room = w - board_w - 3.0f * margin;
+    const float scale = std::max(fit, std::min({column_room / design::kPanel.x, (h - 2.0f * margin) / column_h,
+                                                l.cell / design::kColumnUnitsPerCell}));
     l.ui_scale = scale;
-    const float centre = margin + column * 0.5f;
+    const float column = design::kPanel.x * scale;
+    const float space = std::max(margin, (w - column - board_w) / 3.0f);
+    const float centre = space + column * 0.5f;
     const float top = std::max(0.0f, (h - column_h * scale) * 0.5f);
     l.goal_panel = Hanging({centre, top}, design::kPanel, scale);
     const float slot = top + design::kPanel.y * scale;
@@ -100,9 +107,11 @@ LevelLayout SideColumn(float w, float h, const BoardShape& shape, float fit, flo
     l.notice =
         Hanging({centre, slot + (design::kBanner.y * scale - design::kNotice.y * fit) * 0.5f}, design::kNotice, fit);
     l.booster_bar = Hanging({centre, slot + design::kBanner.y * scale}, design::kBar, scale);
-    const float left = 2.0f * margin + column;
-    l.board = CentredBoard({left, margin, w - left - margin, h - 2.0f * margin}, shape, l.cell);
+    const float left = 2.0f * space + column;
+    l.board = CentredBoard({left, room, board_w, h - 2.0f * room}, shape, l.cell);
     l.pause_button = PauseIn(l.goal_panel, scale);
+    const float beside = std::max(l.goal_panel.x + l.goal_panel.w, l.booster_bar.x + l.booster_bar.w) + margin;
+    l.dialogue = {beside, 0.0f, w - beside, h};
     return l;
 }
 

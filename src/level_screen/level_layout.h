@@ -54,6 +54,13 @@ inline constexpr float kPauseSize = 120.0f;
 inline constexpr float kMargin = 24.0f;
 // Under the bar, from the window's lower edge.
 inline constexpr float kBarFloor = 30.0f;
+// A wide window leaves this share of its height free above and below the board (the margin at least), so
+// that a tall board is not drawn from edge to edge.
+inline constexpr float kWideBoardRoom = 0.05f;
+// Beside the board the column's parts grow no larger than this many design units to one cell's pixel (a
+// booster button of 200 units about one and a half cells), so that a narrow board is not dwarfed by them;
+// the room left over is shared out evenly on both sides of the column and of the board.
+inline constexpr float kColumnUnitsPerCell = 135.0f;
 } // namespace level_layout_design
 
 struct LevelLayout {
@@ -71,6 +78,9 @@ struct LevelLayout {
     Rect booster_bar;
     Rect booster_help;
     Rect banner;
+    // Where a character's dialogue may stand: the room between the panel and the bar (portrait), or
+    // beside the column (wide), so that it never covers either.
+    Rect dialogue;
     // The damaged-file notice at the canvas's scale, clear of the panel and the bar: in a wide window in
     // the banner's place of the column, else under the goal panel, over the board's upper edge.
     Rect notice;

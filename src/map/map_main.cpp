@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <utility>
 
 #include "audio/audio_manager.h"
 #include "localisation/localizator.h"
@@ -70,6 +72,18 @@ ObjectRef ChildAt(SceneObject* root, std::string_view path) {
     return root != nullptr ? ObjectRef(root->FindChild(path, true)) : ObjectRef();
 }
 
+// The upper and lower edges of an interface part in window pixels (y down).
+std::optional<std::pair<float, float>> EdgesOnScreen(const SceneObject* part) {
+    const RectTransform* rect = part != nullptr ? part->GetRectTransform() : nullptr;
+    if (rect == nullptr || !part->ActiveInHierarchy()) {
+        return std::nullopt;
+    }
+    const Rect local = rect->LocalRect();
+    const float a = rect->LocalToScreen({local.x, local.y}).y;
+    const float b = rect->LocalToScreen({local.x, local.y + local.h}).y;
+    return std::pair{std::min(a, b), std::max(a, b)};
+}
+
 } // namespace
 
 void map_main::ReadSettings(SettingsReader& settings) {
@@ -101,6 +115,24 @@ void map_main::ReadSettings(SettingsReader& settings) {
             LogSeverity::warning);
     }
     settings.Get("offer_levels", offer_levels);
+}
+
+Rect map_main::DialogueStage() const {
+    const ScreenSize screen = GetEngine().GetScreenSize();
+    const float h = static_cast<float>(screen.height);
+    float top = 0.0f;
+    if (const auto edges = EdgesOnScreen(lifes_panel.get())) {
+        top = edges->second;
+    }
+    float bottom = h;
+    if (const SceneObject* main = main_window.get()) {
+        for (const char* button : {"shop", "settings", "inventory"}) {
+            if (const auto edges = EdgesOnScreen(main->FindChild(button))) {
+                bottom = std::min(bottom, edges->first);
+            }
+        }
+    }
+    return {0.0f, top, static_cast<float>(screen.width), std::max(0.0f, bottom - top)};
 }
 
 void map_main::Awake() {

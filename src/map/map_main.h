@@ -17,6 +17,7 @@
 
 #include "audio/audio_type.h"
 #include "dialogs/dialog_tables.h"
+#include "dialogs/dialogue_stage.h"
 #include "map/map_gestures.h"
 #include "map/map_layout.h"
 #include "map/map_rules.h"
@@ -45,7 +46,7 @@ class map_character;
 class map_unit;
 class shop;
 
-class map_main : public Component, public counters_view, public shop_screen {
+class map_main : public Component, public counters_view, public shop_screen, public dialogue_stage {
   public:
     // Seconds the map waits after the lives window closed before it takes taps again.
     static constexpr float kInputWait = 0.2f;
@@ -53,6 +54,8 @@ class map_main : public Component, public counters_view, public shop_screen {
     static constexpr float kBoxShownSeconds = 0.8f;
 
     std::vector<map_unit*> map_units; // refreshed by each lookup; not kept across frames
+    // A dialogue stands between the lives panel and the buttons along the lower edge.
+    Rect DialogueStage() const override;
     Handle<Camera> cam;
     std::string state = "wait";
     int32_t level_for_load = 0;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "dialogs/character_dialoges.h"
 #include "dialogs/dialog_window.h"
 #include "level_screen/level_screen_fixture.h"
@@ -58,6 +61,47 @@ TEST_F(LevelDialogTest, TheBoardWaitsUnderTheLevelsDialogueUntilItEnds) {
     ASSERT_TRUE(world.RunUntil([&] { return Gui().State() == ScreenState::game; }, 60));
     EXPECT_FALSE(Board().Paused());
     EXPECT_EQ(Board().State(), TurnState::wait_turn) << "the last tap did not press the board";
+}
+
+// Rosehip and her cloud stand over the board's room in every window shape (beside the column of a wide
+// one), never over the goal panel or the booster bar, and move at once when the window changes size;
+// the shade dims the whole window.
+TEST_F(LevelDialogTest, TheDialogueCoversNeitherThePanelNorTheBarInAnyWindow) {
+    const std::vector<std::string> interface = {"game/top/steps", "game/top/goals", "game/top/score",
+                                                "game/top/pause_button", "game/down"};
+    const auto expect_clear = [&](const std::string& what) {
+        const ScreenSize screen = world.engine.GetScreenSize();
+        const Rect whole{0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+        for (const char* name : {"character", "cloud", "next"}) {
+            const Rect part = OnScreen(*window->Object().FindChild(name, true));
+            EXPECT_TRUE(part.x >= -0.5f && part.y >= -0.5f && part.x + part.w <= whole.w + 0.5f &&
+                        part.y + part.h <= whole.h + 0.5f)
+                << what << ": the dialogue's " << name << " leaves the window";
+            for (const std::string& path : interface) {
+                EXPECT_FALSE(Overlap(part, OnScreen(At(path)))) << what << ": the dialogue's " << name
+                                                                << " covers " << path;
+            }
+        }
+        const Rect shade = OnScreen(*window->Object().FindChild("shade", true));
+        EXPECT_NEAR(shade.w, whole.w, 0.5f) << what;
+        EXPECT_NEAR(shade.h, whole.h, 0.5f) << what;
+    };
+    const ScreenSize windows[] = {{540, 960}, {432, 960}, {360, 900}, {1280, 720}, {1080, 1920}};
+    for (const ScreenSize size : windows) {
+        const std::string what = std::to_string(size.width) + "x" + std::to_string(size.height);
+        world.backend.SetScreenSize(size);
+        StartLevel(OpenLevel(6, 9), 0);
+        ASSERT_TRUE(window->IsShowing()) << what;
+        // Rosehip has come in and stands where she stays.
+        ASSERT_TRUE(world.RunUntil([&] { return window->CanTap(); }, 60)) << what;
+        expect_clear(what);
+    }
+    world.backend.SetScreenSize({1280, 720});
+    StartLevel(OpenLevel(6, 9), 0);
+    ASSERT_TRUE(world.RunUntil([&] { return window->CanTap(); }, 60));
+    world.backend.SetScreenSize({432, 960});
+    world.RunFrames(1);
+    expect_clear("1280x720 made 432x960");
 }
 
 TEST_F(LevelDialogTest, ALevelWithoutARowStartsAtOnce) {

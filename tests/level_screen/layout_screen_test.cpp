@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,11 +35,6 @@ LevelSave BoardOf(const BoardCase& b) {
     return level;
 }
 
-bool Overlap(const Rect& a, const Rect& b) {
-    const float e = 0.01f;
-    return a.x + e < b.x + b.w && b.x + e < a.x + a.w && a.y + e < b.y + b.h && b.y + e < a.y + a.h;
-}
-
 std::string Show(const Rect& r) {
     return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + " x " +
            std::to_string(r.h) + ")";
@@ -49,17 +43,7 @@ std::string Show(const Rect& r) {
 class LevelScreenLayout : public LevelScreenTest {
   protected:
     // The window rectangle of an interface part, as drawn (its scale and its parents' included).
-    Rect Ui(const std::string& path) const {
-        const RectTransform* rect = At(path).GetRectTransform();
-        EXPECT_NE(rect, nullptr) << path;
-        if (rect == nullptr) {
-            return {};
-        }
-        const Rect local = rect->LocalRect();
-        const Vec2 a = rect->LocalToScreen({local.x, local.y});
-        const Vec2 b = rect->LocalToScreen({local.x + local.w, local.y + local.h});
-        return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-    }
+    Rect Ui(const std::string& path) const { return OnScreen(At(path)); }
 
     // The window rectangles of the cells that are not holes.
     std::vector<Rect> Cells() const {
@@ -170,12 +154,7 @@ TEST_F(LevelScreenLayout, TheBoardsPiecesAreMaskedToTheCellsItUses) {
     const std::vector<Rect> cells = Cells();
     Rect box = cells.front();
     for (const Rect& c : cells) {
-        const float right = std::max(box.x + box.w, c.x + c.w);
-        const float bottom = std::max(box.y + box.h, c.y + c.h);
-        box.x = std::min(box.x, c.x);
-        box.y = std::min(box.y, c.y);
-        box.w = right - box.x;
-        box.h = bottom - box.y;
+        box = box.Including(c);
     }
     const Rect mask = world.engine.MainCamera()->MaskOnScreen({540, 960});
     EXPECT_NEAR(mask.x, box.x, 0.01f);

@@ -51,7 +51,8 @@ std::vector<BoardShape> Boards() {
 
 // For every window shape and board, the board lies inside the window with a margin, and no part of the
 // interface (goal panel, pause button, booster bar) comes within a margin of a cell; the interface lies
-// inside the window; the banner stands above the board or beside it, never over it.
+// inside the window; the banner stands above the board or beside it, never over it; the dialogue's room
+// holds the board and none of the interface.
 TEST(LevelLayout, EveryBoardFitsBetweenThePanelAndTheBarWithAMargin) {
     const ScreenSize windows[] = {{540, 960}, {432, 960}, {360, 900}, {1080, 1920}, {720, 1280},
                                   {1280, 720}, {1920, 1080}, {1000, 1000}, {800, 1000}, {2400, 1000}};
@@ -72,7 +73,11 @@ TEST(LevelLayout, EveryBoardFitsBetweenThePanelAndTheBarWithAMargin) {
             for (const Rect& part : {l.goal_panel, l.pause_button, l.booster_bar}) {
                 EXPECT_GE(Gap(part, l.board), margin - 0.01f);
                 EXPECT_TRUE(Inside(part, screen, 0.0f));
+                // A character's dialogue has room beside or between them.
+                EXPECT_GE(Gap(part, l.dialogue), -0.01f);
             }
+            EXPECT_TRUE(Inside(l.dialogue, screen, 0.0f));
+            EXPECT_TRUE(Inside(l.board, l.dialogue, 0.0f));
             EXPECT_TRUE(Inside(l.pause_button, l.goal_panel, 0.0f));
             EXPECT_GE(Gap(l.goal_panel, l.booster_bar), -0.01f);
             EXPECT_GE(Gap(l.banner, l.board), -0.01f);
@@ -89,7 +94,8 @@ TEST(LevelLayout, EveryBoardFitsBetweenThePanelAndTheBarWithAMargin) {
 }
 
 // The board takes all the room its shape allows: as wide as the window less its margins, or as tall as
-// the space between the panel and the bar (portrait), or the window's height (beside the column).
+// the space between the panel and the bar (portrait), or the window's height less its room (beside the
+// column).
 TEST(LevelLayout, TheBoardIsAsLargeAsTheRoomAllows) {
     struct Case {
         ScreenSize window;
@@ -100,6 +106,7 @@ TEST(LevelLayout, TheBoardIsAsLargeAsTheRoomAllows) {
         {{540, 960}, BoardShape::Full(7, 7), false},  {{540, 960}, BoardShape::Full(9, 9), false},
         {{432, 960}, BoardShape::Full(7, 8), false},  {{360, 900}, BoardShape::Full(5, 9), false},
         {{1280, 720}, BoardShape::Full(9, 9), true},  {{1280, 720}, BoardShape::Full(7, 8), true},
+        {{1280, 720}, BoardShape::Full(6, 9), true},
         {{1920, 1080}, BoardShape::Full(5, 5), true}, {{1000, 1000}, BoardShape::Full(9, 9), false},
     };
     for (const Case& c : cases) {
@@ -111,7 +118,8 @@ TEST(LevelLayout, TheBoardIsAsLargeAsTheRoomAllows) {
         EXPECT_EQ(l.side_column, c.side_column);
         if (l.side_column) {
             const float column_right = std::max(Right(l.goal_panel), Right(l.booster_bar));
-            EXPECT_TRUE(std::abs(l.board.h - (h - 2 * margin)) < 0.5f ||
+            const float room = std::max(margin, design::kWideBoardRoom * h);
+            EXPECT_TRUE(std::abs(l.board.h - (h - 2 * room)) < 0.5f ||
                         std::abs(l.board.w - (w - column_right - 2 * margin)) < 0.5f);
             // Panel and bar share the column beside the board.
             EXPECT_LE(column_right, l.board.x);
@@ -119,6 +127,30 @@ TEST(LevelLayout, TheBoardIsAsLargeAsTheRoomAllows) {
             const float room_h = l.booster_bar.y - Bottom(l.goal_panel) - 2 * margin;
             EXPECT_TRUE(std::abs(l.board.w - (w - 2 * margin)) < 0.5f || std::abs(l.board.h - room_h) < 0.5f);
             EXPECT_NEAR(l.board.x + l.board.w * 0.5f, w * 0.5f, 0.5f);
+        }
+    }
+}
+
+// A tall narrow board in a wide window (level 26's 6 x 9 at 1280 x 720) is not drawn from edge to edge:
+// a twentieth of the height stays free above and below it, the column beside it grows no larger than the
+// cells warrant, and the width left over is shared evenly before the column, between it and the board,
+// and after the board.
+TEST(LevelLayout, ANarrowBoardInAWideWindowHasRoomAroundIt) {
+    for (const ScreenSize window : {ScreenSize{1280, 720}, ScreenSize{1920, 1080}, ScreenSize{2400, 1000}}) {
+        for (const BoardShape& shape : {BoardShape::Full(6, 9), BoardShape::Full(5, 9), BoardShape::Full(7, 8)}) {
+            SCOPED_TRACE(Name(window, shape));
+            const float w = static_cast<float>(window.width);
+            const float h = static_cast<float>(window.height);
+            const LevelLayout l = LayOutLevel(window, shape);
+            ASSERT_TRUE(l.side_column);
+            EXPECT_GE(l.board.y, 0.05f * h - 0.01f);
+            EXPECT_LE(Bottom(l.board), 0.95f * h + 0.01f);
+            EXPECT_LE(l.ui_scale, l.cell / design::kColumnUnitsPerCell + 1e-4f);
+            const float before = std::min(l.goal_panel.x, l.booster_bar.x);
+            const float between = l.board.x - std::max(Right(l.goal_panel), Right(l.booster_bar));
+            const float after = w - Right(l.board);
+            EXPECT_NEAR(before, between, 0.5f);
+            EXPECT_NEAR(after, between, 0.5f);
         }
     }
 }

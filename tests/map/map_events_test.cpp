@@ -48,7 +48,7 @@ class MapEvents : public ::testing::Test {
     std::map<std::string, int32_t> BoxReady() { return {{"wood_boxes", kBoxPeriodMs}, {"wood_boxes_unlock", 1}}; }
     std::map<std::string, int32_t> BoxWaiting() { return {{"wood_boxes", kBoxPeriodMs}}; }
 
-    void Visit(const Map& progress, std::map<std::string, int32_t> prefs = {}) {
+    void Visit(const Map& progress, std::map<std::string, int32_t> prefs = {}, ScreenSize screen = {1080, 1920}) {
         ASSERT_TRUE(SaveMapProgress(game.folder / "save.sav", progress, nullptr));
         prefs.emplace("FirstSesion", 1);
         // The avatar stands on the highest open level already, unless the test has it walk there.
@@ -60,6 +60,7 @@ class MapEvents : public ::testing::Test {
         };
         game.lobby_file = std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "lobby.json";
         game.Run();
+        game.world->backend.SetScreenSize(screen);
         game.world->LoadSceneFile("map", std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes" / "map.json");
         game.world->RunFrames(2);
     }
@@ -191,6 +192,35 @@ TEST_F(MapEvents, TheFirstMapDialogueShowsOnceAndTheMapTakesInputAfterIt) {
     Visit(Progress({3, 0}), BoxWaiting());
     EXPECT_FALSE(Dialog().IsShowing());
     EXPECT_EQ(map().state, "wait_level_info");
+}
+
+// Rosehip and her cloud stand between the lives panel and the buttons along the lower edge, in a tall and
+// in a wide window, and the map lies as dimmed under her shade as under the map's own windows.
+TEST_F(MapEvents, TheMapsDialogueCoversNoPanelOrButtonAndDimsLikeItsWindows) {
+    for (const ScreenSize screen : {ScreenSize{540, 960}, ScreenSize{432, 960}, ScreenSize{1280, 720}}) {
+        const std::string what = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+        auto prefs = BoxWaiting();
+        prefs.emplace("MapDialog", 0);
+        Visit(Progress({3, 0}), prefs, screen);
+        ASSERT_TRUE(Dialog().IsShowing()) << what;
+        ASSERT_TRUE(game.world->RunUntil([&] { return Dialog().CanTap(); }, 60)) << what;
+        const SceneObject& window = Dialog().Object();
+        for (const char* name : {"character", "cloud", "next"}) {
+            const Rect part = OnScreen(*window.FindChild(name, true));
+            for (const char* path : {"canvas/main/lifes_panel", "canvas/main/shop", "canvas/main/settings",
+                                     "canvas/main/inventory"}) {
+                EXPECT_FALSE(Overlap(part, OnScreen(*engine().Find(path, true))))
+                    << what << ": the dialogue's " << name << " covers " << path;
+            }
+        }
+        const auto alpha = [&](const SceneObject* shade) {
+            const UiImage* image = shade != nullptr ? shade->GetComponent<UiImage>() : nullptr;
+            return image != nullptr ? image->color.a : -1.0f;
+        };
+        EXPECT_NEAR(alpha(window.FindChild("shade", true)), alpha(engine().Find("canvas/level_info/shade", true)),
+                    0.01f)
+            << what;
+    }
 }
 
 TEST_F(MapEvents, ADialogueWhileTheAvatarWalksHoldsTheEventsUntilItEnds) {

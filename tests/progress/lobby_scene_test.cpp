@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <vector>
 
 #include "level_screen/gui_manager.h"
 #include "level_screen/level_layout.h"
@@ -9,7 +9,7 @@
 #include "platform/anim/animation.h"
 #include "platform/files/resource_loader.h"
 #include "platform/render/draw_list.h"
-#include "platform/render/rect_transform.h"
+#include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "progress_world.h"
 
@@ -64,6 +64,42 @@ TEST_F(ShippedLobby, PlayOnTheFirstRunOpensLevelZeroAndTheCurtainClearsTheLobby)
     EXPECT_FALSE(Find("loading/curtain")->ActiveSelf());
     EXPECT_FALSE(Find("loading/title")->ActiveSelf());
     EXPECT_FALSE(Find("loading/buttons")->ActiveSelf());
+}
+
+// Play brings the curtain down over the whole window, however wide or tall: its drapes, side by side,
+// leave no band of the lobby showing.
+TEST_F(ShippedLobby, TheCurtainCoversAWindowOfAnyShape) {
+    for (const ScreenSize screen : {ScreenSize{1280, 720}, ScreenSize{2560, 1080}, ScreenSize{432, 960},
+                                    ScreenSize{360, 900}, ScreenSize{1080, 1920}}) {
+        const std::string what = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+        Start();
+        game.world->backend.SetScreenSize(screen);
+        game.world->RunSeconds(2.0);
+        game.world->ClickUi(*Find("loading/buttons/play"));
+        game.world->RunSeconds(0.6);
+        ASSERT_TRUE(Find("loading/curtain")->ActiveInHierarchy()) << what;
+        std::vector<Rect> drapes;
+        const SceneObject* drape = Find("loading/curtain/drape");
+        ASSERT_NE(drape, nullptr);
+        for (size_t i = 0; i < drape->ChildCount(); ++i) {
+            const SceneObject* part = drape->Child(i);
+            const UiImage* image = part->GetComponent<UiImage>();
+            if (image != nullptr && image->sprite == "ui/curtain") {
+                drapes.push_back(OnScreen(*part));
+            }
+        }
+        ASSERT_FALSE(drapes.empty()) << what;
+        std::sort(drapes.begin(), drapes.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
+        EXPECT_LE(drapes.front().x, 0.5f) << what;
+        EXPECT_GE(drapes.back().x + drapes.back().w, static_cast<float>(screen.width) - 0.5f) << what;
+        for (size_t i = 0; i < drapes.size(); ++i) {
+            EXPECT_LE(drapes[i].y, 0.5f) << what;
+            EXPECT_GE(drapes[i].y + drapes[i].h, static_cast<float>(screen.height) - 0.5f) << what;
+            if (i > 0) {
+                EXPECT_LE(drapes[i].x, drapes[i - 1].x + drapes[i - 1].w + 0.5f) << what << ": a gap between drapes";
+            }
+        }
+    }
 }
 
 // A damaged stored file set aside is told on the loading screen, in the player's language, once: the
@@ -149,9 +185,6 @@ TEST(ShippedLobbyNotice, ADamagedSaveIsToldOverTheFirstSceneWhenTheLobbyIsSkippe
 // Over a level the game started on, the notice covers neither the goal panel nor the booster bar (nor,
 // in a wide window with room in its column, the board), and the level's windows draw over it.
 TEST(ShippedLobbyNotice, OverALevelTheNoticeClearsThePanelAndTheBarAndLiesUnderTheWindows) {
-    const auto overlap = [](const Rect& a, const Rect& b) {
-        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-    };
     for (const ScreenSize screen : {ScreenSize{1280, 720}, ScreenSize{540, 960}, ScreenSize{432, 960}}) {
         SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
         files::ResourceLoader resources{{std::filesystem::path(TEATIME_ASSETS_DIR)}};
@@ -171,17 +204,13 @@ TEST(ShippedLobbyNotice, OverALevelTheNoticeClearsThePanelAndTheBarAndLiesUnderT
         SceneObject* panel = engine.Find("notice/panel", true);
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(panel->ActiveInHierarchy());
-        const RectTransform& rect = *panel->GetRectTransform();
-        const Rect local = rect.LocalRect();
-        const Vec2 a = rect.LocalToScreen({local.x, local.y});
-        const Vec2 b = rect.LocalToScreen({local.x + local.w, local.y + local.h});
-        const Rect shown{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-        EXPECT_FALSE(overlap(shown, layout.goal_panel));
-        EXPECT_FALSE(overlap(shown, layout.booster_bar));
+        const Rect shown = OnScreen(*panel);
+        EXPECT_FALSE(Overlap(shown, layout.goal_panel));
+        EXPECT_FALSE(Overlap(shown, layout.booster_bar));
         EXPECT_GE(shown.x, 0.0f);
         EXPECT_LE(shown.x + shown.w, static_cast<float>(screen.width));
         if (layout.side_column) {
-            EXPECT_FALSE(overlap(shown, layout.board));
+            EXPECT_FALSE(Overlap(shown, layout.board));
         }
 
         // The pause window opened over it once the level has begun is drawn after it, over it.

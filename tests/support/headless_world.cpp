@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/files/atomic_file.h"
 #include "platform/render/camera.h"
 #include "platform/render/rect_transform.h"
@@ -94,6 +97,23 @@ void HeadlessWorld::ClickUi(SceneObject& object) {
     engine.Step();
     backend.MouseUp(p);
     engine.Step();
+}
+
+Rect OnScreen(const SceneObject& object) {
+    const RectTransform* rect = object.GetRectTransform();
+    if (rect == nullptr) {
+        ADD_FAILURE() << "\"" << object.Path() << "\" has no rect_transform";
+        return {};
+    }
+    const Rect local = rect->LocalRect();
+    const Vec2 a = rect->LocalToScreen({local.x, local.y});
+    const Vec2 b = rect->LocalToScreen({local.x + local.w, local.y + local.h});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    const float e = 0.01f;
+    return a.x + e < b.x + b.w && b.x + e < a.x + a.w && a.y + e < b.y + b.h && b.y + e < a.y + a.h;
 }
 
 } // namespace teatime::testing

@@ -62,4 +62,10 @@ class HeadlessWorld {
     std::filesystem::path scene_folder_;
 };
 
+// The window rectangle of an interface part as drawn (its scale and its parents' included); empty, with
+// a test failure, for an object without a rect_transform.
+Rect OnScreen(const SceneObject& object);
+// Whether two rectangles share more than a hair of area.
+bool Overlap(const Rect& a, const Rect& b);
+
 } // namespace teatime::testing

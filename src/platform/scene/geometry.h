@@ -54,6 +54,14 @@ struct Rect {
     constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
     constexpr Vec2 Centre() const { return {x + w * 0.5f, y + h * 0.5f}; }
     constexpr bool operator==(const Rect&) const = default;
+    // The smallest rectangle holding both.
+    constexpr Rect Including(const Rect& o) const {
+        const float left = x < o.x ? x : o.x;
+        const float low = y < o.y ? y : o.y;
+        const float right = x + w > o.x + o.w ? x + w : o.x + o.w;
+        const float high = y + h > o.y + o.h ? y + h : o.y + o.h;
+        return {left, low, right - left, high - low};
+    }
 };
 
 // p' = (a*p.x + c*p.y + tx, b*p.x + d*p.y + ty): translation, rotation and scale of a transform chain.

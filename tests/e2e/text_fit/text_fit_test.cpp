@@ -72,6 +72,14 @@ struct Label {
     int32_t word = 0;
 };
 
+// The size of `rect`'s layout rectangle on the canvas.
+Vec2 CanvasSize(RectTransform& rect) {
+    const Rect local = rect.LocalRect();
+    const Vec2 a = rect.LocalToCanvas({local.x, local.y});
+    const Vec2 b = rect.LocalToCanvas({local.x + local.w, local.y + local.h});
+    return {std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
 // The label is a button's, or a part of one.
 bool InButton(SceneObject& label) {
     for (SceneObject* o = &label; o != nullptr; o = o->Parent()) {
@@ -159,13 +167,11 @@ class TextFit : public testing::SdlRendererTest {
         if (ui == nullptr || rect == nullptr) {
             return std::nullopt;
         }
-        const Rect local = rect->LocalRect();
-        const Vec2 a = rect->LocalToCanvas({local.x, local.y});
-        const Vec2 b = rect->LocalToCanvas({local.x + local.w, local.y + local.h});
-        const float object_scale = std::abs(b.x - a.x) / local.w;
+        const Vec2 size = CanvasSize(*rect);
+        const float object_scale = size.x / rect->LocalRect().w;
         Measure m;
-        m.w = std::abs(b.x - a.x) * screen_scale;
-        m.h = std::abs(b.y - a.y) * screen_scale;
+        m.w = size.x * screen_scale;
+        m.h = size.y * screen_scale;
         const int pixel_size =
             std::max(1, static_cast<int>(std::lround(ui->font_size * object_scale * screen_scale)));
         const int wrap_width = ui->wrap ? std::max(1, static_cast<int>(std::floor(m.w))) : 0;
@@ -410,12 +416,9 @@ TEST_F(TextFit, TheWindowsButtonsAreBigEnoughForAFinger) {
     for (const auto& [where, button] : buttons) {
         auto* rect = button->GetRectTransform();
         ASSERT_NE(rect, nullptr) << where << " " << button->Name();
-        const Rect local = rect->LocalRect();
-        const Vec2 a = rect->LocalToCanvas({local.x, local.y});
-        const Vec2 b = rect->LocalToCanvas({local.x + local.w, local.y + local.h});
-        EXPECT_GE(std::min(std::abs(b.x - a.x), std::abs(b.y - a.y)), kFinger)
-            << where << " " << button->Name() << " is " << std::abs(b.x - a.x) << " x " << std::abs(b.y - a.y)
-            << " canvas units";
+        const Vec2 size = CanvasSize(*rect);
+        EXPECT_GE(std::min(size.x, size.y), kFinger)
+            << where << " " << button->Name() << " is " << size.x << " x " << size.y << " canvas units";
     }
 }
 

@@ -84,6 +84,20 @@ void board_model::AdvanceClock(float delta) {
     sequences_.Step(clock_);
 }
 
+uint64_t board_model::ClockIdleFrames(float delta, uint64_t limit) const {
+    // The clock's real time is its game time: both grow by the same additions.
+    const double step = static_cast<double>(delta);
+    return sequences_.IdleFrames(clock_, FrameSteps{delta, delta, step, step}, limit);
+}
+
+void board_model::SkipClock(float delta, uint64_t frames) {
+    for (uint64_t i = 0; i < frames; ++i) {
+        ++clock_.frame;
+        clock_.game_time += static_cast<double>(delta);
+        clock_.real_time = clock_.game_time;
+    }
+}
+
 int32_t board_model::RandomColour() {
     return random_ != nullptr ? random_->Range(1, max_types_ + 1) : 1;
 }

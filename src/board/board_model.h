@@ -190,6 +190,10 @@ class board_model : private clear_events {
     // frame step: elements made after it wait for the next frame's `StepMoves`.
     void BeginFrame() { ++frame_; }
     void StepMoves(float delta);
+    // Frame skipping (platform/tasks/frame_skip.h): a frame of the board (StepMoves, SettleFrame) does
+    // nothing while no element moves and the board is not filling; `frames` such frames begun.
+    bool FrameIdle() const { return moving_.empty() && state_ != TurnState::filling; }
+    void SkipFrames(uint64_t frames) { frame_ += frames; }
     // Moves started from now on take no time between their steps.
     void SetFastCollapse() { fast_ = true; }
     // A cell that reads otherwise than the last settling pass left it although no write marked it since,
@@ -287,6 +291,10 @@ class board_model : private clear_events {
     void StartSequence(ResumableTask sequence);
     // One frame of the board's clock: `delta` seconds pass, and every sequence whose wait is over goes on.
     void AdvanceClock(float delta);
+    // Of the next `limit` frames of the board's clock, `delta` seconds each, how many in a row resume no
+    // sequence; and `frames` such frames of the clock gone by (frame skipping).
+    uint64_t ClockIdleFrames(float delta, uint64_t limit) const;
+    void SkipClock(float delta, uint64_t frames);
     // Ends every sequence of this board (a board being taken away).
     void StopSequences() { sequences_.StopAll(); }
     size_t RunningSequences() const { return sequences_.RunningCount(); }

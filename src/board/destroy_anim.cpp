@@ -23,6 +23,19 @@ void destroy_anim::Update() {
     }
 }
 
+uint64_t destroy_anim::IdleFrames(const FrameSteps& steps, uint64_t limit) const {
+    if (lifetime <= 0.0f) {
+        return limit;
+    }
+    return CountFrames(age_, steps.delta, limit, [this](float age) { return age < lifetime; });
+}
+
+void destroy_anim::SkipFrames(const FrameSteps& steps, uint64_t frames) {
+    if (lifetime > 0.0f) {
+        AddFrames(age_, steps.delta, frames);
+    }
+}
+
 void destroy_anim::Des() {
     GetEngine().Destroy(&Object());
 }

@@ -14,6 +14,9 @@ class destroy_anim : public Component {
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
     void Update() override;
+    // Frames skipped: the age counts on until the lifetime is up (or for ever, without one).
+    uint64_t IdleFrames(const FrameSteps& steps, uint64_t limit) const override;
+    void SkipFrames(const FrameSteps& steps, uint64_t frames) override;
     void Des();
 
   private:

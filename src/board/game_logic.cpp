@@ -132,8 +132,23 @@ void game_logic::Bind() {
 
 // The board's clock goes on in the engine's tasks step, where its sequences have always been resumed.
 ResumableTask game_logic::BoardClock() {
+    // When frames are skipped, the clock lets pass the frames in which its sequences sleep, and counts
+    // them; a paused clock stands still.
+    struct Skip final : FrameSkipper {
+        explicit Skip(game_logic& logic) : board(logic) {}
+        uint64_t IdleFrames(const FrameSteps& steps, uint64_t limit) const override {
+            return board.pause_ ? limit : board.model_.ClockIdleFrames(steps.delta, limit);
+        }
+        void SkipFrames(const FrameSteps& steps, uint64_t frames) override {
+            if (!board.pause_) {
+                board.model_.SkipClock(steps.delta, frames);
+            }
+        }
+        game_logic& board;
+    };
+    Skip skip(*this);
     for (;;) {
-        co_await NextFrame();
+        co_await NextFrame(skip);
         if (!pause_) {
             model_.AdvanceClock(GetEngine().DeltaTime());
         }
@@ -334,6 +349,26 @@ void game_logic::Update() {
         // A pause holds every move where it is.
         model_.StepMoves(GetEngine().DeltaTime());
         ShakeCamera();
+    }
+}
+
+uint64_t game_logic::IdleFrames(const FrameSteps&, uint64_t limit) const {
+    if (!hinted_.empty()) {
+        return 0;
+    }
+    if (pause_) {
+        return limit;
+    }
+    const TurnState state = model_.State();
+    const bool takes_input = state == TurnState::wait_turn || state == TurnState::wait_remove_boster ||
+                             state == TurnState::wait_black_coockie;
+    return takes_input || !model_.FrameIdle() || !landed_.empty() || shake_left_ > 0.0f ? 0 : limit;
+}
+
+void game_logic::SkipFrames(const FrameSteps&, uint64_t frames) {
+    model_.SkipFrames(frames);
+    if (!pause_) {
+        hint_timer_ = 0.0f;
     }
 }
 

@@ -42,6 +42,9 @@ class game_logic : public Component, private board_model_events {
     TaskHandle StartTask(ResumableTask task) = delete;
     void Start() override;
     void Update() override;
+    // A frame skipped: nothing moves, falls, shakes or waits for the player's input.
+    uint64_t IdleFrames(const FrameSteps& steps, uint64_t limit) const override;
+    void SkipFrames(const FrameSteps& steps, uint64_t frames) override;
     void OnDestroy() override;
 
     // Setup.

@@ -66,4 +66,8 @@ Vec2 lighting::Jitter() {
     return Vec2{radius * std::cos(angle), radius * std::sin(angle)};
 }
 
+uint64_t lighting::IdleFrames(const FrameSteps&, uint64_t limit) const {
+    return init && !steady_ ? 0 : limit;
+}
+
 } // namespace teatime

@@ -59,4 +59,18 @@ void animation_to_goal::Update() {
     }
 }
 
+uint64_t animation_to_goal::IdleFrames(const FrameSteps& frame, uint64_t limit) const {
+    if (!inited) {
+        return limit;
+    }
+    const float wait = anim_time / static_cast<float>(steps);
+    return CountFrames(timer, frame.delta, limit, [wait](float t) { return t < wait; });
+}
+
+void animation_to_goal::SkipFrames(const FrameSteps& frame, uint64_t frames) {
+    if (inited) {
+        AddFrames(timer, frame.delta, frames);
+    }
+}
+
 } // namespace teatime

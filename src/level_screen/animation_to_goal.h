@@ -36,6 +36,9 @@ class animation_to_goal : public Component {
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
     void Update() override;
+    // Frames skipped between two moves of the flight (and every frame before it starts).
+    uint64_t IdleFrames(const FrameSteps& frame, uint64_t limit) const override;
+    void SkipFrames(const FrameSteps& frame, uint64_t frames) override;
 
     // `ep`: the counter's point in the same space as the icon's own position (its parent's rectangle).
     // `ico`: the picture to show, empty to keep the template's.

@@ -1474,4 +1474,8 @@ void gui_manager::SendArmed(LevelBooster b) {
     }
 }
 
+uint64_t gui_manager::IdleFrames(const FrameSteps&, uint64_t limit) const {
+    return level_.field.width > 0 && GetEngine().GetScreenSize() != laid_out_for_ ? 0 : limit;
+}
+
 } // namespace teatime

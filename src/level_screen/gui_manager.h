@@ -96,6 +96,8 @@ class gui_manager : public board_reports,
     void Start() override;
     // A window that changes size lays the level out again at once.
     void Update() override;
+    // A frame skipped while the screen stays the size the level was laid out for.
+    uint64_t IdleFrames(const FrameSteps& steps, uint64_t limit) const override;
     // The window went to the background or was minimised: a level in play (or one that starts while
     // the window is away) waits under its pause window, without a sound. When the window is back that
     // pause closes again; a pause the player opened stays open.

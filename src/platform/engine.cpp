@@ -167,6 +167,7 @@ void Engine::Reset() {
     quit_ = false;
     ui_pressed_.reset();
     ui_focused_.reset();
+    skip_blocker_.reset();
     press_over_ui_ = false;
     last_draw_ = DrawList();
 }
@@ -1131,6 +1132,102 @@ void Engine::Run() {
     while (!QuitRequested()) {
         Step();
     }
+}
+
+uint64_t Engine::SkipIdleFrames(uint64_t limit) {
+    if (in_frame_ || limit == 0 || backend_->WantsFrames()) {
+        return 0;
+    }
+    const std::optional<double> step = backend_->SkippableStep(target_frame_rate_);
+    if (!step) {
+        return 0;
+    }
+    // The step as a frame takes it (Step).
+    const double delta = std::clamp(*step, 0.0, kMaxFrameDelta);
+    const FrameSteps steps{static_cast<float>(delta * time_scale_), static_cast<float>(delta),
+                           delta * time_scale_, delta};
+    // What the update and animation steps of the next frame would work through.
+    const auto updates = [](const Component* c) { return c->enabled_ && c->object_->live_; };
+    // The component that kept the last frame from being skipped most likely keeps this one too: asked
+    // first, it makes a busy frame cheap to tell.
+    if (const Component* c = skip_blocker_.get();
+        c != nullptr && updates(c) && c->started_ && c->has_update_ && c->IdleFrames(steps, 1) == 0) {
+        return 0;
+    }
+    if (QuitRequested() || pending_scene_ || !destroyed_.empty() || !end_of_frame_hooks_.empty() ||
+        !input_.AtRest() || input_.Focused() != focused_) {
+        return 0;
+    }
+    limit = tasks_.IdleFrames(Clock(), steps, limit);
+    for (Component* c : updating_) {
+        if (limit == 0) {
+            return 0;
+        }
+        if (!updates(c)) {
+            continue;
+        }
+        if (!c->started_) {
+            return 0;
+        }
+        if (c->has_update_) {
+            limit = c->IdleFrames(steps, limit);
+            if (limit == 0) {
+                skip_blocker_ = Handle<Component>(c);
+            }
+        }
+    }
+    const auto clip_step = [&steps](const auto* player) {
+        return player->unscaled_time ? steps.unscaled : steps.delta;
+    };
+    for (const Component* c : playing_) {
+        if (limit == 0) {
+            return 0;
+        }
+        if (!updates(c)) {
+            continue;
+        }
+        if (c->engine_kind_ == Component::EngineKind::animation) {
+            const auto* animation = static_cast<const Animation*>(c);
+            limit = animation->IdleSteps(clip_step(animation), limit);
+        } else {
+            const auto* animator = static_cast<const Animator*>(c);
+            limit = animator->IdleSteps(clip_step(animator), limit);
+        }
+    }
+
+    if (limit == 0) {
+        return 0;
+    }
+    for (uint64_t i = 0; i < limit; ++i) {
+        ++frame_;
+        real_time_ += delta;
+        game_time_ += delta * time_scale_;
+    }
+    delta_ = delta;
+    input_.SkipFrames(limit);
+    backend_->SkipFrames(limit, target_frame_rate_);
+    tasks_.SkipFrames(steps, limit);
+    // Skipping changes no list; the copy only keeps the rule of the frame's other steps.
+    step_components_.assign(updating_.begin(), updating_.end());
+    for (Component* c : step_components_) {
+        if (updates(c) && c->has_update_) {
+            c->SkipFrames(steps, limit);
+        }
+    }
+    step_components_.assign(playing_.begin(), playing_.end());
+    for (Component* c : step_components_) {
+        if (!updates(c)) {
+            continue;
+        }
+        if (c->engine_kind_ == Component::EngineKind::animation) {
+            auto* animation = static_cast<Animation*>(c);
+            animation->SkipSteps(clip_step(animation), limit);
+        } else {
+            auto* animator = static_cast<Animator*>(c);
+            animator->SkipSteps(clip_step(animator), limit);
+        }
+    }
+    return limit;
 }
 
 void Engine::UpdateComponents() {

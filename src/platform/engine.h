@@ -226,6 +226,11 @@ class Engine {
     bool RunUntil(const std::function<bool()>& done, int max_frames);
     // Runs until Quit or the backend asks to stop.
     void Run();
+    // Between frames of a run without a window: steps over the coming frames in which nothing is due, at
+    // most `limit` of them, and returns how many (see tasks/frame_skip.h). The clocks, the frame count and
+    // everything that let the frames pass stand as if those frames had run. 0 whenever anything would
+    // happen in the next frame, or the backend draws or paces its frames.
+    uint64_t SkipIdleFrames(uint64_t limit);
     void Quit() { quit_ = true; }
     bool QuitRequested() const;
 
@@ -398,6 +403,9 @@ class Engine {
     uint64_t animation_step_ = 0;
     bool in_animation_step_ = false;
     size_t animation_cursor_ = 0;
+
+    // The component that kept frames from being skipped when last asked (SkipIdleFrames).
+    Handle<Component> skip_blocker_;
 
     double delta_ = 0.0;
     double time_scale_ = 1.0;

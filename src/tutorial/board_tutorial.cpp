@@ -149,4 +149,8 @@ void board_tutorial::Update() {
     }
 }
 
+uint64_t board_tutorial::IdleFrames(const FrameSteps&, uint64_t limit) const {
+    return IsTutorial() && !move_checked_ ? 0 : limit;
+}
+
 } // namespace teatime

@@ -36,6 +36,8 @@ class board_tutorial : public swap_filter, public level_tutorial {
     void ReadSettings(SettingsReader& settings) override;
     void Start() override;
     void Update() override;
+    // A frame skipped unless a forced move waits to be checked against the board.
+    uint64_t IdleFrames(const FrameSteps& steps, uint64_t limit) const override;
 
     // level_tutorial: starts the forced moves on the board.
     void SetTutorial(const std::vector<TutorialMoves>& moves, int32_t level_name) override;

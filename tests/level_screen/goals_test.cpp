@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "level_screen/animation_to_goal.h"
 #include "level_screen/goal_counts.h"
 #include "platform/anim/animation.h"
 #include "level_screen/level_screen_fixture.h"
 #include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/rect_transform.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/ui_image.h"
@@ -139,6 +142,37 @@ TEST_F(Goals, ALevelOpensWithACardOfItsNumberAndGoal) {
     ASSERT_TRUE(world.RunUntil([&] { return !camera_move->IsPlaying(); }, 100));
     world.RunFrames(1);
     EXPECT_FALSE(card->ActiveInHierarchy());
+}
+
+// The window sent away as the level opens: the pause window comes up over the start card, not under it.
+TEST_F(Goals, ThePauseWindowDrawsOverTheStartCard) {
+    LevelSave level = OpenLevel(8, 8);
+    level.goal_score = 1000;
+    StartLevel(level, 4);
+    // Words of their own, so that the card's title and the pause window's are texts to find when drawn.
+    auto& words = world.engine.FindObjectOfType<localizator>(true)->cur_lang.worlds;
+    for (size_t i = words.size(); i < 40; ++i) {
+        words.push_back("word " + std::to_string(i));
+    }
+    world.LoadSceneFile("game", std::string(TEATIME_ASSETS_DIR) + "/scenes/game.json");
+    ASSERT_TRUE(world.RunUntil([&] { return world.engine.Find("gui/game", true)->ActiveSelf(); }, 100));
+    SceneObject* card = world.engine.Find("gui/start_card", true);
+    ASSERT_TRUE(card->ActiveInHierarchy());
+    world.engine.FindObjectOfType<gui_manager>(true)->Pause(true);
+    world.RunFrames(2);
+    const std::string card_text = card->FindChild("title", true)->GetComponent<UiText>()->text;
+    ASSERT_TRUE(world.engine.Find("gui/game/pause", true)->ActiveInHierarchy());
+    const std::string pause_text =
+        world.engine.Find("gui/game/pause/window/title", true)->GetComponent<UiText>()->text;
+    const std::vector<DrawItem>& items = world.engine.LastDrawList().items;
+    const auto at = [&](const std::string& t) {
+        return std::find_if(items.begin(), items.end(), [&](const DrawItem& i) { return i.text == t; });
+    };
+    ASSERT_FALSE(card_text.empty());
+    ASSERT_FALSE(pause_text.empty());
+    ASSERT_NE(at(card_text), items.end());
+    ASSERT_NE(at(pause_text), items.end());
+    EXPECT_LT(at(card_text), at(pause_text));
 }
 
 TEST_F(Goals, AHardLevelWearsTheChilliStepsBadge) {

@@ -445,6 +445,29 @@ PlayoutResult Play(const PlayoutOptions& options) {
                (clip != nullptr && clip->IsPlaying("level_start_camera"));
     };
 
+    const auto check_board = [&](uint64_t frame) {
+        CheckBoard(
+            logic->StateName(), logic->Cells(),
+            [logic](const FieldElement& e) { return logic->ElementView(e) != nullptr; }, frame,
+            result.violations);
+        CheckChangeMarks(logic->Model(), frame, result.violations);
+    };
+    // While the bot waits for the board, the frames in which nothing is due pass without being run
+    // (platform/tasks/frame_skip.h): nothing the run looks at changes in them, and each counts as a frame
+    // it waited. A recording's input, a dialogue line to tap and a watcher of every frame keep them.
+    const auto skip_idle_frames = [&] {
+        if (options.replay != nullptr || options.after_frame || !input.empty() ||
+            (window != nullptr && window->CanTap()) || busy_frames >= options.max_busy_frames) {
+            return;
+        }
+        const uint64_t from = engine.FrameCount();
+        const uint64_t skipped =
+            engine.SkipIdleFrames(static_cast<uint64_t>(options.max_busy_frames - busy_frames));
+        busy_frames += static_cast<int>(skipped);
+        for (uint64_t frame = from + 1; options.check_invariants && frame <= from + skipped; ++frame) {
+            check_board(frame);
+        }
+    };
     for (;;) {
         if (options.replay != nullptr) {
             backend.Script([replay = options.replay](Input& in) { replay->Apply(in.Frame(), in); });
@@ -457,11 +480,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
             options.after_frame(engine);
         }
         if (options.check_invariants) {
-            CheckBoard(
-                logic->StateName(), logic->Cells(),
-                [logic](const FieldElement& e) { return logic->ElementView(e) != nullptr; },
-                engine.FrameCount(), result.violations);
-            CheckChangeMarks(logic->Model(), engine.FrameCount(), result.violations);
+            check_board(engine.FrameCount());
         }
         if (logic->StateName() != last_state) {
             last_state = logic->StateName();
@@ -515,6 +534,7 @@ PlayoutResult Play(const PlayoutOptions& options) {
                                             " frames");
                 break;
             }
+            skip_idle_frames();
             continue;
         }
         busy_frames = 0;

@@ -272,4 +272,24 @@ void AnimationClip::Apply(SceneObject& root, float time, ClipTargets& targets) c
     }
 }
 
+bool AnimationClip::ChangesIn(float from, float to) const {
+    const auto inside = [&](float t) { return t > from && t <= to; };
+    for (const AnimationEvent& e : events) {
+        if (inside(e.time)) {
+            return true;
+        }
+    }
+    for (const AnimationCurve& curve : curves) {
+        if (curve.property != AnimProperty::active) {
+            continue;
+        }
+        for (const Keyframe& k : curve.keys) {
+            if (inside(k.time)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace teatime

@@ -76,6 +76,9 @@ struct AnimationClip {
     // Puts every curve's value at `time` onto `root` and its children. Missing children are passed over.
     // `targets` keeps the curves' objects between calls.
     void Apply(SceneObject& root, float time, ClipTargets& targets) const;
+    // Whether moving on from `from` to `to` fires an event or switches an object on or off (an `active`
+    // key): what a step does beyond putting on a pose.
+    bool ChangesIn(float from, float to) const;
 };
 
 } // namespace teatime

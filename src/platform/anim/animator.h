@@ -41,6 +41,9 @@ class Animator final : public Component {
 
     // The engine's animation step.
     void Advance(float dt);
+    // Frame skipping (tasks/frame_skip.h): steps of `dt` that only put on a pose, and those steps taken.
+    uint64_t IdleSteps(float dt, uint64_t limit) const { return player_.IdleSteps(dt * speed, limit); }
+    void SkipSteps(float dt, uint64_t steps) { player_.SkipSteps(Object(), dt * speed, steps); }
 
   private:
     const AnimatorState* FindState(std::string_view name) const;

@@ -4,6 +4,7 @@
 
 #include "platform/anim/animation_clip.h"
 #include "platform/scene/scene_object.h"
+#include "platform/tasks/frame_skip.h"
 
 namespace teatime {
 
@@ -84,6 +85,33 @@ bool ClipPlayer::Advance(SceneObject& root, float dt) {
         return true;
     }
     return false;
+}
+
+uint64_t ClipPlayer::IdleSteps(float dt, uint64_t limit) const {
+    // A clip that has just started fires the events at its start in its first step.
+    if (!playing_ || !clip_ || fresh_) {
+        return 0;
+    }
+    const AnimationClip& clip = *clip_;
+    const float step = std::max(0.0f, dt);
+    uint64_t steps = 0;
+    // The times are the sums each step would make, in its order.
+    for (float from = time_; steps < limit; ++steps) {
+        const float to = from + step;
+        if (!(to < clip.length) || clip.ChangesIn(from, to)) {
+            break;
+        }
+        from = to;
+    }
+    return steps;
+}
+
+void ClipPlayer::SkipSteps(SceneObject& root, float dt, uint64_t steps) {
+    if (steps == 0 || !playing_ || !clip_) {
+        return;
+    }
+    AddFrames(time_, std::max(0.0f, dt), steps);
+    clip_->Apply(root, time_, targets_);
 }
 
 } // namespace teatime

@@ -26,6 +26,12 @@ class ClipPlayer {
     // Returns true when a clip that does not loop has reached its end in this step.
     bool Advance(SceneObject& root, float dt);
 
+    // Frame skipping (tasks/frame_skip.h): of the next `limit` steps of `dt` each, how many in a row would
+    // fire no event, end or wrap the clip, or switch an object on or off; and the same steps taken without
+    // those frames, putting on the pose of the last one.
+    uint64_t IdleSteps(float dt, uint64_t limit) const;
+    void SkipSteps(SceneObject& root, float dt, uint64_t steps);
+
   private:
     void FireEvents(SceneObject& root, float from, float to, bool include_from);
 

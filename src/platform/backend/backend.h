@@ -4,6 +4,7 @@
 // The SDL backend draws and plays for real; the headless backend steps a virtual clock and records.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/input/input.h"
@@ -36,6 +37,17 @@ class Backend {
     virtual void Draw(const DrawList& list) = 0;
     // False when nothing looks at the frames (the simulator): the engine then builds no draw list.
     virtual bool WantsFrames() const { return true; }
+    // Frame skipping (tasks/frame_skip.h): the step every coming frame will take when it is fixed and no
+    // input waits to be polled, else nothing (a real backend never skips: it paces and draws every frame);
+    // and `frames` frames begun without polling or drawing anything.
+    virtual std::optional<double> SkippableStep(int target_frame_rate) const {
+        (void)target_frame_rate;
+        return std::nullopt;
+    }
+    virtual void SkipFrames(uint64_t frames, int target_frame_rate) {
+        (void)frames;
+        (void)target_frame_rate;
+    }
 
     // Starts a sound; 0 when it cannot be played (no such clip, no audio device).
     virtual VoiceId PlaySound(const AudioRequest& request) = 0;

@@ -84,6 +84,16 @@ std::string_view KeyName(Key key) {
     return "unknown";
 }
 
+bool Input::AtRest() const {
+    const auto none = [](const auto& flags) {
+        return std::none_of(flags.begin(), flags.end(), [](bool on) { return on; });
+    };
+    return none(down_) && none(up_) && none(release_next_) && !keys_touched_ && wheel_ == 0.0f &&
+           edits_.empty() && touch_end_next_.empty() &&
+           std::all_of(touches_.begin(), touches_.end(),
+                       [](const Touch& t) { return t.phase == TouchPhase::stationary && t.delta == Vec2{}; });
+}
+
 void Input::BeginFrame() {
     ++frame_;
     down_.fill(false);

@@ -137,6 +137,11 @@ class Input {
     // Starts a frame: the went-down/went-up flags, wheel and text of the last frame end; touches that ended
     // are dropped and the others become stationary until they move.
     void BeginFrame();
+    // Whether the next BeginFrame, with nothing fed, would leave everything as it is: no button, key,
+    // wheel, text or touch changed in this frame or waits to end in the next. Frame skipping asks.
+    bool AtRest() const;
+    // `frames` frames begun in which nothing was fed; only when AtRest.
+    void SkipFrames(uint64_t frames) { frame_ += frames; }
 
     void FeedMouseMove(Vec2 screen_point);
     void FeedMouseButton(MouseButton b, bool pressed);

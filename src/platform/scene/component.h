@@ -66,6 +66,19 @@ class Component : public Lifetime {
     virtual void OnSceneLoaded(std::string_view scene_name) { (void)scene_name; }
     // The game's window went to the background or was minimised (false), or came back (true).
     virtual void OnFocusChanged(bool focused) { (void)focused; }
+    // Frame skipping (tasks/frame_skip.h), for a component with an Update of its own: of the next `limit`
+    // frames, how many in a row its Update would spend doing nothing but counting time (0, the default:
+    // the next frame is due, and no frame is skipped while the component is live); and, once `frames`
+    // such frames went by without Update, the additions those Updates would have made.
+    virtual uint64_t IdleFrames(const FrameSteps& steps, uint64_t limit) const {
+        (void)steps;
+        (void)limit;
+        return 0;
+    }
+    virtual void SkipFrames(const FrameSteps& steps, uint64_t frames) {
+        (void)steps;
+        (void)frames;
+    }
 
     // Starts a task on this component's object; it ends with the object.
     TaskHandle StartTask(ResumableTask task);

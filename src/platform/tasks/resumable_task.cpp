@@ -55,6 +55,7 @@ void WaitAwaiter::await_suspend(ResumableTask::Handle h) {
     s->wait = kind;
     s->seconds = seconds;
     s->until = std::move(until);
+    s->skipper = skipper;
     s->wake_set = false;
     s->leaf = h;
 }

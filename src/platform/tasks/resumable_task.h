@@ -16,6 +16,10 @@
 // returns, when it is stopped, or when its object is disposed of; a stopped task's frame is destroyed while
 // its object still exists, so a task never runs on freed memory. A task goes on while its object is
 // inactive: hiding a window does not cut its sequence short.
+//
+// A headless run may skip frames in which nothing is due (tasks/frame_skip.h): a timed wait lets the frames
+// before its wake pass, a wait for the next frame lets them pass only when it names a FrameSkipper, and a
+// WaitUntil condition, which may read anything, never does.
 
 #include <concepts>
 #include <coroutine>
@@ -24,6 +28,8 @@
 #include <functional>
 #include <type_traits>
 #include <utility>
+
+#include "platform/tasks/frame_skip.h"
 
 namespace teatime {
 
@@ -39,6 +45,8 @@ struct TaskState {
     double wake_at = 0.0;
     bool wake_set = false;
     std::function<bool()> until;
+    // Answers for a next-frame wait when frames are skipped (see tasks/frame_skip.h); null: due each frame.
+    FrameSkipper* skipper = nullptr;
     uint64_t suspended_frame = 0;
     bool finished = false;
     std::exception_ptr error;
@@ -100,12 +108,14 @@ class [[nodiscard]] ResumableTask {
 // The awaitable of the waits below; made only through them. It has a constructor rather than being an
 // aggregate: GCC 12 mishandles a brace-initialised temporary inside a co_await expression (see WaitUntil).
 struct WaitAwaiter {
-    WaitAwaiter(task_detail::WaitKind k, double s, std::function<bool()> condition)
-        : kind(k), seconds(s), until(std::move(condition)) {}
+    WaitAwaiter(task_detail::WaitKind k, double s, std::function<bool()> condition,
+                FrameSkipper* frame_skipper = nullptr)
+        : kind(k), seconds(s), until(std::move(condition)), skipper(frame_skipper) {}
 
     task_detail::WaitKind kind;
     double seconds;
     std::function<bool()> until;
+    FrameSkipper* skipper;
 
     bool await_ready() const { return kind == task_detail::WaitKind::until && until && until(); }
     void await_suspend(ResumableTask::Handle h);
@@ -129,6 +139,11 @@ concept AwaitSafeCondition = std::predicate<F&> &&
 // Resume in the next frame's tasks step.
 inline WaitAwaiter NextFrame() {
     return WaitAwaiter(task_detail::WaitKind::next_frame, 0.0, {});
+}
+// The same, for a task that does little in most frames: when frames are skipped, `skipper` says how many
+// may pass without resuming the task and makes their additions. It must outlive the wait.
+inline WaitAwaiter NextFrame(FrameSkipper& skipper) {
+    return WaitAwaiter(task_detail::WaitKind::next_frame, 0.0, {}, &skipper);
 }
 // Resume in the first frame whose game time has moved on by `seconds` (time scale applied; at least one
 // frame).

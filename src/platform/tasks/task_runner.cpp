@@ -87,17 +87,19 @@ void TaskRunner::AfterResume(Entry& entry, const TaskClock& clock) {
 
 void TaskRunner::Step(const TaskClock& clock) {
     ++stepping_;
+    // Entries are freed only by Compact, which waits for the step to end: a reference to one holds for
+    // the step, whatever its tasks start or stop.
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<Entry> entry = entries_[i];
-        if (entry->released || entry->running) {
+        Entry& entry = *entries_[i];
+        if (entry.released || entry.running) {
             continue;
         }
-        if (entry->owner_token.expired()) {
-            Release(*entry);
+        if (entry.owner_token.expired()) {
+            Release(entry);
             continue;
         }
-        task_detail::TaskState& s = entry->state;
+        task_detail::TaskState& s = entry.state;
         if (s.suspended_frame >= clock.frame) {
             continue;
         }
@@ -117,12 +119,58 @@ void TaskRunner::Step(const TaskClock& clock) {
             due = !s.until || s.until();
             break;
         }
-        if (due && !entry->released) {
-            Resume(*entry, clock);
+        if (due && !entry.released) {
+            Resume(entry, clock);
         }
     }
     --stepping_;
     Compact();
+}
+
+uint64_t TaskRunner::IdleFrames(const TaskClock& clock, const FrameSteps& steps, uint64_t limit) const {
+    for (const std::shared_ptr<Entry>& e : entries_) {
+        if (limit == 0) {
+            break;
+        }
+        const Entry& entry = *e;
+        if (entry.released) {
+            continue;
+        }
+        // A task whose owner has gone is released in the next step; one running asks from inside a frame.
+        if (entry.running || entry.owner_token.expired()) {
+            return 0;
+        }
+        const task_detail::TaskState& s = entry.state;
+        switch (s.wait) {
+        case task_detail::WaitKind::none:
+        case task_detail::WaitKind::until:
+            return 0;
+        case task_detail::WaitKind::next_frame:
+            if (s.skipper == nullptr) {
+                return 0;
+            }
+            limit = s.skipper->IdleFrames(steps, limit);
+            break;
+        case task_detail::WaitKind::game_seconds:
+            limit = CountFrames(clock.game_time, steps.game, limit,
+                                [&](double t) { return t + kWakeTolerance < s.wake_at; });
+            break;
+        case task_detail::WaitKind::real_seconds:
+            limit = CountFrames(clock.real_time, steps.real, limit,
+                                [&](double t) { return t + kWakeTolerance < s.wake_at; });
+            break;
+        }
+    }
+    return limit;
+}
+
+void TaskRunner::SkipFrames(const FrameSteps& steps, uint64_t frames) {
+    for (const std::shared_ptr<Entry>& entry : entries_) {
+        const task_detail::TaskState& s = entry->state;
+        if (!entry->released && s.wait == task_detail::WaitKind::next_frame && s.skipper != nullptr) {
+            s.skipper->SkipFrames(steps, frames);
+        }
+    }
 }
 
 void TaskRunner::Release(Entry& entry) {
@@ -130,6 +178,7 @@ void TaskRunner::Release(Entry& entry) {
         return;
     }
     entry.released = true;
+    released_ = true;
     // Destroying the coroutine frame runs the destructors of its locals, which may start or stop tasks.
     ResumableTask ending = std::move(entry.task);
     (void)ending;
@@ -185,7 +234,10 @@ size_t TaskRunner::RunningCount() const {
 }
 
 void TaskRunner::Compact() {
-    std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->released; });
+    if (released_) {
+        released_ = false;
+        std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->released; });
+    }
 }
 
 } // namespace teatime

@@ -46,6 +46,11 @@ class TaskRunner {
                      const TaskClock& clock);
     // Resumes every task whose wait is over at `clock`, in the order they were started.
     void Step(const TaskClock& clock);
+    // Frame skipping (tasks/frame_skip.h): of the `limit` frames after the one of `clock`, how many in a row
+    // would resume no task, each frame adding `steps` to the clock; and, once `frames` such frames have
+    // gone by, the skippers of the tasks that wait for the next frame make their additions.
+    uint64_t IdleFrames(const TaskClock& clock, const FrameSteps& steps, uint64_t limit) const;
+    void SkipFrames(const FrameSteps& steps, uint64_t frames);
     void Stop(const TaskHandle& task);
     void StopOwnedBy(const void* owner);
     void StopAll();
@@ -64,6 +69,8 @@ class TaskRunner {
     std::vector<std::shared_ptr<Entry>> entries_;
     std::function<void(const std::string&)> error_sink_;
     int stepping_ = 0;
+    // A task was released since the last compaction.
+    bool released_ = false;
 };
 
 } // namespace teatime

@@ -23,11 +23,32 @@ std::optional<double> HeadlessBackend::ClipLength(const std::string& clip) {
     return cached->second;
 }
 
+namespace {
+double StepOf(int target_frame_rate) {
+    return 1.0 / static_cast<double>(target_frame_rate > 0 ? target_frame_rate : 30);
+}
+} // namespace
+
 double HeadlessBackend::BeginFrame(int target_frame_rate) {
     ++frame_;
-    step_ = 1.0 / static_cast<double>(target_frame_rate > 0 ? target_frame_rate : 30);
+    step_ = StepOf(target_frame_rate);
     clock_ += step_;
     return step_;
+}
+
+std::optional<double> HeadlessBackend::SkippableStep(int target_frame_rate) const {
+    if (!script_.empty() || wants_frames_) {
+        return std::nullopt;
+    }
+    return StepOf(target_frame_rate);
+}
+
+void HeadlessBackend::SkipFrames(uint64_t frames, int target_frame_rate) {
+    step_ = StepOf(target_frame_rate);
+    for (uint64_t i = 0; i < frames; ++i) {
+        ++frame_;
+        clock_ += step_;
+    }
 }
 
 void HeadlessBackend::PollInput(Input& input) {

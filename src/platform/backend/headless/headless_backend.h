@@ -40,6 +40,8 @@ class HeadlessBackend : public Backend {
     void HoldSounds(bool held) override;
     bool QuitRequested() const override { return quit_; }
     bool WantsFrames() const override { return wants_frames_; }
+    std::optional<double> SkippableStep(int target_frame_rate) const override;
+    void SkipFrames(uint64_t frames, int target_frame_rate) override;
     bool SaveScreenshot(const std::string& path, std::string* error) override;
 
     void SetScreenSize(ScreenSize screen) { screen_ = screen; }

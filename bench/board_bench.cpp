@@ -4,6 +4,7 @@
 
 #include "board/board_model.h"
 #include "board/game_logic.h"
+#include "board/line_search.h"
 #include "game/register.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/engine.h"
@@ -126,13 +127,17 @@ void BM_SettlingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SettlingFrame);
 
-// One line search over the 9 x 9 board, as setup and every settling run it.
+// One line search over the whole 9 x 9 board, as setup runs it (the settling frame searches only the rows
+// and columns written since the last search).
 void BM_CheckDoubles(benchmark::State& state) {
     Level level;
-    game_logic& board = level.board();
+    const BoardCells& cells = level.board().Cells();
+    line_search search;
+    LineGroups groups;
     const long long before = g_allocations.load();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(board.CheckDoubles(false).size());
+        search.Find(cells, groups);
+        benchmark::DoNotOptimize(groups.size());
     }
     state.counters["allocs_per_search"] = benchmark::Counter(
         static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);

@@ -70,6 +70,8 @@ void board_model::Reset(const LevelSave& level, Random& random) {
     after_collapse_.clear();
     touched_.clear();
     touched_mark_.assign(cells_.cells.size(), 0);
+    line_rows_.assign(static_cast<size_t>(cells_.height), 1);
+    line_columns_.assign(static_cast<size_t>(cells_.width), 1);
     StopSequences();
 }
 
@@ -224,6 +226,8 @@ void board_model::RecordCollapseInputs() {
 }
 
 void board_model::Touch(GridPos at) {
+    line_rows_[static_cast<size_t>(at.y)] = 1;
+    line_columns_[static_cast<size_t>(at.x)] = 1;
     const size_t i = static_cast<size_t>(at.x) * static_cast<size_t>(cells_.height) + static_cast<size_t>(at.y);
     if (touched_mark_[i] == 0) {
         touched_mark_[i] = 1;
@@ -242,6 +246,30 @@ void board_model::TouchCellsOf(const FieldElement& element) {
 }
 
 std::optional<GridPos> board_model::UnmarkedChange() const {
+    // Each row and column the line search would pass over, searched alone.
+    line_search search;
+    LineGroups groups;
+    const auto unflagged = [&](const std::vector<uint8_t>& flags, bool columns) -> std::optional<GridPos> {
+        for (size_t i = 0; i < flags.size(); ++i) {
+            if (flags[i] != 0) {
+                continue;
+            }
+            std::vector<uint8_t> one(flags.size(), 0);
+            one[i] = 1;
+            const std::vector<uint8_t> none(columns ? line_rows_.size() : line_columns_.size(), 0);
+            search.FindIn(cells_, columns ? none : one, columns ? one : none, groups);
+            if (!groups.empty()) {
+                return groups[0].front();
+            }
+        }
+        return std::nullopt;
+    };
+    if (const std::optional<GridPos> at = unflagged(line_rows_, false)) {
+        return at;
+    }
+    if (const std::optional<GridPos> at = unflagged(line_columns_, true)) {
+        return at;
+    }
     if (after_collapse_.size() != cells_.cells.size()) {
         return std::nullopt;
     }

@@ -197,7 +197,8 @@ class board_model : private clear_events {
     // Moves started from now on take no time between their steps.
     void SetFastCollapse() { fast_ = true; }
     // A cell that reads otherwise than the last settling pass left it although no write marked it since,
-    // so that the next pass would miss it; none on a sound board (the simulator's board checks ask).
+    // so that the next pass would miss it, or a cell of a line along a row or column the line search would
+    // pass over; none on a sound board (the simulator's board checks ask).
     std::optional<GridPos> UnmarkedChange() const;
 
     // Rules.
@@ -410,6 +411,11 @@ class board_model : private clear_events {
     }
     std::vector<uint32_t> touched_;
     std::vector<uint8_t> touched_mark_;
+    // The rows and columns that may hold a line: every mark flags its cell's row and column, and a line
+    // search clears all but those of the groups it found. A row or column not flagged holds no line, so
+    // the search passes it over.
+    std::vector<uint8_t> line_rows_;
+    std::vector<uint8_t> line_columns_;
     // Per column: it changed since the last Collapse, and it or a neighbour did (reused buffers).
     std::vector<uint8_t> columns_changed_;
     std::vector<uint8_t> columns_to_check_;

@@ -124,7 +124,15 @@ std::optional<GridPos> board_model::GetPosForLevelBooster() {
 // Lines, settling and combos
 
 const LineGroups& board_model::CheckDoubles(bool remove) {
-    search_.Find(cells_, groups_);
+    search_.FindIn(cells_, line_rows_, line_columns_, groups_);
+    std::fill(line_rows_.begin(), line_rows_.end(), uint8_t{0});
+    std::fill(line_columns_.begin(), line_columns_.end(), uint8_t{0});
+    for (const LineGroup& group : groups_) {
+        for (const GridPos p : group) {
+            line_rows_[static_cast<size_t>(p.y)] = 1;
+            line_columns_[static_cast<size_t>(p.x)] = 1;
+        }
+    }
     if (remove && !groups_.empty()) {
         RemoveDoubles(groups_);
     }
@@ -355,6 +363,7 @@ bool board_model::NextColourAt(GridPos at) {
     if (e.type < element_code::pink || e.type > element_code::blue) {
         return false;
     }
+    Touch(at);
     e.type = e.type + 1 > max_types_ ? 1 : e.type + 1;
     return true;
 }

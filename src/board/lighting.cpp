@@ -1,6 +1,7 @@
 #include "board/lighting.h"
 
 #include "options/player_options.h"
+#include "platform/backend/backend.h"
 #include "platform/engine.h"
 #include "platform/render/line_renderer.h"
 #include "platform/scene/scene_object.h"
@@ -22,9 +23,10 @@ void lighting::Init(Vec2 s, Vec2 e) {
     Draw();
 }
 
-// With reduced motion the bolt is drawn once, straight, and stays so: nothing flickers.
+// With reduced motion the bolt is drawn once, straight, and stays so: nothing flickers. Nor does it where
+// nobody sees the frames (the simulator): its ends stay where Init put them.
 void lighting::Update() {
-    if (init && !steady_) {
+    if (init && !steady_ && GetEngine().GetBackend().WantsFrames()) {
         Draw();
     }
 }

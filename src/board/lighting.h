@@ -2,7 +2,7 @@
 
 // lighting: one flickering bolt of a colour bomb, from the bomb to one of its targets. Once its ends are
 // given it redraws its line every frame with fresh jitter, and keeps its child "end" on the target; with
-// the player's reduced motion it is drawn straight, once.
+// the player's reduced motion, or with nobody watching the frames, it is drawn once, when its ends are given.
 
 #include "platform/random/random.h"
 #include "platform/scene/component.h"

@@ -75,6 +75,21 @@ void line_search::Find(const BoardCells& cells, LineGroups& out) {
     }
 }
 
+void line_search::FindIn(const BoardCells& cells, const std::vector<uint8_t>& rows,
+                         const std::vector<uint8_t>& columns, LineGroups& out) {
+    out.clear();
+    for (int32_t row = 0; row < cells.height; ++row) {
+        if (rows[static_cast<size_t>(row)] != 0) {
+            Scan(cells, row, false, out);
+        }
+    }
+    for (int32_t column = 0; column < cells.width; ++column) {
+        if (columns[static_cast<size_t>(column)] != 0) {
+            Scan(cells, column, true, out);
+        }
+    }
+}
+
 void line_search::FindThrough(const BoardCells& cells, GridPos a, GridPos b, LineGroups& out) {
     out.clear();
     // The rows bottom up, then the columns from the left, as Find meets them.

@@ -4,6 +4,7 @@
 
 #include "board/board_records.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,10 @@ class line_search {
     // tried on a board waiting for a turn): every line then runs through one of them, so only their rows
     // and columns are searched.
     void FindThrough(const BoardCells& cells, GridPos a, GridPos b, LineGroups& out);
+    // The same groups as Find when every line runs along a row or column flagged (non-zero) in `rows`
+    // (one flag a row) and `columns` (one a column): only those are searched.
+    void FindIn(const BoardCells& cells, const std::vector<uint8_t>& rows, const std::vector<uint8_t>& columns,
+                LineGroups& out);
 
   private:
     // One row (or column) from its start, its runs closed into `out`.

@@ -404,6 +404,9 @@ class Engine {
     bool in_animation_step_ = false;
     size_t animation_cursor_ = 0;
 
+    // Stamps given to the local matrices of transforms as they are made, never the same twice in the
+    // engine's life: a world matrix composed from them is kept while every one of its stamps holds.
+    uint64_t matrix_stamps_ = 0;
     // The component that kept frames from being skipped when last asked (SkipIdleFrames).
     Handle<Component> skip_blocker_;
 
@@ -425,6 +428,7 @@ class Engine {
     DrawList last_draw_;
 
     friend class SceneObject;
+    friend class Transform;
     friend class Component;
     friend class SceneBuilder;
 };

@@ -104,6 +104,14 @@ TEST(ColourBomb, ABoltRunsFromTheBombToItsTargetAndFlickers) {
     EXPECT_EQ(bolt.end->GetTransform().WorldPosition(), bolt.end_pos);
     w.world.RunFrames(1);
     EXPECT_NE(line->points, before) << "the bolt is drawn anew each frame";
+
+    // Where nobody looks at the frames (the simulator) the flicker is not worked out: the bolt keeps its
+    // drawing and its end stays on the target.
+    w.world.backend.SetWantsFrames(false);
+    const std::vector<Vec2> unseen = line->points;
+    w.world.RunFrames(2);
+    EXPECT_EQ(line->points, unseen);
+    EXPECT_EQ(bolt.end->GetTransform().WorldPosition(), bolt.end_pos);
 }
 
 // The bomb's own column holds no 2, so only the converted bonuses' columns go.

@@ -43,6 +43,19 @@ TEST_P(LineSearchTable, FindsGroupsInScanOrderAndPlansBonuses) {
     std::vector<LineGroup> groups(found.begin(), found.end());
     EXPECT_EQ(groups, c.groups);
 
+    // Searching only the rows and columns the lines run along finds the same groups in the same order.
+    std::vector<uint8_t> rows(static_cast<size_t>(cells.height), 0);
+    std::vector<uint8_t> columns(static_cast<size_t>(cells.width), 0);
+    for (const LineGroup& group : c.groups) {
+        for (const GridPos p : group) {
+            rows[static_cast<size_t>(p.y)] = 1;
+            columns[static_cast<size_t>(p.x)] = 1;
+        }
+    }
+    LineGroups within;
+    search.FindIn(cells, rows, columns, within);
+    EXPECT_EQ(std::vector<LineGroup>(within.begin(), within.end()), c.groups);
+
     std::vector<Bonuse> bonuses;
     CheckHaveBonuses(found, cells, c.swap, bonuses);
     EXPECT_EQ(bonuses, c.bonuses);

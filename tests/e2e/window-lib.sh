@@ -66,9 +66,24 @@ start_game() {
     TEATIME_DATA_DIR="$work/data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
         "$TEATIME_BIN" --screenshot-on-signal "$work/shot.png" "$@" >"$work/game.log" 2>&1 &
     game_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Teatime$' | head -n 1) ||
-        fail "the game window did not appear"
-    [ -n "$window" ] || fail "the game window did not appear"
+    find_window
+    # SDL may make the window anew while it picks a renderer: the one to drive is there once the game has
+    # drawn a frame (the id found first can vanish, and xdotool then fails with BadWindow). The game takes
+    # the screenshot signal from before its window opens.
+    frames_pass 1
+    find_window
+}
+
+# Sets $window to the game's window. A search that meets a window being replaced fails (BadWindow) and is
+# made again.
+find_window() {
+    local deadline=$((SECONDS + 30)) found=""
+    until found=$(xdotool search --onlyvisible --name '^Teatime$' 2>/dev/null | head -n 1) && [ -n "$found" ]; do
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
+        [ "$SECONDS" -lt "$deadline" ] || fail "the game window did not appear within 30 seconds"
+        sleep 0.1
+    done
+    window=$found
 }
 
 # Asks the game for a screenshot of its next frame and keeps it as $SHOTS_DIR/NAME.png.
@@ -78,7 +93,7 @@ shot() {
     kill -USR1 "$game_pid" || fail "the game is not running"
     until [ -f "$work/shot.png" ]; do
         tries=$((tries + 1))
-        [ "$tries" -le 100 ] || fail "no screenshot within 10 seconds"
+        [ "$tries" -le 600 ] || fail "no screenshot within 60 seconds"
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended while taking a screenshot"
         sleep 0.1
     done
@@ -141,7 +156,12 @@ tap_until_log() {
     local seconds=$1 x=$2 y=$3 pattern=$4 what=${5:-the game never logged \"$4\"}
     local before deadline=$((SECONDS + $1))
     before=$(log_count "$pattern")
-    until click_canvas "$x" "$y" && frames_pass 4 && [ "$(log_count "$pattern")" -gt "$before" ]; do
+    while true; do
+        click_canvas "$x" "$y"
+        for _ in 1 2 3 4; do
+            frames_pass 1
+            [ "$(log_count "$pattern")" -le "$before" ] || return 0
+        done
         [ "$SECONDS" -lt "$deadline" ] || fail "$what within $seconds seconds"
     done
 }

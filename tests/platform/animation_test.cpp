@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/render/sprite_renderer.h"
@@ -257,6 +262,30 @@ TEST_F(AnimationTest, AnimationFollowsGameTimeOrRealTime) {
     animation->unscaled_time = true; // a pause window animates while the game stands still
     w.RunFrames(30);
     EXPECT_FLOAT_EQ(element->GetTransform().local_scale.x, 2.0f);
+}
+
+TEST(AnimationCurve, EvaluatingFromTheLastKeyFoundGivesTheValueOfASearchFromTheStart) {
+    AnimationCurve curve;
+    curve.property = AnimProperty::position;
+    // Two keys at one time make a jump; the spans differ in length.
+    for (const auto& [time, x] : std::vector<std::pair<float, float>>{
+             {0.0f, 0.0f}, {0.1f, 3.0f}, {0.1f, -1.0f}, {0.45f, 2.5f}, {0.5f, 2.0f}, {1.2f, 9.0f}}) {
+        curve.keys.push_back(Keyframe{time, {x, -x, 0.0f, 0.0f}});
+    }
+    const std::vector<std::vector<float>> walks = {
+        {0.0f, 0.03f, 0.06f, 0.1f, 0.13f, 0.44f, 0.45f, 0.47f, 0.5f, 0.9f, 1.2f, 1.5f}, // a clip playing
+        {1.1f, 0.7f, 0.46f, 0.2f, 0.1f, 0.05f, -0.1f},                                  // backwards
+        {0.3f, 1.0f, 0.02f, 0.48f, 0.1f, 0.6f, 0.0999f},                                // jumping about
+    };
+    for (const std::vector<float>& walk : walks) {
+        uint32_t next_key = 0;
+        for (const float t : walk) {
+            const std::array<float, 4> hinted = curve.Evaluate(t, next_key);
+            const std::array<float, 4> searched = curve.Evaluate(t);
+            EXPECT_EQ(std::bit_cast<uint32_t>(hinted[0]), std::bit_cast<uint32_t>(searched[0])) << "at " << t;
+            EXPECT_EQ(std::bit_cast<uint32_t>(hinted[1]), std::bit_cast<uint32_t>(searched[1])) << "at " << t;
+        }
+    }
 }
 
 } // namespace

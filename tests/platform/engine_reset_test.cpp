@@ -67,9 +67,10 @@ class EngineResetTest : public ::testing::Test {
         engine.RunFrames(5);
     }
 
+    // Before the engine: its objects still write to the log as it goes.
+    EventLog log;
     HeadlessBackend backend;
     Engine engine{backend};
-    EventLog log;
     int resumed = 0;
     int hooks_run = 0;
 };
@@ -108,11 +109,12 @@ TEST_F(EngineResetTest, ResetEndsTheGameAndLeavesTheEngineAsItWasMade) {
 // its third load on its objects are copied from the second's, reading from the file only the settings
 // that name objects, which then name the new objects.
 TEST_F(EngineResetTest, TheSceneLoadedAgainComesUpAsOnANewEngineReadFromTheFileOnce) {
+    // On a new engine; its log outlives it, since its objects still write there as the engine goes.
+    EventLog fresh_log;
     HeadlessBackend other_backend;
     Engine fresh(other_backend);
     fresh.RegisterComponent<Probe>("probe");
     fresh.RegisterComponent<Reader>("reader");
-    EventLog fresh_log;
     fresh.Provide(&fresh_log);
     ASSERT_TRUE(fresh.LoadSceneFromText("game", kScene));
     fresh.RunFrames(2);

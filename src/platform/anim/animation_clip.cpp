@@ -52,6 +52,11 @@ void SetColor(SceneObject& target, const std::array<float, 4>& v, bool alpha_onl
 } // namespace
 
 std::array<float, 4> AnimationCurve::Evaluate(float time) const {
+    uint32_t next_key = 0;
+    return Evaluate(time, next_key);
+}
+
+std::array<float, 4> AnimationCurve::Evaluate(float time, uint32_t& next_key) const {
     if (keys.empty()) {
         return {};
     }
@@ -61,10 +66,17 @@ std::array<float, 4> AnimationCurve::Evaluate(float time) const {
     if (time >= keys.back().time) {
         return keys.back().value;
     }
-    auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                                 [](float t, const Keyframe& k) { return t < k.time; });
-    const Keyframe& b = *next;
-    const Keyframe& a = *(next - 1);
+    // The first key after `time`: the one of the last call while it still is (the key before it is at
+    // or before `time`), else found by halving.
+    size_t next = next_key;
+    if (next == 0 || next >= keys.size() || !(time < keys[next].time) || time < keys[next - 1].time) {
+        next = static_cast<size_t>(std::upper_bound(keys.begin(), keys.end(), time,
+                                                    [](float t, const Keyframe& k) { return t < k.time; }) -
+                                   keys.begin());
+        next_key = static_cast<uint32_t>(next);
+    }
+    const Keyframe& b = keys[next];
+    const Keyframe& a = keys[next - 1];
     if (property == AnimProperty::active) {
         return a.value;
     }
@@ -223,8 +235,10 @@ void AnimationClip::Apply(SceneObject& root, float time, ClipTargets& targets) c
             targets.clip = this;
             targets.version = root.SubtreeVersion();
             targets.many.clear();
+            targets.many_next.clear();
             if (curves.size() > targets.few.size()) {
                 targets.many.resize(curves.size());
+                targets.many_next.resize(curves.size());
             }
             for (size_t j = 0; j < curves.size(); ++j) {
                 SceneObject* found = curves[j].path.empty() ? &root : root.FindChild(curves[j].path, true);
@@ -235,7 +249,7 @@ void AnimationClip::Apply(SceneObject& root, float time, ClipTargets& targets) c
         if (target == nullptr) {
             continue;
         }
-        const std::array<float, 4> v = curve.Evaluate(time);
+        const std::array<float, 4> v = curve.Evaluate(time, targets.NextKey(i));
         Transform& t = target->GetTransform();
         switch (curve.property) {
         case AnimProperty::position:

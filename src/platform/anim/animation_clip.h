@@ -4,6 +4,7 @@
 // linear between keys and held before the first and after the last; events call operations by name.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct AnimationCurve {
 
     // The value at `time`: linear between neighbouring keys, held outside them (stepped for `active`).
     std::array<float, 4> Evaluate(float time) const;
+    // The same, starting from `next_key`, the key that followed the time asked for last (a clip's time
+    // mostly moves on within one span of keys); it is then set to the key that follows `time`.
+    std::array<float, 4> Evaluate(float time, uint32_t& next_key) const;
 };
 
 struct AnimationEvent {
@@ -62,6 +66,10 @@ struct ClipTargets {
     std::array<SceneObject*, 4> few{};
     std::vector<SceneObject*> many;
     SceneObject* At(size_t curve) const { return many.empty() ? few[curve] : many[curve]; }
+    // By curve, the key that followed the last time put on (AnimationCurve::Evaluate).
+    std::array<uint32_t, 4> few_next{};
+    std::vector<uint32_t> many_next;
+    uint32_t& NextKey(size_t curve) { return many_next.empty() ? few_next[curve] : many_next[curve]; }
 };
 
 struct AnimationClip {

@@ -9,7 +9,7 @@
 
 namespace teatime {
 
-Affine2 Transform::LocalMatrix() const {
+void Transform::RefreshLocal() const {
     Vec2 origin = local_position;
     if (const RectTransform* rect = owner_->GetRectTransform()) {
         origin += rect->AnchorReference();
@@ -17,12 +17,59 @@ Affine2 Transform::LocalMatrix() const {
     const std::array<uint32_t, 5> key{std::bit_cast<uint32_t>(origin.x), std::bit_cast<uint32_t>(origin.y),
                                       std::bit_cast<uint32_t>(local_rotation),
                                       std::bit_cast<uint32_t>(local_scale.x), std::bit_cast<uint32_t>(local_scale.y)};
-    if (!local_cached_ || key != local_key_) {
+    if (local_stamp_ == 0 || key != local_key_) {
         local_matrix_ = Affine2::Compose(origin, local_rotation, local_scale);
         local_key_ = key;
-        local_cached_ = true;
+        local_stamp_ = ++owner_->GetEngine().matrix_stamps_;
     }
+}
+
+Affine2 Transform::LocalMatrix() const {
+    RefreshLocal();
     return local_matrix_;
+}
+
+const Affine2& Transform::World() const {
+    // Every local matrix of the chain brought up to date; the kept world matrix holds while each has the
+    // stamp it was composed from.
+    bool kept = world_chain_ != 0;
+    size_t chain = 0;
+    for (const Transform* t = this;;) {
+        t->RefreshLocal();
+        if (chain < kChainKept) {
+            kept = kept && world_stamps_[chain] == t->local_stamp_;
+            world_stamps_[chain] = t->local_stamp_;
+        }
+        ++chain;
+        const SceneObject* p = t->owner_->Parent();
+        if (p == nullptr || p->GetCanvas() != nullptr) {
+            break;
+        }
+        t = &p->GetTransform();
+    }
+    if (kept && chain == world_chain_) {
+        return world_matrix_;
+    }
+    // The parents' matrices applied one by one from the nearest: world = P_k * (... * (P_1 * L)). A
+    // parent's own world matrix would group the products otherwise and round differently.
+    Affine2 m = local_matrix_;
+    for (const SceneObject* p = owner_->Parent(); p != nullptr && p->GetCanvas() == nullptr;
+         p = p->Parent()) {
+        m = p->GetTransform().local_matrix_ * m;
+    }
+    world_matrix_ = m;
+    world_chain_ = chain <= kChainKept ? chain : 0;
+    inverse_kept_ = false;
+    return world_matrix_;
+}
+
+const Affine2& Transform::WorldInverse() const {
+    const Affine2& world = World();
+    if (!inverse_kept_) {
+        world_inverse_ = world.Inverse();
+        inverse_kept_ = true;
+    }
+    return world_inverse_;
 }
 
 Affine2 Transform::WorldMatrix() const {
@@ -30,14 +77,14 @@ Affine2 Transform::WorldMatrix() const {
     if (owner_->GetCanvas() != nullptr) {
         return Affine2{};
     }
-    Affine2 m = LocalMatrix();
-    for (const SceneObject* p = owner_->Parent(); p != nullptr; p = p->Parent()) {
-        if (p->GetCanvas() != nullptr) {
-            break;
-        }
-        m = p->GetTransform().LocalMatrix() * m;
+    return World();
+}
+
+Affine2 Transform::WorldMatrixInverse() const {
+    if (owner_->GetCanvas() != nullptr) {
+        return Affine2{}.Inverse();
     }
-    return m;
+    return WorldInverse();
 }
 
 Vec2 Transform::WorldPosition() const {
@@ -47,7 +94,7 @@ Vec2 Transform::WorldPosition() const {
 void Transform::SetWorldPosition(Vec2 world) {
     Vec2 in_parent = world;
     if (const SceneObject* p = owner_->Parent(); p != nullptr && owner_->GetCanvas() == nullptr) {
-        in_parent = p->GetTransform().WorldMatrix().Inverse().Apply(world);
+        in_parent = p->GetTransform().WorldMatrixInverse().Apply(world);
     }
     if (const RectTransform* rect = owner_->GetRectTransform()) {
         in_parent -= rect->AnchorReference();
@@ -68,7 +115,7 @@ Vec2 Transform::TransformPoint(Vec2 local) const {
 }
 
 Vec2 Transform::InverseTransformPoint(Vec2 world) const {
-    return WorldMatrix().Inverse().Apply(world);
+    return WorldMatrixInverse().Apply(world);
 }
 
 SceneObject::SceneObject(Engine& engine, std::string name)
@@ -169,7 +216,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keep_world_position) {
     if (keep_world_position) {
         Affine2 local = world;
         if (parent != nullptr && canvas_ == nullptr) {
-            local = parent->GetTransform().WorldMatrix().Inverse() * world;
+            local = parent->GetTransform().WorldMatrixInverse() * world;
         }
         transform_.local_rotation = local.RotationDegrees();
         transform_.local_scale = local.AxisScale();

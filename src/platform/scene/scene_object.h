@@ -49,13 +49,33 @@ class Transform {
 
     SceneObject& Object() const { return *owner_; }
 
+    // The inverse of the world matrix (through a canvas: of the identity).
+    Affine2 WorldMatrixInverse() const;
+
   private:
+    // Makes the local matrix anew when one of its fields has changed.
+    void RefreshLocal() const;
+    // The world matrix of an object that is no canvas, composed anew only when one of the local matrices
+    // it is made from has changed; and its inverse.
+    const Affine2& World() const;
+    const Affine2& WorldInverse() const;
+
     SceneObject* owner_;
     // The last local matrix made and the bits of what it was made from (origin, rotation, scale): the
     // fields are open to every writer, so the cache is checked against them rather than told of changes.
+    // Its stamp (from the engine, which never gives one twice) names that matrix; 0: none made yet.
     mutable std::array<uint32_t, 5> local_key_{};
     mutable Affine2 local_matrix_;
-    mutable bool local_cached_ = false;
+    mutable uint64_t local_stamp_ = 0;
+    // The world matrix last composed and the stamps of the local matrices it was composed from: this
+    // transform's, then each parent's up to a canvas or the root. A chain longer than the stamps kept is
+    // composed anew every time. Its inverse is kept once asked for.
+    static constexpr size_t kChainKept = 8;
+    mutable std::array<uint64_t, kChainKept> world_stamps_{};
+    mutable size_t world_chain_ = 0; // stamps kept; 0: no world matrix kept
+    mutable Affine2 world_matrix_;
+    mutable Affine2 world_inverse_;
+    mutable bool inverse_kept_ = false;
 };
 
 class SceneObject : public Lifetime {

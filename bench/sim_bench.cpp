@@ -85,7 +85,7 @@ void BM_GreedyPlayout(benchmark::State& state) {
 }
 BENCHMARK(BM_GreedyPlayout)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// The bot mode as teatime-sim runs it: one engine per playout, one thread per core.
+// The bot mode as teatime-sim runs it: one thread per core, each playing its playouts on one engine.
 void BM_GreedyPlayoutsAllCores(benchmark::State& state) {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int runs = cores * 8;

@@ -19,12 +19,15 @@
 #include "platform/render/ui_toggle.h"
 #include "platform/scene/box_collider_2d.h"
 #include "platform/scene/scene_builder.h"
+#include "platform/scene/settings_reader.h"
 
 namespace teatime {
 
 namespace {
 // A disposal may dispose of more (OnDestroy destroying other objects); this many rounds per frame at most.
 constexpr int kDisposalRounds = 16;
+// Spare copies kept of one template: more than a board has cells (or sweets) in play.
+constexpr size_t kSpareCopies = 128;
 // How much darker a pressed button's image draws.
 constexpr float kPressedShade = 0.8f;
 } // namespace
@@ -42,6 +45,26 @@ struct Engine::Prototype {
     std::vector<size_t> awake_order;
     // Every component can be copied and no setting names an object inside the template.
     bool copyable = true;
+    // Copies disposed of and made anew, for the next instances (the last one first).
+    std::vector<std::unique_ptr<SceneObject>> spare;
+};
+
+struct Engine::ScenePrototype {
+    std::shared_ptr<const SceneData> data;
+    // Built and with their settings read; never woken and never in the scene.
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    // The components in the file's order (of reading and waking), each by its place in tree order.
+    struct Part {
+        size_t component;
+        const nlohmann::json* spec;
+        std::string object_path;
+        // The object its paths start from, by its place in tree order; none: the scene's roots.
+        std::optional<size_t> path_root;
+    };
+    std::vector<Part> parts;
+    // By place in tree order: made anew and read for every copy, because it cannot be copied or its
+    // settings name objects (which must be the copy's).
+    std::vector<bool> made_anew;
 };
 
 namespace {
@@ -59,6 +82,13 @@ void CollectComponents(const SceneObject& o, std::vector<Component*>& out) {
     }
     for (size_t i = 0; i < o.ChildCount(); ++i) {
         CollectComponents(*o.Child(i), out);
+    }
+}
+
+void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out) {
+    out.push_back(&o);
+    for (size_t i = 0; i < o.ChildCount(); ++i) {
+        CollectSubtree(*o.Child(i), out);
     }
 }
 } // namespace
@@ -474,24 +504,112 @@ bool Engine::LoadSceneData(std::shared_ptr<const SceneData> data, SceneError* er
     return ReplaceScene(std::move(data), error);
 }
 
-bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* error) {
+std::unique_ptr<Engine::ScenePrototype> Engine::CompileScene(const std::shared_ptr<const SceneData>& data) {
+    auto scene = std::make_unique<ScenePrototype>();
+    scene->data = data;
     SceneBuilder builder(*this, data);
+    if (auto objects = data->root.find("objects"); objects != data->root.end()) {
+        for (const nlohmann::json& spec : *objects) {
+            scene->roots.push_back(builder.BuildTree(spec, "", false));
+        }
+    }
+    std::vector<SceneObject*> root_ptrs;
+    for (auto& r : scene->roots) {
+        root_ptrs.push_back(r.get());
+    }
+    for (auto& r : kept_alive_) {
+        root_ptrs.push_back(r.get());
+    }
+    builder.ReadSettings(&root_ptrs, false);
+    std::vector<Component*> components;
+    std::vector<SceneObject*> objects;
+    for (auto& r : scene->roots) {
+        CollectComponents(*r, components);
+        CollectSubtree(*r, objects);
+    }
+    std::unordered_map<const Component*, size_t> component_at;
+    for (size_t i = 0; i < components.size(); ++i) {
+        component_at.emplace(components[i], i);
+    }
+    std::unordered_map<const SceneObject*, size_t> object_at;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        object_at.emplace(objects[i], i);
+    }
+    scene->made_anew.assign(components.size(), false);
+    for (const SceneBuilder::Part& part : builder.Parts()) {
+        const size_t at = component_at.at(part.component);
+        scene->made_anew[at] = part.named_object || part.component->copier_ == nullptr;
+        std::optional<size_t> path_root;
+        if (part.path_root != nullptr) {
+            path_root = object_at.at(part.path_root);
+        }
+        scene->parts.push_back(ScenePrototype::Part{at, part.spec, part.object_path, path_root});
+    }
+    return scene;
+}
+
+void Engine::CopyScene(const ScenePrototype& scene, std::vector<std::unique_ptr<SceneObject>>& roots,
+                       std::vector<Component*>& to_wake) {
+    std::vector<Component*> made;
+    made.reserve(scene.made_anew.size());
+    std::vector<SceneObject*> objects;
+    for (const auto& r : scene.roots) {
+        roots.push_back(CopyTree(*r, made, &scene.made_anew));
+        CollectSubtree(*roots.back(), objects);
+    }
+    std::vector<SceneObject*> root_ptrs;
+    for (auto& r : roots) {
+        root_ptrs.push_back(r.get());
+    }
+    for (auto& r : kept_alive_) {
+        root_ptrs.push_back(r.get());
+    }
+    to_wake.reserve(scene.parts.size());
+    for (const ScenePrototype::Part& part : scene.parts) {
+        Component* c = made[part.component];
+        to_wake.push_back(c);
+        if (!scene.made_anew[part.component]) {
+            continue;
+        }
+        SettingsContext context;
+        context.scene = scene.data;
+        context.object_path = part.object_path;
+        context.component = c->TypeName();
+        context.path_root = part.path_root ? objects[*part.path_root] : nullptr;
+        context.scene_roots = &root_ptrs;
+        SettingsReader reader(*part.spec, context);
+        c->ReadSettings(reader);
+    }
+}
+
+bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* error) {
     std::vector<std::unique_ptr<SceneObject>> roots;
+    std::vector<Component*> to_wake;
     std::map<const nlohmann::json*, std::unique_ptr<Prototype>> prototypes;
     try {
-        if (auto objects = data->root.find("objects"); objects != data->root.end()) {
-            for (const nlohmann::json& spec : *objects) {
-                roots.push_back(builder.BuildTree(spec, "", false));
+        if ((scene_prototype_ == nullptr || scene_prototype_->data != data) && loaded_once_.lock() == data) {
+            scene_prototype_ = CompileScene(data);
+        }
+        if (scene_prototype_ != nullptr && scene_prototype_->data == data) {
+            CopyScene(*scene_prototype_, roots, to_wake);
+        } else {
+            SceneBuilder builder(*this, data);
+            if (auto objects = data->root.find("objects"); objects != data->root.end()) {
+                for (const nlohmann::json& spec : *objects) {
+                    roots.push_back(builder.BuildTree(spec, "", false));
+                }
             }
+            std::vector<SceneObject*> root_ptrs;
+            for (auto& r : roots) {
+                root_ptrs.push_back(r.get());
+            }
+            for (auto& r : kept_alive_) {
+                root_ptrs.push_back(r.get());
+            }
+            builder.ReadSettings(&root_ptrs, true);
+            to_wake = builder.Built();
+            loaded_once_ = data;
         }
-        std::vector<SceneObject*> root_ptrs;
-        for (auto& r : roots) {
-            root_ptrs.push_back(r.get());
-        }
-        for (auto& r : kept_alive_) {
-            root_ptrs.push_back(r.get());
-        }
-        builder.ReadSettings(&root_ptrs, true);
         // Every template is compiled now, so that its faults show at once and not mid-level. A scene loaded
         // again from the same data keeps the prototypes it had.
         for (const auto& [template_name, spec] : data->templates) {
@@ -524,7 +642,11 @@ bool Engine::ReplaceScene(std::shared_ptr<const SceneData> data, SceneError* err
         Enlist(*root, true);
     }
     scene_name_ = data->name;
-    builder.Awake();
+    // Handles: an Awake may dispose of objects made here (at the end of the frame, so they still exist).
+    for (Component* c : to_wake) {
+        c->awake_done_ = true;
+        c->Awake();
+    }
     for (size_t i = 0; i < scene_->roots.size(); ++i) {
         scene_->roots[i]->NotifyActivation();
     }
@@ -590,12 +712,12 @@ std::unique_ptr<Engine::Prototype> Engine::CompilePrototype(const std::shared_pt
     for (Component* c : builder.Built()) {
         const auto at = std::find(tree_order.begin(), tree_order.end(), c);
         prototype->awake_order.push_back(static_cast<size_t>(at - tree_order.begin()));
-        prototype->copyable = prototype->copyable && c->cloner_ != nullptr;
+        prototype->copyable = prototype->copyable && c->copier_ != nullptr;
     }
     return prototype;
 }
 
-const Engine::Prototype& Engine::PrototypeOf(const TemplateRef& tmpl) {
+Engine::Prototype& Engine::PrototypeOf(const TemplateRef& tmpl) {
     auto it = prototypes_.find(tmpl.Object());
     if (it == prototypes_.end() || it->second->scene != tmpl.SceneShared()) {
         auto compiled = CompilePrototype(tmpl.SceneShared(), *tmpl.Object(), false);
@@ -604,7 +726,8 @@ const Engine::Prototype& Engine::PrototypeOf(const TemplateRef& tmpl) {
     return *it->second;
 }
 
-std::unique_ptr<SceneObject> Engine::CopyTree(const SceneObject& prototype, std::vector<Component*>& made) {
+std::unique_ptr<SceneObject> Engine::CopyTree(const SceneObject& prototype, std::vector<Component*>& made,
+                                              const std::vector<bool>* made_anew) {
     auto object = std::make_unique<SceneObject>(*this, prototype.name_);
     SceneObject& o = *object;
     o.tag_ = prototype.tag_;
@@ -614,17 +737,100 @@ std::unique_ptr<SceneObject> Engine::CopyTree(const SceneObject& prototype, std:
     o.transform_.local_rotation = prototype.transform_.local_rotation;
     o.components_.reserve(prototype.components_.size());
     for (const auto& c : prototype.components_) {
-        std::unique_ptr<Component> copy = c->cloner_(*c);
+        if (made_anew != nullptr && (*made_anew)[made.size()]) {
+            // Registered under this name: the prototype's was made by that factory.
+            std::unique_ptr<Component> fresh = factories_.at(c->type_name_)();
+            fresh->enabled_ = c->enabled_;
+            made.push_back(&o.Attach(std::move(fresh), c->type_name_));
+            continue;
+        }
+        std::unique_ptr<Component> copy = c->copier_->copy(*c);
         std::string type_name = std::move(copy->type_name_);
         made.push_back(&o.Attach(std::move(copy), std::move(type_name)));
     }
     o.children_.reserve(prototype.children_.size());
     for (const auto& child : prototype.children_) {
-        std::unique_ptr<SceneObject> copy = CopyTree(*child, made);
+        std::unique_ptr<SceneObject> copy = CopyTree(*child, made, made_anew);
         copy->parent_ = &o;
         o.children_.push_back(std::move(copy));
     }
     return object;
+}
+
+void Engine::Recycle(std::unique_ptr<SceneObject> root) {
+    if (root->copied_from_ == nullptr) {
+        return;
+    }
+    const auto it = prototypes_.find(root->copied_from_);
+    if (it == prototypes_.end() || it->second->spare.size() >= kSpareCopies) {
+        return;
+    }
+    Prototype& prototype = *it->second;
+    // Objects added under it, taken from it or given components since it was made: not a copy any more.
+    const auto same_shape = [](const SceneObject& p, const SceneObject& o, auto& self) -> bool {
+        if (p.components_.size() != o.components_.size() || p.children_.size() != o.children_.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < p.components_.size(); ++i) {
+            if (p.components_[i]->copier_ != o.components_[i]->copier_) {
+                return false;
+            }
+        }
+        for (size_t i = 0; i < p.children_.size(); ++i) {
+            if (!self(*p.children_[i], *o.children_[i], self)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!prototype.copyable || !same_shape(*prototype.root, *root, same_shape)) {
+        return;
+    }
+    // Its end, as its destructor would bring it: children first, then the components from the last, then
+    // the handles to the object. The components' rooms are kept, in tree order.
+    rooms_buffer_.assign(prototype.awake_order.size(), nullptr);
+    const auto end = [this](SceneObject& o, size_t first, auto& self) -> size_t {
+        size_t next = first + o.components_.size();
+        for (auto& child : o.children_) {
+            next = self(*child, next, self);
+        }
+        while (!o.components_.empty()) {
+            Component* c = o.components_.back().release();
+            o.components_.pop_back();
+            rooms_buffer_[first + o.components_.size()] = dynamic_cast<void*>(c);
+            c->~Component();
+        }
+        o.ForgetHandles();
+        return next;
+    };
+    end(*root, 0, end);
+    // A new copy in the same room.
+    size_t room = 0;
+    const auto remake = [this, &room](const SceneObject& p, SceneObject& o, auto& self) -> void {
+        o.name_ = p.name_;
+        o.tag_ = p.tag_;
+        o.active_self_ = p.active_self_;
+        o.destroyed_ = false;
+        o.awaiting_disposal_ = false;
+        o.owns_tasks_ = false;
+        o.order_ = 0;
+        o.made_in_animation_step_ = 0;
+        // Not back to 0: whatever remembered a version of the old object must not take this one for it.
+        ++o.subtree_version_;
+        o.transform_.local_position = p.transform_.local_position;
+        o.transform_.local_scale = p.transform_.local_scale;
+        o.transform_.local_rotation = p.transform_.local_rotation;
+        for (const auto& c : p.components_) {
+            Component* copy = c->copier_->copy_into(rooms_buffer_[room++], *c);
+            std::string type_name = std::move(copy->type_name_);
+            o.Attach(std::unique_ptr<Component>(copy), std::move(type_name));
+        }
+        for (size_t i = 0; i < p.children_.size(); ++i) {
+            self(*p.children_[i], *o.children_[i], self);
+        }
+    };
+    remake(*prototype.root, *root, remake);
+    prototype.spare.push_back(std::move(root));
 }
 
 SceneObject* Engine::MakeFromTemplate(const TemplateRef& tmpl, SceneObject* parent,
@@ -633,7 +839,7 @@ SceneObject* Engine::MakeFromTemplate(const TemplateRef& tmpl, SceneObject* pare
         Log("Instantiate: no template", LogSeverity::warning);
         return nullptr;
     }
-    const Prototype* prototype = nullptr;
+    Prototype* prototype = nullptr;
     try {
         prototype = &PrototypeOf(tmpl);
     } catch (const SceneDataError& e) {
@@ -641,11 +847,30 @@ SceneObject* Engine::MakeFromTemplate(const TemplateRef& tmpl, SceneObject* pare
         return nullptr;
     }
     std::unique_ptr<SceneObject> object;
-    std::vector<Component*> made;
+    // The components made, in tree order: a buffer of this depth of instantiation (an Awake may make more).
+    if (made_buffers_.size() <= instantiating_) {
+        made_buffers_.emplace_back();
+    }
+    std::vector<Component*>& made = made_buffers_[instantiating_];
+    made.clear();
+    struct Deeper {
+        size_t& depth;
+        explicit Deeper(size_t& d) : depth(d) { ++depth; }
+        ~Deeper() { --depth; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+    } deeper(instantiating_);
     std::optional<SceneBuilder> builder;
     if (prototype->copyable) {
         made.reserve(prototype->awake_order.size());
-        object = CopyTree(*prototype->root, made);
+        if (prototype->spare.empty()) {
+            object = CopyTree(*prototype->root, made);
+        } else {
+            object = std::move(prototype->spare.back());
+            prototype->spare.pop_back();
+            CollectComponents(*object, made);
+        }
+        object->copied_from_ = tmpl.Object();
     } else {
         try {
             builder.emplace(*this, tmpl.SceneShared());
@@ -1050,16 +1275,6 @@ void Engine::AdvanceAnimations() {
     in_animation_step_ = false;
 }
 
-namespace {
-void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out) {
-    out.push_back(&o);
-    for (size_t i = 0; i < o.ChildCount(); ++i) {
-        CollectSubtree(*o.Child(i), out);
-    }
-}
-
-} // namespace
-
 void Engine::DisposeDestroyed() {
     for (int round = 0; round < kDisposalRounds && !destroyed_.empty(); ++round) {
         // An object under another one being destroyed goes with it; the rest go in scene order. The buffers
@@ -1115,7 +1330,7 @@ void Engine::DisposeDestroyed() {
         }
         objects_disposed_ += all.size();
         for (SceneObject* top : doomed) {
-            std::unique_ptr<SceneObject> freed = TakeOut(*top);
+            Recycle(TakeOut(*top));
         }
         doomed.swap(doomed_buffer_);
         all.swap(disposed_buffer_);

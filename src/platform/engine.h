@@ -17,6 +17,7 @@
 // kMaxFrameDelta seconds, times the time scale.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -99,9 +100,14 @@ class Engine {
             auto component = std::make_unique<T>();
             component->has_update_ = kOverridesUpdate<T>;
             if constexpr (std::is_copy_constructible_v<T>) {
-                component->cloner_ = [](const Component& prototype) -> std::unique_ptr<Component> {
-                    return std::make_unique<T>(static_cast<const T&>(prototype));
-                };
+                static constexpr ComponentCopier kCopier{
+                    [](const Component& prototype) -> std::unique_ptr<Component> {
+                        return std::make_unique<T>(static_cast<const T&>(prototype));
+                    },
+                    [](void* room, const Component& prototype) -> Component* {
+                        return ::new (room) T(static_cast<const T&>(prototype));
+                    }};
+                component->copier_ = &kCopier;
             }
             return component;
         });
@@ -272,11 +278,26 @@ class Engine {
     }
     struct Prototype;
     // The prototype of a template, compiled now if it has not been; throws SceneDataError.
-    const Prototype& PrototypeOf(const TemplateRef& tmpl);
+    Prototype& PrototypeOf(const TemplateRef& tmpl);
     std::unique_ptr<Prototype> CompilePrototype(const std::shared_ptr<const SceneData>& scene,
                                                 const nlohmann::json& spec, bool warn_unread);
-    // A copy of a prototype's object tree; its components, in tree order, are added to `made`.
-    std::unique_ptr<SceneObject> CopyTree(const SceneObject& prototype, std::vector<Component*>& made);
+    // A copy of a prototype's object tree; its components, in tree order, are added to `made`. Those marked
+    // in `made_anew` (by their place in tree order) are made by their factory instead, their settings unread.
+    std::unique_ptr<SceneObject> CopyTree(const SceneObject& prototype, std::vector<Component*>& made,
+                                          const std::vector<bool>* made_anew = nullptr);
+    // A scene's objects built and read once, for a scene loaded again and again from the same data.
+    struct ScenePrototype;
+    // Throws SceneDataError.
+    std::unique_ptr<ScenePrototype> CompileScene(const std::shared_ptr<const SceneData>& data);
+    // The scene's roots copied into `roots`, the components made anew read from the file (their paths
+    // naming the copy's objects), and every component in the file's order into `to_wake`. Throws
+    // SceneDataError.
+    void CopyScene(const ScenePrototype& scene, std::vector<std::unique_ptr<SceneObject>>& roots,
+                   std::vector<Component*>& to_wake);
+    // A template's copy just disposed of, made a new copy of its template in the room it has (the objects
+    // as the prototype's, its components destroyed and copied anew, every handle to it empty) and kept
+    // for the template's next instance; freed when it is no longer the template's shape or enough are kept.
+    void Recycle(std::unique_ptr<SceneObject> root);
     // Where an object's owning pointer lives: its parent's children, or a list of roots.
     std::vector<std::unique_ptr<SceneObject>>& ContainerOf(const SceneObject& object);
     std::unique_ptr<SceneObject> TakeOut(SceneObject& object);
@@ -349,6 +370,10 @@ class Engine {
     // scenes used since it loaded.
     std::map<const nlohmann::json*, std::unique_ptr<Prototype>> prototypes_;
     std::unique_ptr<Scene> scene_;
+    // The scene data last loaded, and once it is loaded a second time its prototype, which later loads of
+    // it copy (a first load reads the file: the game parses its scenes anew for every load).
+    std::weak_ptr<const SceneData> loaded_once_;
+    std::unique_ptr<ScenePrototype> scene_prototype_;
     std::vector<std::unique_ptr<SceneObject>> kept_alive_;
     std::string scene_name_;
     std::optional<std::string> pending_scene_;
@@ -356,6 +381,10 @@ class Engine {
     std::vector<SceneObject*> destroyed_;
     std::vector<SceneObject*> doomed_buffer_;
     std::vector<SceneObject*> disposed_buffer_;
+    std::vector<void*> rooms_buffer_;
+    // Instantiate's lists of the components it made, one for each instantiation in progress.
+    std::deque<std::vector<Component*>> made_buffers_;
+    size_t instantiating_ = 0;
     // Buffers of the UI queries and the draw list (which call nothing outside the engine).
     mutable std::vector<std::pair<SceneObject*, int>> canvas_buffer_;
     mutable std::vector<SceneObject*> canvas_objects_;

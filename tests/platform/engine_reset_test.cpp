@@ -33,7 +33,7 @@ struct Reader : Component {
 constexpr const char* kScene = R"({
   "objects": [
     {"name": "keeper", "components": [{"type": "probe", "label": "keeper"}]},
-    {"name": "board", "components": [{"type": "probe", "label": "board"}],
+    {"name": "board", "components": [{"type": "probe", "label": "board", "target": "board/cell"}],
      "children": [{"name": "cell", "components": [{"type": "reader", "label": "cell"}]}]}
   ],
   "templates": {"sweet": {"name": "sweet", "components": [{"type": "reader", "label": "sweet"}]}}
@@ -105,7 +105,10 @@ TEST_F(EngineResetTest, ResetEndsTheGameAndLeavesTheEngineAsItWasMade) {
     EXPECT_EQ(engine.FrameCount(), 1u);
 }
 
-TEST_F(EngineResetTest, TheSceneLoadedAgainComesUpAsOnANewEngineWithItsTemplatesCompiledOnce) {
+// The same scene data loaded again and again (a tool's games): its templates are compiled once, and from
+// its third load on its objects are copied from the second's, reading from the file only the settings
+// that name objects, which then name the new objects.
+TEST_F(EngineResetTest, TheSceneLoadedAgainComesUpAsOnANewEngineReadFromTheFileOnce) {
     // On a new engine; its log outlives it, since its objects still write there as the engine goes.
     EventLog fresh_log;
     HeadlessBackend other_backend;
@@ -116,26 +119,35 @@ TEST_F(EngineResetTest, TheSceneLoadedAgainComesUpAsOnANewEngineWithItsTemplates
     ASSERT_TRUE(fresh.LoadSceneFromText("game", kScene));
     fresh.RunFrames(2);
     ASSERT_TRUE(fresh_log.Contains("read sweet"));
+    ASSERT_TRUE(fresh_log.Contains("read cell"));
 
-    // On this one, after a game and a reset, with the same scene data.
     const std::shared_ptr<const SceneData> data = SceneData::Parse("game", kScene);
     PlayAGame(data);
     engine.Reset();
-    log.lines.clear();
-    engine.Provide(&log);
-    ASSERT_TRUE(engine.LoadSceneData(data));
-    engine.RunFrames(2);
+    for (int load = 2; load <= 4; ++load) {
+        SCOPED_TRACE(::testing::Message() << "load " << load);
+        log.lines.clear();
+        engine.Provide(&log);
+        ASSERT_TRUE(engine.LoadSceneData(data));
+        engine.RunFrames(2);
+        std::vector<std::string> expected = fresh_log.lines;
+        std::erase(expected, "read sweet");
+        if (load > 2) {
+            std::erase(expected, "read cell");
+        }
+        EXPECT_EQ(log.lines, expected);
+        EXPECT_EQ(engine.ObjectsMade(), fresh.ObjectsMade());
+        EXPECT_EQ(engine.FrameCount(), fresh.FrameCount());
+        const SceneObject* cell = engine.Find("board/cell");
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(engine.Find("board")->GetComponent<Probe>()->target.get(), cell);
+        EXPECT_EQ(cell->GetComponent<Reader>()->label, "cell");
 
-    std::vector<std::string> expected = fresh_log.lines;
-    std::erase(expected, "read sweet");
-    EXPECT_EQ(log.lines, expected);
-    EXPECT_EQ(engine.ObjectsMade(), fresh.ObjectsMade());
-    EXPECT_EQ(engine.FrameCount(), fresh.FrameCount());
-    EXPECT_EQ(engine.GameTime(), fresh.GameTime());
-
-    log.lines.clear();
-    ASSERT_NE(engine.Instantiate(engine.FindTemplate("sweet"), nullptr), nullptr);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"awake sweet"}));
+        log.lines.clear();
+        ASSERT_NE(engine.Instantiate(engine.FindTemplate("sweet"), nullptr), nullptr);
+        EXPECT_EQ(log.lines, (std::vector<std::string>{"awake sweet"}));
+        engine.Reset();
+    }
 }
 
 TEST_F(EngineResetTest, AResetDuringAFrameIsRefused) {

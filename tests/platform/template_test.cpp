@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "platform/render/canvas.h"
@@ -241,6 +242,78 @@ TEST_F(CopiedTemplateTest, ATemplateThatCannotBeCopiedIsReadForEveryInstance) {
     EXPECT_EQ(Count("read stone"), 2);
     EXPECT_EQ(Count("awake stone"), 2);
     EXPECT_EQ(a->GetComponent<Uncopyable>()->label, "stone");
+}
+
+// A copy disposed of is made anew in its own room for the next instance: that instance is the template's
+// as a first one is, whatever was done to the old one, and nothing that named the old one names it.
+TEST_F(CopiedTemplateTest, AnInstanceAfterOneDisposedOfIsANewCopyInItsRoom) {
+    const TemplateRef flower = w.engine.FindTemplate("flower");
+    SceneObject* a = w.engine.Instantiate(flower, Vec2{2.0f, 3.0f});
+    ASSERT_NE(a, nullptr);
+    auto* stem = a->GetComponent<SettingsCounter>();
+    stem->values.push_back(3);
+    stem->SetEnabled(false);
+    a->SetName("picked");
+    a->FindChild("petal")->GetTransform().local_scale = {2.0f, 2.0f};
+    a->FindChild("bud", true)->SetActive(true);
+    const ObjectRef old_object(a);
+    const Handle<SettingsCounter> old_stem(stem);
+    const ObjectRef old_petal(a->FindChild("petal"));
+    w.engine.Destroy(a);
+    w.RunFrames(1);
+    EXPECT_FALSE(old_object);
+    EXPECT_FALSE(old_stem);
+    EXPECT_FALSE(old_petal);
+
+    log.lines.clear();
+    SceneObject* b = w.engine.Instantiate(flower, Vec2{5.0f, 1.0f});
+    ASSERT_EQ(b, a) << "the disposed copy's room is used again";
+    EXPECT_EQ(b->Name(), "flower");
+    EXPECT_TRUE(b->ActiveInHierarchy());
+    auto* new_stem = b->GetComponent<SettingsCounter>();
+    ASSERT_NE(new_stem, nullptr);
+    EXPECT_EQ(new_stem->values, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(new_stem->IsEnabled());
+    EXPECT_EQ(new_stem->GetTransform().WorldPosition(), (Vec2{5.0f, 1.0f}));
+    EXPECT_EQ(b->FindChild("petal")->GetTransform().local_scale, (Vec2{1.0f, 1.0f}));
+    EXPECT_FALSE(b->FindChild("bud", true)->ActiveSelf());
+    EXPECT_EQ(b->FindChild("bud", true)->ComponentAt(0).TypeName(), "counter");
+    EXPECT_FALSE(old_object);
+    EXPECT_FALSE(old_stem);
+    const std::vector<std::string> woken = {"awake stem", "awake petal", "awake bud",
+                                            "awake seed", "awake bud override", "awake leaf"};
+    EXPECT_EQ(log.lines, woken);
+    // It plays like any object: started, updated and disposed of again.
+    w.RunFrames(1);
+    w.engine.Destroy(b);
+    w.RunFrames(1);
+    EXPECT_EQ(w.engine.FindObjectOfType<SettingsCounter>(true), nullptr);
+}
+
+// A copy that is no longer its template's shape (an object added under it, one taken from it, a component
+// added) is freed, not used again.
+TEST_F(CopiedTemplateTest, ACopyThatChangedItsShapeIsNotUsedAgain) {
+    const TemplateRef flower = w.engine.FindTemplate("flower");
+    const std::function<void(SceneObject&)> changes[] = {
+        [this](SceneObject& o) { w.engine.CreateObject("bee", o.FindChild("petal")); },
+        [](SceneObject& o) { o.FindChild("petal")->SetParent(nullptr); },
+        [](SceneObject& o) { o.AddComponent<SettingsCounter>(); },
+    };
+    for (const auto& change : changes) {
+        SceneObject* a = w.engine.Instantiate(flower, nullptr);
+        ASSERT_NE(a, nullptr);
+        change(*a);
+        w.engine.Destroy(a);
+        w.RunFrames(1);
+        SceneObject* b = w.engine.Instantiate(flower, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->ChildCount(), 2u);
+        EXPECT_EQ(b->ComponentCount(), 1u);
+        EXPECT_EQ(b->FindChild("petal")->ChildCount(), 0u);
+        w.engine.Destroy(b);
+        w.engine.Destroy(w.engine.Find("petal"));
+        w.RunFrames(1);
+    }
 }
 
 } // namespace

@@ -8,7 +8,7 @@ namespace teatime {
 
 Component::Component(const Component& prototype)
     : Lifetime(prototype), type_name_(prototype.type_name_), engine_kind_(prototype.engine_kind_),
-      has_update_(prototype.has_update_), cloner_(prototype.cloner_), enabled_(prototype.enabled_) {}
+      has_update_(prototype.has_update_), copier_(prototype.copier_), enabled_(prototype.enabled_) {}
 
 Transform& Component::GetTransform() const {
     return object_->GetTransform();
@@ -52,20 +52,22 @@ TaskHandle Component::StartTask(ResumableTask task) {
     return object_->StartTask(std::move(task));
 }
 
-void Component::RegisterOperation(std::string name, OperationFn operation) {
-    auto shared = std::make_shared<const OperationFn>(std::move(operation));
+void Component::RegisterOperation(std::string name, std::shared_ptr<const Operation> operation) {
     for (auto& [existing, fn] : operations_) {
         if (existing == name) {
-            fn = std::move(shared);
+            fn = std::move(operation);
             return;
         }
     }
-    operations_.emplace_back(std::move(name), std::move(shared));
+    operations_.emplace_back(std::move(name), std::move(operation));
+}
+
+void Component::RegisterOperation(std::string name, OperationFn operation) {
+    RegisterOperation(std::move(name), std::make_shared<const Operation>(Operation{std::move(operation), {}}));
 }
 
 void Component::RegisterOperation(std::string name, std::function<void()> operation) {
-    RegisterOperation(std::move(name),
-                      OperationFn([op = std::move(operation)](const OperationArg&) { op(); }));
+    RegisterOperation(std::move(name), std::make_shared<const Operation>(Operation{{}, std::move(operation)}));
 }
 
 bool Component::HasOperation(std::string_view name) const {
@@ -81,8 +83,12 @@ bool Component::CallOperation(std::string_view name, const OperationArg& arg) {
     for (const auto& entry : operations_) {
         if (entry.first == name) {
             // Held: the operation may register operations and so move or change the table.
-            const std::shared_ptr<const OperationFn> fn = entry.second;
-            (*fn)(arg);
+            const std::shared_ptr<const Operation> op = entry.second;
+            if (op->with_arg) {
+                op->with_arg(arg);
+            } else {
+                op->plain();
+            }
             return true;
         }
     }

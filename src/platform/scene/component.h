@@ -31,8 +31,12 @@ class Component;
 // Whether T has an Update of its own rather than the empty one of Component.
 template <class T>
 inline constexpr bool kOverridesUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
-// Makes a component of the same type as `prototype`, with its settings: see Component(const Component&).
-using ComponentCloner = std::unique_ptr<Component> (*)(const Component& prototype);
+// Makes components of the same type as `prototype`, with its settings: see Component(const Component&).
+struct ComponentCopier {
+    std::unique_ptr<Component> (*copy)(const Component& prototype);
+    // The same, made in `room`: the room of a destroyed component of that type.
+    Component* (*copy_into)(void* room, const Component& prototype);
+};
 
 class Component : public Lifetime {
   public:
@@ -132,7 +136,7 @@ class Component : public Lifetime {
     // registered factories and AddComponent<T>), so that the frame loop passes them over.
     bool has_update_ = true;
     // Set by the registered factories for types that can be copied; null: instances are read from scene data.
-    ComponentCloner cloner_ = nullptr;
+    const ComponentCopier* copier_ = nullptr;
     bool enabled_ = true;
     bool awake_done_ = false;
     bool started_ = false;
@@ -144,8 +148,14 @@ class Component : public Lifetime {
     bool clip_playing_ = false;
     // Its place among its object's components.
     uint32_t slot_ = 0;
-    // Shared, so that a call holds its operation without copying it while the table may change.
-    std::vector<std::pair<std::string, std::shared_ptr<const OperationFn>>> operations_;
+    // One with the argument or a plain one; shared, so that a call holds its operation without copying it
+    // while the table may change.
+    struct Operation {
+        OperationFn with_arg;
+        std::function<void()> plain;
+    };
+    std::vector<std::pair<std::string, std::shared_ptr<const Operation>>> operations_;
+    void RegisterOperation(std::string name, std::shared_ptr<const Operation> operation);
 };
 
 } // namespace teatime

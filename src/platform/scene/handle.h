@@ -26,6 +26,8 @@ class Lifetime {
   protected:
     // A copy is a new thing: handles to the original never name it.
     Lifetime(const Lifetime&) : Lifetime() {}
+    // Every handle to it reads as empty from now on, as after its end (for a thing made anew in place).
+    void ForgetHandles() { token_.reset(); }
 
   private:
     mutable std::shared_ptr<char> token_;

@@ -81,7 +81,7 @@ std::unique_ptr<SceneObject> SceneBuilder::Build(const nlohmann::json& spec, con
             }
             Component& made = o.Attach(factory->second(), type);
             made.enabled_ = c.value("enabled", true);
-            pending_.push_back(Pending{&made, &c, path, template_root});
+            pending_.push_back(Pending{&made, &c, path, template_root, false});
         }
     }
     if (auto children = spec.find("children"); children != spec.end()) {
@@ -96,9 +96,10 @@ std::unique_ptr<SceneObject> SceneBuilder::Build(const nlohmann::json& spec, con
 
 void SceneBuilder::ReadSettings(const std::vector<SceneObject*>* scene_roots, bool warn_unread,
                                 bool* inner_reference) {
-    for (const Pending& p : pending_) {
+    for (Pending& p : pending_) {
         SettingsContext context;
         context.inner_reference = inner_reference;
+        context.named_object = &p.named_object;
         context.scene = data_;
         context.object_path = p.object_path;
         context.component = p.component->TypeName();

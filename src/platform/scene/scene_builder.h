@@ -33,13 +33,20 @@ class SceneBuilder {
     // The components built so far, in the order of the file (the order Awake wakes them in).
     std::vector<Component*> Built() const;
 
-  private:
-    struct Pending {
+    // A component built, with what its settings were read from; `named_object` once ReadSettings has
+    // read a setting that names an object.
+    struct Part {
         Component* component;
         const nlohmann::json* spec;
         std::string object_path;
         SceneObject* path_root;
+        bool named_object = false;
     };
+    // In the order of the file.
+    const std::vector<Part>& Parts() const { return pending_; }
+
+  private:
+    using Pending = Part;
 
     std::unique_ptr<SceneObject> Build(const nlohmann::json& spec, const std::string& parent_path,
                                        SceneObject* template_root, bool starts_template, int depth);

@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/scene/component.h"
 #include "platform/scene/geometry.h"
 #include "platform/scene/handle.h"
@@ -168,6 +170,9 @@ class SceneObject : public Lifetime {
     bool awaiting_disposal_ = false;
     // A task was started on it: its disposal stops what is left of them (no search for the others).
     bool owns_tasks_ = false;
+    // On the root of a template's copy: the template (its node in the scene data), which takes the tree
+    // back when it is disposed of as it was made, to be its next copy.
+    const nlohmann::json* copied_from_ = nullptr;
     // Grows along the scene's depth-first order; see Engine::AssignOrder.
     uint64_t order_ = 0;
     // The animation step during which it was made (0: none).

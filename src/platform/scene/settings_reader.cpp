@@ -197,6 +197,9 @@ void SettingsReader::Read(const nlohmann::json& v, const std::string& field, Obj
     }
     std::string path;
     Read(v, field, path);
+    if (context_.named_object != nullptr) {
+        *context_.named_object = true;
+    }
     SceneObject* found = nullptr;
     if (context_.path_root != nullptr) {
         found = context_.path_root->FindChild(path, true);

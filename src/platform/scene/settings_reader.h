@@ -40,6 +40,8 @@ struct SettingsContext {
     const std::vector<SceneObject*>* scene_roots = nullptr;
     // Set, when given, once a setting names an object inside the template (from `path_root`).
     bool* inner_reference = nullptr;
+    // Set, when given, once a setting names any object.
+    bool* named_object = nullptr;
 };
 
 class SettingsReader {

@@ -86,17 +86,24 @@ find_window() {
     window=$found
 }
 
-# Asks the game for a screenshot of its next frame and keeps it as $SHOTS_DIR/NAME.png.
-shot() {
-    local name=$1 tries=0
+# Asks the game for a screenshot of its next frame into $work/shot.png and waits up to 60 seconds for it;
+# fails with LATE when it does not come, with ENDED when the game has gone.
+next_frame() {
+    local late=$1 ended=$2 tries=0
     rm -f "$work/shot.png"
     kill -USR1 "$game_pid" || fail "the game is not running"
     until [ -f "$work/shot.png" ]; do
         tries=$((tries + 1))
-        [ "$tries" -le 600 ] || fail "no screenshot within 60 seconds"
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while taking a screenshot"
-        sleep 0.1
+        [ "$tries" -le 1200 ] || fail "$late"
+        kill -0 "$game_pid" 2>/dev/null || fail "$ended"
+        sleep 0.05
     done
+}
+
+# Asks the game for a screenshot of its next frame and keeps it as $SHOTS_DIR/NAME.png.
+shot() {
+    local name=$1
+    next_frame "no screenshot within 60 seconds" "the game ended while taking a screenshot"
     cp "$work/shot.png" "$SHOTS_DIR/$name.png"
 }
 
@@ -202,17 +209,9 @@ wait_prefs() {
 # Returns once the game has finished frames that all began after this call: whatever input was sent
 # before it (a press and a release take a frame each) has been handled. No screenshot is kept.
 frames_pass() {
-    local n=${1:-3} tries
+    local n=${1:-3}
     for _ in $(seq "$n"); do
-        rm -f "$work/shot.png"
-        kill -USR1 "$game_pid" || fail "the game is not running"
-        tries=0
-        until [ -f "$work/shot.png" ]; do
-            tries=$((tries + 1))
-            [ "$tries" -le 600 ] || fail "the game drew no frame within 60 seconds"
-            kill -0 "$game_pid" 2>/dev/null || fail "the game ended"
-            sleep 0.05
-        done
+        next_frame "the game drew no frame within 60 seconds" "the game ended"
     done
 }
 

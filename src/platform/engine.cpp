@@ -143,6 +143,7 @@ void Engine::Reset() {
     colliders_.clear();
     canvases_.clear();
     step_components_.clear();
+    owed_poses_.clear();
     input_ = Input();
     focused_ = true;
     services_.clear();
@@ -1103,6 +1104,7 @@ void Engine::Step() {
     }
     hooks_this_frame_.clear();
     if (backend_->WantsFrames()) {
+        PutOnOwedPoses();
         BuildDrawList(last_draw_);
         backend_->Draw(last_draw_);
     }
@@ -1250,7 +1252,9 @@ void Engine::UpdateComponents() {
 
 void Engine::AdvanceAnimations() {
     // The players playing on objects live as the step begins (objects made or switched on during Update
-    // included), and those an event of this step starts later in scene order.
+    // included), and those an event of this step starts later in scene order. Without a window a quiet
+    // step may leave its pose owed.
+    const bool may_owe = !backend_->WantsFrames();
     ++animation_step_;
     in_animation_step_ = true;
     step_components_.clear();
@@ -1266,13 +1270,122 @@ void Engine::AdvanceAnimations() {
         }
         if (c->engine_kind_ == Component::EngineKind::animation) {
             auto* animation = static_cast<Animation*>(c);
-            animation->Advance(animation->unscaled_time ? UnscaledDeltaTime() : DeltaTime());
+            animation->Advance(animation->unscaled_time ? UnscaledDeltaTime() : DeltaTime(), may_owe);
         } else {
             auto* animator = static_cast<Animator*>(c);
-            animator->Advance(animator->unscaled_time ? UnscaledDeltaTime() : DeltaTime());
+            animator->Advance(animator->unscaled_time ? UnscaledDeltaTime() : DeltaTime(), may_owe);
         }
     }
     in_animation_step_ = false;
+}
+
+void Engine::MarkPosed(const ClipPlayer& player, int by) {
+    for (size_t i = 0; i < player.PosedCount(); ++i) {
+        if (SceneObject* o = player.Posed(i)) {
+            if (by > 0) {
+                ++o->poses_owed_;
+            } else {
+                --o->poses_owed_;
+            }
+        }
+    }
+}
+
+void Engine::OwePose(Component& owner, ClipPlayer& player) {
+    MarkPosed(player, 1);
+    owed_poses_.push_back({&owner, &player});
+}
+
+void Engine::ForgetPose(ClipPlayer& player) {
+    for (size_t i = 0; i < owed_poses_.size(); ++i) {
+        if (owed_poses_[i].player == &player) {
+            MarkPosed(player, -1);
+            owed_poses_[i] = owed_poses_.back();
+            owed_poses_.pop_back();
+            break;
+        }
+    }
+    player.ForgetOwedPose();
+}
+
+void Engine::PutOnOwedPoses(const SceneObject& object) {
+    if (object.poses_owed_ == 0) {
+        return;
+    }
+    // How many of a pose's marks are on `o`.
+    const auto marks_on = [](const ClipPlayer& p, const SceneObject* o) {
+        uint32_t marks = 0;
+        for (size_t i = 0; i < p.PosedCount(); ++i) {
+            marks += p.Posed(i) == o ? 1 : 0;
+        }
+        return marks;
+    };
+    const auto shares = [&marks_on](const ClipPlayer& p, const ClipPlayer& q) {
+        for (size_t i = 0; i < p.PosedCount(); ++i) {
+            if (const SceneObject* o = p.Posed(i); o != nullptr && marks_on(q, o) != 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // Whether another pose marks one of the objects of `p`.
+    const auto marked_by_others = [&marks_on](const ClipPlayer& p) {
+        for (size_t i = 0; i < p.PosedCount(); ++i) {
+            if (const SceneObject* o = p.Posed(i); o != nullptr && o->poses_owed_ != marks_on(p, o)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto take = [this](size_t i) {
+        owed_group_.push_back(owed_poses_[i]);
+        owed_poses_[i] = owed_poses_.back();
+        owed_poses_.pop_back();
+    };
+    // The poses owed on the object (the latest owed are at the end, and the search stops once every mark
+    // on the object is accounted for), and every pose owed on an object that one of them goes onto too:
+    // their order decides which of them a shared object ends up with.
+    uint32_t found = 0;
+    for (size_t i = owed_poses_.size(); i-- > 0 && found < object.poses_owed_;) {
+        if (const uint32_t marks = marks_on(*owed_poses_[i].player, &object); marks != 0) {
+            found += marks;
+            take(i);
+        }
+    }
+    for (size_t g = 0; g < owed_group_.size(); ++g) {
+        if (!marked_by_others(*owed_group_[g].player)) {
+            continue;
+        }
+        for (size_t i = owed_poses_.size(); i-- > 0;) {
+            if (shares(*owed_poses_[i].player, *owed_group_[g].player)) {
+                take(i);
+            }
+        }
+    }
+    PutOnGroup();
+}
+
+void Engine::PutOnOwedPoses() {
+    if (owed_poses_.empty()) {
+        return;
+    }
+    owed_group_.insert(owed_group_.end(), owed_poses_.begin(), owed_poses_.end());
+    owed_poses_.clear();
+    PutOnGroup();
+}
+
+void Engine::PutOnGroup() {
+    std::sort(owed_group_.begin(), owed_group_.end(),
+              [](const OwedPose& a, const OwedPose& b) { return InSceneOrder(a.owner, b.owner); });
+    // Every object of the group unmarked first: putting a pose on asks for the objects' transforms, and
+    // no other owed pose goes onto them.
+    for (const OwedPose& e : owed_group_) {
+        MarkPosed(*e.player, -1);
+    }
+    for (const OwedPose& e : owed_group_) {
+        e.player->PutOnOwedPose();
+    }
+    owed_group_.clear();
 }
 
 void Engine::DisposeDestroyed() {
@@ -1300,6 +1413,10 @@ void Engine::DisposeDestroyed() {
                   [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
         for (SceneObject* top : doomed) {
             CollectSubtree(*top, all);
+        }
+        // Poses owed on the dying objects go on, so that nothing owes a pose on a freed object.
+        for (const SceneObject* o : all) {
+            o->PutOnOwedPoses();
         }
         for (SceneObject* o : all) {
             if (o->owns_tasks_) {

@@ -43,6 +43,7 @@ namespace teatime {
 
 class Camera;
 class Canvas;
+class ClipPlayer;
 
 // Returns the JSON text of assets/scenes/<name>.json, or nothing when there is no such scene.
 using SceneSource = std::function<std::optional<std::string>(std::string_view scene_name)>;
@@ -257,6 +258,20 @@ class Engine {
     // What the last frame drew.
     const DrawList& LastDrawList() const { return last_draw_; }
 
+    // Poses that clip players leave owed while nothing draws (anim/clip_player.h). The engine keeps the
+    // list, marks the objects each would go onto (the player's root and its curves' objects), and puts a
+    // pose on before anyone looks at such an object: its transform, its sprite, image or text (through
+    // GetComponent), a move to another parent, its disposal, a frame that draws. A pose goes on with every
+    // other owed pose that shares an object with it, in scene order, as the frames would have put them on
+    // one after another. A component that keeps a renderer and writes its colour must not do so while a
+    // clip without a window animates that colour.
+    void OwePose(Component& owner, ClipPlayer& player);
+    // The player's owed pose dropped: the step it takes now puts its pose on the same objects.
+    void ForgetPose(ClipPlayer& player);
+    // The poses owed on `object`; every owed pose.
+    void PutOnOwedPoses(const SceneObject& object);
+    void PutOnOwedPoses();
+
   private:
     struct Scene;
     const std::vector<std::unique_ptr<SceneObject>>& SceneRoots() const;
@@ -403,6 +418,17 @@ class Engine {
     uint64_t animation_step_ = 0;
     bool in_animation_step_ = false;
     size_t animation_cursor_ = 0;
+
+    // The clip players owing a pose, and the buffer of those put on together.
+    struct OwedPose {
+        Component* owner;
+        ClipPlayer* player;
+    };
+    std::vector<OwedPose> owed_poses_;
+    std::vector<OwedPose> owed_group_;
+    // Marks (`by` 1) or unmarks (-1) the objects an owed pose would go onto.
+    static void MarkPosed(const ClipPlayer& player, int by);
+    void PutOnGroup();
 
     // Stamps given to the local matrices of transforms as they are made, never the same twice in the
     // engine's life: a world matrix composed from them is kept while every one of its stamps holds.

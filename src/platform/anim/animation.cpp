@@ -51,8 +51,8 @@ bool Animation::IsPlaying(std::string_view clip_name) const {
     return player_.IsPlaying() && player_.Clip() && player_.Clip()->name == clip_name;
 }
 
-void Animation::Advance(float dt) {
-    player_.Advance(Object(), dt * speed);
+void Animation::Advance(float dt, bool may_owe) {
+    player_.Advance(Object(), dt * speed, may_owe ? this : nullptr);
     SetClipPlaying(player_.IsPlaying());
 }
 

@@ -226,64 +226,90 @@ AnimationClip AnimationClip::Parse(const std::string& file, const std::string& n
     return clip;
 }
 
+bool ClipTargets::Stale(const SceneObject& on, const AnimationClip& of) const {
+    return root != &on || clip != &of || version != on.SubtreeVersion();
+}
+
+void ClipTargets::Find(SceneObject& on, const AnimationClip& of) {
+    root = &on;
+    clip = &of;
+    version = on.SubtreeVersion();
+    many.clear();
+    many_next.clear();
+    if (of.curves.size() > few.size()) {
+        many.resize(of.curves.size());
+        many_next.resize(of.curves.size());
+    }
+    for (size_t j = 0; j < of.curves.size(); ++j) {
+        SceneObject* found = of.curves[j].path.empty() ? &on : on.FindChild(of.curves[j].path, true);
+        (many.empty() ? few[j] : many[j]) = found;
+    }
+}
+
+namespace {
+
+void PutOn(const AnimationCurve& curve, SceneObject& target, float time, uint32_t& next_key) {
+    const std::array<float, 4> v = curve.Evaluate(time, next_key);
+    Transform& t = target.GetTransform();
+    switch (curve.property) {
+    case AnimProperty::position:
+        t.local_position = {v[0], v[1]};
+        break;
+    case AnimProperty::position_x:
+        t.local_position.x = v[0];
+        break;
+    case AnimProperty::position_y:
+        t.local_position.y = v[0];
+        break;
+    case AnimProperty::scale:
+        t.local_scale = {v[0], v[1]};
+        break;
+    case AnimProperty::scale_x:
+        t.local_scale.x = v[0];
+        break;
+    case AnimProperty::scale_y:
+        t.local_scale.y = v[0];
+        break;
+    case AnimProperty::rotation:
+        t.local_rotation = v[0];
+        break;
+    case AnimProperty::color:
+        SetColor(target, v, false);
+        break;
+    case AnimProperty::alpha:
+        SetColor(target, v, true);
+        break;
+    case AnimProperty::active:
+        target.SetActive(v[0] > 0.5f);
+        break;
+    }
+}
+
+} // namespace
+
 void AnimationClip::Apply(SceneObject& root, float time, ClipTargets& targets) const {
     for (size_t i = 0; i < curves.size(); ++i) {
-        const AnimationCurve& curve = curves[i];
         // A curve that switches an object may have made or moved objects under the root.
-        if (targets.root != &root || targets.clip != this || targets.version != root.SubtreeVersion()) {
-            targets.root = &root;
-            targets.clip = this;
-            targets.version = root.SubtreeVersion();
-            targets.many.clear();
-            targets.many_next.clear();
-            if (curves.size() > targets.few.size()) {
-                targets.many.resize(curves.size());
-                targets.many_next.resize(curves.size());
-            }
-            for (size_t j = 0; j < curves.size(); ++j) {
-                SceneObject* found = curves[j].path.empty() ? &root : root.FindChild(curves[j].path, true);
-                (targets.many.empty() ? targets.few[j] : targets.many[j]) = found;
-            }
+        if (targets.Stale(root, *this)) {
+            targets.Find(root, *this);
         }
-        SceneObject* target = targets.At(i);
-        if (target == nullptr) {
-            continue;
-        }
-        const std::array<float, 4> v = curve.Evaluate(time, targets.NextKey(i));
-        Transform& t = target->GetTransform();
-        switch (curve.property) {
-        case AnimProperty::position:
-            t.local_position = {v[0], v[1]};
-            break;
-        case AnimProperty::position_x:
-            t.local_position.x = v[0];
-            break;
-        case AnimProperty::position_y:
-            t.local_position.y = v[0];
-            break;
-        case AnimProperty::scale:
-            t.local_scale = {v[0], v[1]};
-            break;
-        case AnimProperty::scale_x:
-            t.local_scale.x = v[0];
-            break;
-        case AnimProperty::scale_y:
-            t.local_scale.y = v[0];
-            break;
-        case AnimProperty::rotation:
-            t.local_rotation = v[0];
-            break;
-        case AnimProperty::color:
-            SetColor(*target, v, false);
-            break;
-        case AnimProperty::alpha:
-            SetColor(*target, v, true);
-            break;
-        case AnimProperty::active:
-            target->SetActive(v[0] > 0.5f);
-            break;
+        if (SceneObject* target = targets.At(i)) {
+            PutOn(curves[i], *target, time, targets.NextKey(i));
         }
     }
+}
+
+void AnimationClip::ApplyToTargets(float time, ClipTargets& targets) const {
+    for (size_t i = 0; i < curves.size(); ++i) {
+        if (SceneObject* target = targets.At(i)) {
+            PutOn(curves[i], *target, time, targets.NextKey(i));
+        }
+    }
+}
+
+bool AnimationClip::HasActiveCurve() const {
+    return std::any_of(curves.begin(), curves.end(),
+                       [](const AnimationCurve& c) { return c.property == AnimProperty::active; });
 }
 
 bool AnimationClip::ChangesIn(float from, float to) const {

@@ -70,6 +70,12 @@ struct ClipTargets {
     std::array<uint32_t, 4> few_next{};
     std::vector<uint32_t> many_next;
     uint32_t& NextKey(size_t curve) { return many_next.empty() ? few_next[curve] : many_next[curve]; }
+
+    // Whether they were found on another root or for another clip, or something under the root has
+    // changed since.
+    bool Stale(const SceneObject& on, const AnimationClip& of) const;
+    // Found anew.
+    void Find(SceneObject& on, const AnimationClip& of);
 };
 
 struct AnimationClip {
@@ -84,6 +90,10 @@ struct AnimationClip {
     // Puts every curve's value at `time` onto `root` and its children. Missing children are passed over.
     // `targets` keeps the curves' objects between calls.
     void Apply(SceneObject& root, float time, ClipTargets& targets) const;
+    // The same onto the objects as `targets` last found them, without looking again (a pose put on late:
+    // see ClipPlayer). Only for a clip that switches no object (HasActiveCurve false).
+    void ApplyToTargets(float time, ClipTargets& targets) const;
+    bool HasActiveCurve() const;
     // Whether moving on from `from` to `to` fires an event or switches an object on or off (an `active`
     // key): what a step does beyond putting on a pose.
     bool ChangesIn(float from, float to) const;

@@ -87,9 +87,9 @@ bool Animator::Play(std::string_view state) {
     return false;
 }
 
-void Animator::Advance(float dt) {
+void Animator::Advance(float dt, bool may_owe) {
     const uint32_t entries = entries_;
-    const bool ended = player_.Advance(Object(), dt * speed);
+    const bool ended = player_.Advance(Object(), dt * speed, may_owe ? this : nullptr);
     SetClipPlaying(player_.IsPlaying());
     if (!ended || entries_ != entries) {
         return;

@@ -39,11 +39,11 @@ class Animator final : public Component {
     bool Play(std::string_view state);
     const std::string& CurrentState() const { return current_; }
 
-    // The engine's animation step.
-    void Advance(float dt);
+    // The engine's animation step; with `may_owe` (nothing draws) a quiet step may leave its pose owed.
+    void Advance(float dt, bool may_owe);
     // Frame skipping (tasks/frame_skip.h): steps of `dt` that only put on a pose, and those steps taken.
     uint64_t IdleSteps(float dt, uint64_t limit) const { return player_.IdleSteps(dt * speed, limit); }
-    void SkipSteps(float dt, uint64_t steps) { player_.SkipSteps(Object(), dt * speed, steps); }
+    void SkipSteps(float dt, uint64_t steps) { player_.SkipSteps(Object(), dt * speed, steps, this); }
 
   private:
     const AnimatorState* FindState(std::string_view name) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/anim/animation_clip.h"
+#include "platform/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tasks/frame_skip.h"
 
@@ -14,14 +15,22 @@ constexpr int kMaxLoopPasses = 8;
 } // namespace
 
 void ClipPlayer::Play(ClipRef clip) {
+    // The last pose of the clip playing stays on, as a frame put it.
+    if (owed_) {
+        targets_.root->GetEngine().PutOnOwedPoses(*targets_.root);
+    }
     clip_ = std::move(clip);
     ++plays_;
     time_ = 0.0f;
     playing_ = clip_ != nullptr;
     fresh_ = true;
+    may_owe_ = clip_ != nullptr && !clip_->HasActiveCurve();
 }
 
 void ClipPlayer::Stop() {
+    if (owed_) {
+        targets_.root->GetEngine().PutOnOwedPoses(*targets_.root);
+    }
     ++plays_;
     playing_ = false;
     fresh_ = false;
@@ -45,7 +54,38 @@ void ClipPlayer::FireEvents(SceneObject& root, float from, float to, bool includ
     }
 }
 
-bool ClipPlayer::Advance(SceneObject& root, float dt) {
+void ClipPlayer::PutOnOwedPose() {
+    owed_ = false;
+    clip_->ApplyToTargets(time_, targets_);
+}
+
+void ClipPlayer::Owe(SceneObject& root, Component& owner) {
+    if (owed_) {
+        if (!targets_.Stale(root, *clip_)) {
+            return;
+        }
+        // Something under the root changed: the pose owed so far goes onto the objects it was owed on.
+        root.GetEngine().PutOnOwedPoses(root);
+    }
+    if (targets_.Stale(root, *clip_)) {
+        targets_.Find(root, *clip_);
+    }
+    owed_ = true;
+    root.GetEngine().OwePose(owner, *this);
+}
+
+void ClipPlayer::SettleBeforeApply(SceneObject& root, bool applies_first) {
+    if (!owed_) {
+        return;
+    }
+    if (applies_first && !targets_.Stale(root, *clip_)) {
+        root.GetEngine().ForgetPose(*this);
+    } else {
+        root.GetEngine().PutOnOwedPoses(root);
+    }
+}
+
+bool ClipPlayer::Advance(SceneObject& root, float dt, Component* owner) {
     if (!playing_ || !clip_) {
         return false;
     }
@@ -56,7 +96,21 @@ bool ClipPlayer::Advance(SceneObject& root, float dt) {
     fresh_ = false;
     float from = time_;
     float remaining = std::max(0.0f, dt);
-    if (clip->loop && clip->length > 0.0f) {
+    const bool loops = clip->loop && clip->length > 0.0f;
+    if (owner != nullptr && may_owe_) {
+        const float to = from + remaining;
+        // A first step also fires the events at the clip's start.
+        const bool fires = include_from ? !clip->events.empty() && !(clip->events.front().time > to)
+                                        : clip->ChangesIn(from, to);
+        if ((loops ? !(to > clip->length) : to < clip->length) && !fires) {
+            Owe(root, *owner);
+            time_ = to;
+            return false;
+        }
+    }
+    // A step that fires events before it puts on its pose (a wrap) lets them see the pose owed so far.
+    SettleBeforeApply(root, !(loops && from + remaining > clip->length));
+    if (loops) {
         // Whole passes beyond the first and the last cannot change what fires, but each fires its events.
         int passes = 0;
         while (from + remaining > clip->length && passes++ < kMaxLoopPasses) {
@@ -106,10 +160,16 @@ uint64_t ClipPlayer::IdleSteps(float dt, uint64_t limit) const {
     return steps;
 }
 
-void ClipPlayer::SkipSteps(SceneObject& root, float dt, uint64_t steps) {
+void ClipPlayer::SkipSteps(SceneObject& root, float dt, uint64_t steps, Component* owner) {
     if (steps == 0 || !playing_ || !clip_) {
         return;
     }
+    if (owner != nullptr && may_owe_) {
+        Owe(root, *owner);
+        AddFrames(time_, std::max(0.0f, dt), steps);
+        return;
+    }
+    SettleBeforeApply(root, true);
     AddFrames(time_, std::max(0.0f, dt), steps);
     clip_->Apply(root, time_, targets_);
 }

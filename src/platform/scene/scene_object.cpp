@@ -129,6 +129,10 @@ SceneObject::~SceneObject() {
     }
 }
 
+void SceneObject::PutOnOwedPosesNow() const {
+    engine_->PutOnOwedPoses(*this);
+}
+
 void SceneObject::SubtreeChanged() {
     for (SceneObject* o = this; o != nullptr; o = o->parent_) {
         ++o->subtree_version_;
@@ -209,6 +213,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keep_world_position) {
             return;
         }
     }
+    PutOnOwedPoses();
     const Affine2 world = transform_.WorldMatrix();
     const bool kept_alive = engine_->IsKeptAlive(*this);
     std::unique_ptr<SceneObject> self = engine_->TakeOut(*this);

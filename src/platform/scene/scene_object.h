@@ -101,8 +101,15 @@ class SceneObject : public Lifetime {
     // Destroy was called on this object itself.
     bool DestroyCalled() const { return destroyed_; }
 
-    Transform& GetTransform() { return transform_; }
-    const Transform& GetTransform() const { return transform_; }
+    // A pose a clip owes this object (anim/clip_player.h) is put on first.
+    Transform& GetTransform() {
+        PutOnOwedPoses();
+        return transform_;
+    }
+    const Transform& GetTransform() const {
+        PutOnOwedPoses();
+        return transform_;
+    }
     RectTransform* GetRectTransform() const { return rect_transform_; }
     Canvas* GetCanvas() const { return canvas_; }
 
@@ -153,6 +160,14 @@ class SceneObject : public Lifetime {
     Component& Attach(std::unique_ptr<Component> component, std::string type_name);
     // Something changed under this object (or the object itself) that FindChild could see: here and above.
     void SubtreeChanged();
+    // Puts on the poses clips owe this object, so that whoever looks at its transform or colours sees
+    // what the frames have put on.
+    void PutOnOwedPoses() const {
+        if (poses_owed_ != 0) {
+            PutOnOwedPosesNow();
+        }
+    }
+    void PutOnOwedPosesNow() const;
     // Brings OnEnable / OnDisable of this subtree's components in line with their activity.
     void NotifyActivation();
     void NotifyActivation(bool parent_active);
@@ -178,6 +193,8 @@ class SceneObject : public Lifetime {
     // The animation step during which it was made (0: none).
     uint64_t made_in_animation_step_ = 0;
     uint64_t subtree_version_ = 0;
+    // How many owed clip poses would go onto this object (kept by the engine).
+    uint32_t poses_owed_ = 0;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -208,7 +225,16 @@ template <class T> const T* AsComponent(const Component* c) {
     return AsComponent<const T>(const_cast<Component*>(c));
 }
 
+// The engine's components whose colour a clip animates.
+template <class T>
+concept ColouredComponentType =
+    EngineComponentType<T> && (T::kKind == Component::EngineKind::sprite_renderer ||
+                               T::kKind == Component::EngineKind::ui_image || T::kKind == Component::EngineKind::ui_text);
+
 template <class T> T* SceneObject::GetComponent() const {
+    if constexpr (ColouredComponentType<std::remove_cv_t<T>>) {
+        PutOnOwedPoses();
+    }
     for (const auto& c : components_) {
         if (auto* t = AsComponent<T>(c.get())) {
             return t;

@@ -414,12 +414,11 @@ void loading_manager::SaveMapData() {
     }
 }
 
-MapData& loading_manager::GetLevelMapData(int i) {
+MapData loading_manager::GetLevelMapData(int i) const {
     if (i >= 0 && static_cast<size_t>(i) < map_data.datas.size()) {
         return map_data.datas[static_cast<size_t>(i)];
     }
-    detached_ = MapData{};
-    return detached_;
+    return MapData{};
 }
 
 void loading_manager::SetMapData(const MapData& d, int index) {

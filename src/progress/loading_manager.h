@@ -98,9 +98,9 @@ class loading_manager : public Component, public options_view {
     void SaveMapData();
     Map& GetMapData() { return map_data; }
     int GetLastLevel() const { return static_cast<int>(map_data.datas.size()) - 1; }
-    // The record of level `i` itself, for the level screen to raise; for a level that is not open,
-    // a zero record that belongs to no list.
-    MapData& GetLevelMapData(int i);
+    // A copy of level `i`'s record, for the level screen to raise and hand back with SetMapData; a zero
+    // record for a level that is not open.
+    MapData GetLevelMapData(int i) const;
     void SetMapData(const MapData& d, int index);
     void AddNextLevelData(int cl);
     void GetMapCoin(const MapCoin& c);
@@ -161,7 +161,6 @@ class loading_manager : public Component, public options_view {
     // counters still behave; nothing is written to disk then.
     std::unique_ptr<PrefsStore> own_prefs_;
     std::optional<MapProgressFile> map_file_;
-    MapData detached_;
     bool profile_loaded_ = false;
 };
 

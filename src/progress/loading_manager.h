@@ -114,12 +114,13 @@ class loading_manager : public Component, public options_view {
     ResumableTask LoadLevel(std::string sn, bool animate);
     void AwakeAnimationEnd();
     const LevelSave& GetLevel(int i) const;
-    void AddLevelBooster(BoosterType bt, int c);
     // A wood box on the map is opened: the reward is drawn, the box's slot (its parent's image) shows
     // the reward's icon, the box plays "open" and the wood box timer starts its next period. The reward
     // is not granted here: the caller hands it to the player.
     WoodBoxRewars GetWoodBoxReward(SceneObject* g);
+    // Whether the start booster `bt` is in stock; with none left, the shop's purchase window for it opens.
     bool TryGetLevelBooster(BoosterType bt);
+    // Spends one start booster `bt` taken into a level, when one is in stock.
     void GetLevelBooster(BoosterType bt);
 
     // The notice the loading screen shows when a damaged stored file was set aside this start:

@@ -18,6 +18,10 @@ const ShoopBooster* FindPack(std::span<const ShoopBooster> table, BoosterType ty
     return found;
 }
 
+std::string CountLabel(int32_t count) {
+    return "x" + std::to_string(count);
+}
+
 bool Credit(PlayerData& counters, std::span<const ShoopBooster> rewards) {
     PlayerData credited = counters;
     for (const ShoopBooster& reward : rewards) {

@@ -17,6 +17,7 @@
 #include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "progress_world.h"
+#include "shop/shop.h"
 
 namespace teatime::testing {
 namespace {
@@ -105,6 +106,40 @@ TEST_F(ShippedLobby, TheCurtainCoversAWindowOfAnyShape) {
             }
         }
     }
+}
+
+// The curtain is a canvas of its own inside the loading screen's, drawn at its own order: it comes down over
+// the shop's coin panel, which stands over the map and the level screen (it drew under it before).
+TEST_F(ShippedLobby, TheCurtainComesDownOverTheShopsCoinPanel) {
+    Start();
+    game.world->RunSeconds(2.0);
+    game.world->engine.FindObjectOfType<shop>(true)->ShowMoney();
+    game.world->ClickUi(*Find("loading/buttons/play"));
+    game.world->RunSeconds(0.6);
+    ASSERT_TRUE(Find("loading/curtain")->ActiveInHierarchy());
+    ASSERT_TRUE(Find("shop/money_panel/panel")->ActiveInHierarchy());
+    std::vector<std::string> panel_sprites;
+    std::vector<const SceneObject*> todo{Find("shop/money_panel")};
+    while (!todo.empty()) {
+        const SceneObject* o = todo.back();
+        todo.pop_back();
+        if (const auto* image = o->GetComponent<UiImage>(); image != nullptr && !image->sprite.empty()) {
+            panel_sprites.push_back(image->sprite);
+        }
+        for (size_t i = 0; i < o->ChildCount(); ++i) {
+            todo.push_back(o->Child(i));
+        }
+    }
+    ASSERT_FALSE(panel_sprites.empty());
+    const std::vector<DrawItem>& items = game.world->engine.LastDrawList().items;
+    const auto first_drape = std::find_if(items.begin(), items.end(),
+                                          [](const DrawItem& item) { return item.sprite == "ui/curtain"; });
+    ASSERT_NE(first_drape, items.end());
+    const auto last_panel = std::find_if(items.rbegin(), items.rend(), [&](const DrawItem& item) {
+        return std::find(panel_sprites.begin(), panel_sprites.end(), item.sprite) != panel_sprites.end();
+    });
+    ASSERT_NE(last_panel, items.rend());
+    EXPECT_LT(last_panel.base() - 1, first_drape);
 }
 
 // The used cells of the level's board as the camera draws them, in window pixels.

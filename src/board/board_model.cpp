@@ -279,6 +279,28 @@ std::optional<GridPos> board_model::UnmarkedChange() const {
             return GridPos{cell.x, cell.y};
         }
     }
+    // An element that could start to fall or leave now, in a cell the next pass would not look at.
+    std::vector<uint8_t> looked(cells_.cells.size(), 0);
+    for (const uint32_t i : touched_) {
+        const FieldCell& cell = cells_.cells[i];
+        if (CollapseInputOf(cell) != after_collapse_[i]) {
+            ForEachReaderOf(GridPos{cell.x, cell.y}, [&](int32_t x, int32_t y) {
+                looked[static_cast<size_t>(x) * static_cast<size_t>(cells_.height) + static_cast<size_t>(y)] = 1;
+            });
+        }
+    }
+    for (size_t i = 0; i < cells_.cells.size(); ++i) {
+        const FieldCell& cell = cells_.cells[i];
+        const GridPos at{cell.x, cell.y};
+        if (looked[i] != 0 || !cell.element || HoldsStill(cell.type)) {
+            continue;
+        }
+        const FieldElement& e = *cell.element;
+        const bool leaves = IsFruit(e.type) && !e.motion.leaving && FruitCanDrop(cells_, at);
+        if (leaves || (!e.motion.moving && FallDirection(cells_, at))) {
+            return at;
+        }
+    }
     return std::nullopt;
 }
 
@@ -295,18 +317,55 @@ bool board_model::AnyMoving() const {
     return false;
 }
 
+template <typename F>
+void board_model::ForEachReaderOf(GridPos at, F&& look) const {
+    const int32_t height = cells_.height;
+    look(at.x, at.y);
+    for (int32_t y = at.y + 1; y < height; ++y) {
+        look(at.x, y);
+        const CellType type = Cell(GridPos{at.x, y}).type;
+        if (type != CellType::hole && type != CellType::blot) {
+            break;
+        }
+    }
+    // A slide into a free cell looks up its column to the first element or obstacle.
+    int32_t lowest = at.y;
+    while (lowest > 0) {
+        const FieldCell& below = Cell(GridPos{at.x, lowest - 1});
+        if (below.element || below.type == CellType::hole || below.type == CellType::blot ||
+            below.type == CellType::wood_box || below.type == CellType::wood_ice || below.type == CellType::cookie) {
+            break;
+        }
+        --lowest;
+    }
+    for (const int32_t x : {at.x - 1, at.x + 1}) {
+        if (x < 0 || x >= cells_.width) {
+            continue;
+        }
+        for (int32_t y = lowest + 1; y <= at.y + 1 && y < height; ++y) {
+            look(x, y);
+        }
+    }
+}
+
+void board_model::LookAt(int32_t x, int32_t y) {
+    look_mark_[static_cast<size_t>(x) * static_cast<size_t>(cells_.height) + static_cast<size_t>(y)] = 1;
+    const auto column = static_cast<size_t>(x);
+    look_low_[column] = std::min(look_low_[column], y);
+    look_high_[column] = std::max(look_high_[column], y);
+}
+
 bool board_model::Collapse() {
-    const size_t width = static_cast<size_t>(cells_.width);
-    const size_t height = static_cast<size_t>(cells_.height);
-    const size_t count = width * height;
-    const bool first = after_collapse_.size() != count;
+    const int32_t width = cells_.width;
+    const int32_t height = cells_.height;
+    const bool first = after_collapse_.size() != cells_.cells.size();
     bool moving = false;
-    if (first) {
-        columns_to_check_.assign(width, 1);
-    } else {
-        // What changed since the last Collapse (by column), and whether anything still moves. Only the
-        // marked cells can have changed.
-        columns_changed_.assign(width, 0);
+    // Every cell on the first pass; after it, the cells that read one changed since the last pass. Only
+    // the marked cells can have changed.
+    look_mark_.assign(cells_.cells.size(), first ? 1 : 0);
+    look_low_.assign(static_cast<size_t>(width), first ? 0 : height);
+    look_high_.assign(static_cast<size_t>(width), first ? height - 1 : -1);
+    if (!first) {
         bool changed = false;
         for (const uint32_t i : touched_) {
             touched_mark_[i] = 0;
@@ -314,23 +373,24 @@ bool board_model::Collapse() {
             if (now != after_collapse_[i]) {
                 after_collapse_[i] = now;
                 changed = true;
-                columns_changed_[i / height] = 1;
+                const FieldCell& cell = cells_.cells[i];
+                ForEachReaderOf(GridPos{cell.x, cell.y}, [this](int32_t x, int32_t y) { LookAt(x, y); });
             }
         }
         touched_.clear();
+        // Whether anything still moves: the moving elements are not all among the cells looked at below.
         moving = AnyMoving();
         if (!changed) {
             return !moving;
         }
-        for (size_t x = 0; x < width; ++x) {
-            columns_to_check_[x] = columns_changed_[x] != 0 || (x > 0 && columns_changed_[x - 1] != 0) ||
-                                   (x + 1 < width && columns_changed_[x + 1] != 0);
-        }
     }
     bool settled = true;
-    for (int32_t x = 0; x < cells_.width; ++x) {
-        const bool check = columns_to_check_[static_cast<size_t>(x)] != 0;
-        for (int32_t y = 0; y < cells_.height && check; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+        const int32_t last = look_high_[static_cast<size_t>(x)];
+        for (int32_t y = look_low_[static_cast<size_t>(x)]; y <= last; ++y) {
+            if (look_mark_[static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y)] == 0) {
+                continue;
+            }
             const FieldCell& cell = cells_.at(x, y);
             if (!cell.element || HoldsStill(cell.type)) {
                 continue;
@@ -339,7 +399,7 @@ bool board_model::Collapse() {
             if (IsFruit(element.type)) {
                 CheckForFruits(GridPos{x, y});
             }
-            if (!IsAtRest(element) || (MayFall(cells_, GridPos{x, y}) && MoveElementDown(GridPos{x, y}))) {
+            if (element.motion.moving || (MayFall(cells_, GridPos{x, y}) && MoveElementDown(GridPos{x, y}))) {
                 settled = false;
             }
         }

@@ -197,8 +197,9 @@ class board_model : private clear_events {
     // Moves started from now on take no time between their steps.
     void SetFastCollapse() { fast_ = true; }
     // A cell that reads otherwise than the last settling pass left it although no write marked it since,
-    // so that the next pass would miss it, or a cell of a line along a row or column the line search would
-    // pass over; none on a sound board (the simulator's board checks ask).
+    // so that the next pass would miss it, a cell whose element can start to fall or leave where the next
+    // pass will not look, or a cell of a line along a row or column the line search would pass over; none
+    // on a sound board (the simulator's board checks ask).
     std::optional<GridPos> UnmarkedChange() const;
 
     // Rules.
@@ -387,8 +388,8 @@ class board_model : private clear_events {
     void List(const std::shared_ptr<FieldElement>& element);
     // What Collapse reads of each cell, as the last Collapse left it. Where the last Collapse left an
     // element at rest, it could not move then (a move starts only into a free cell, and the cells it
-    // takes make no other move possible); it can move now only if a cell of its own column or of a
-    // neighbouring one has changed since. Collapse looks only at those columns.
+    // takes make no other move possible); it can move now only if a cell that its fall reads has changed
+    // since (`ForEachReaderOf`). Collapse looks only at those cells.
     struct CollapseInput {
         // The element: (id + 1) * 8 + fruit * 4 + moving * 2 + leaving; 0 for none.
         uint64_t element = 0;
@@ -416,9 +417,18 @@ class board_model : private clear_events {
     // the search passes it over.
     std::vector<uint8_t> line_rows_;
     std::vector<uint8_t> line_columns_;
-    // Per column: it changed since the last Collapse, and it or a neighbour did (reused buffers).
-    std::vector<uint8_t> columns_changed_;
-    std::vector<uint8_t> columns_to_check_;
+    // Calls look(x, y) for each cell whose element reads the cell `at` when it falls or leaves: its own,
+    // the one standing on it and those above a run of holes over it (they would jump the holes), and
+    // the ones beside that would slide into it or into a free cell below it (the cells above a free cell
+    // decide whether it fills from its own column).
+    template <typename F>
+    void ForEachReaderOf(GridPos at, F&& look) const;
+    // The cells the next Collapse looks at, marked by index, and per column the lowest and highest row
+    // marked (the height and -1 for none; reused buffers).
+    void LookAt(int32_t x, int32_t y);
+    std::vector<uint8_t> look_mark_;
+    std::vector<int32_t> look_low_;
+    std::vector<int32_t> look_high_;
     board_trace* trace_ = nullptr;
     // The turn.
     int32_t combo_count_ = 0;

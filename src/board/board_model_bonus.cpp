@@ -100,7 +100,7 @@ void board_model::PlaceBonus(Bonuse bonus, bool drops_in, bool scaleup) {
 bool board_model::FireSwappedBonuses(GridPos first, GridPos second) {
     const FieldCell& fe = Cell(first);
     const FieldCell& se = Cell(second);
-    if (!fe.element || !se.element) {
+    if (!fe.element || !se.element || !FiresTogether(*fe.element, *se.element)) {
         return false;
     }
     const int32_t fb = fe.element->bonus_type;
@@ -113,19 +113,8 @@ bool board_model::FireSwappedBonuses(GridPos first, GridPos second) {
         }
         const GridPos bomb = fb == bonus_code::colour_bomb ? first : second;
         const GridPos other = fb == bonus_code::colour_bomb ? second : first;
-        if (Cell(other).element->bonus_type != 0) {
-            FireBonus(bomb, other, colour_bomb_with_bonus);
-            return true;
-        }
-        // A box or a fruit has no colour to take: that swap is an ordinary one.
-        if (Cell(other).element->type >= element_code::first_custom) {
-            return false;
-        }
-        FireBonus(bomb, other, colour_bomb);
+        FireBonus(bomb, other, Cell(other).element->bonus_type != 0 ? colour_bomb_with_bonus : colour_bomb);
         return true;
-    }
-    if (fb == 0 || sb == 0) {
-        return false;
     }
     if (IsLineBonus(fb) && IsLineBonus(sb)) {
         // The row bonus leads: the first cell when it is one, else the second.

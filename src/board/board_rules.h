@@ -5,6 +5,7 @@
 
 #include "board/board_records.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace teatime {
@@ -22,11 +23,15 @@ inline bool WithinRadius(GridPos a, GridPos b, double radius) {
     return dx * dx + dy * dy < radius * radius;
 }
 
-// Calls f(FieldCell&) for every cell within `radius` of `centre`, column by column.
+// Calls f(FieldCell&) for every cell within `radius` of `centre`, column by column. Only the square round
+// the centre that can hold such a cell is looked at.
 template <typename Cells, typename F>
 void ForEachCellWithin(Cells& cells, GridPos centre, double radius, F&& f) {
-    for (int32_t x = 0; x < cells.width; ++x) {
-        for (int32_t y = 0; y < cells.height; ++y) {
+    const auto reach = static_cast<int32_t>(radius);
+    const int32_t x_end = std::min(cells.width, centre.x + reach + 1);
+    const int32_t y_end = std::min(cells.height, centre.y + reach + 1);
+    for (int32_t x = std::max(0, centre.x - reach); x < x_end; ++x) {
+        for (int32_t y = std::max(0, centre.y - reach); y < y_end; ++y) {
             if (WithinRadius(centre, GridPos{x, y}, radius)) {
                 f(cells.at(x, y));
             }
@@ -53,6 +58,17 @@ inline bool IsCellNeighbor(GridPos a, GridPos b) {
     const int32_t dx = a.x > b.x ? a.x - b.x : b.x - a.x;
     const int32_t dy = a.y > b.y ? a.y - b.y : b.y - a.y;
     return (dy == 0 && dx == 1) || (dx == 0 && dy == 1);
+}
+
+// Whether a swap of these two elements sets off their bonuses where they stand instead of exchanging
+// them (the board's `FireSwappedBonuses`): a colour bomb with anything of a colour or with another bonus,
+// or two bonuses. A box or a fruit has no colour for a colour bomb to take: that swap is an ordinary one.
+inline bool FiresTogether(const FieldElement& first, const FieldElement& second) {
+    if (first.bonus_type == bonus_code::colour_bomb || second.bonus_type == bonus_code::colour_bomb) {
+        const FieldElement& other = first.bonus_type == bonus_code::colour_bomb ? second : first;
+        return other.bonus_type != bonus_code::none || other.type < element_code::first_custom;
+    }
+    return first.bonus_type != bonus_code::none && second.bonus_type != bonus_code::none;
 }
 
 // Locked cells keep their element where it is.

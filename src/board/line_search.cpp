@@ -43,64 +43,29 @@ void line_search::CloseRun(LineGroups& out, bool join) {
     run_.clear();
 }
 
-void line_search::Scan(const BoardCells& cells, int32_t line, bool vertical, LineGroups& out) {
-    run_.clear();
-    int32_t colour = 0;
-    const int32_t count = vertical ? cells.height : cells.width;
-    for (int32_t i = 0; i < count; ++i) {
-        const GridPos p = vertical ? GridPos{line, i} : GridPos{i, line};
-        const auto& element = cells.at(p.x, p.y).element;
-        if (!element || element->type >= element_code::first_custom) {
-            CloseRun(out, vertical);
-            colour = 0;
-        } else if (run_.empty() || colour == element->type) {
-            run_.push_back(p);
-            colour = element->type;
-        } else {
-            CloseRun(out, vertical);
-            run_.push_back(p);
-            colour = element->type;
-        }
-    }
-    CloseRun(out, vertical);
-}
-
 void line_search::Find(const BoardCells& cells, LineGroups& out) {
-    out.clear();
-    for (int32_t row = 0; row < cells.height; ++row) {
-        Scan(cells, row, false, out);
-    }
-    for (int32_t column = 0; column < cells.width; ++column) {
-        Scan(cells, column, true, out);
-    }
+    Find(cells.width, cells.height, [&](GridPos p) { return SearchedType(cells.at(p.x, p.y)); }, out);
 }
 
 void line_search::FindIn(const BoardCells& cells, const std::vector<uint8_t>& rows,
                          const std::vector<uint8_t>& columns, LineGroups& out) {
     out.clear();
+    const auto type_at = [&](GridPos p) { return SearchedType(cells.at(p.x, p.y)); };
     for (int32_t row = 0; row < cells.height; ++row) {
         if (rows[static_cast<size_t>(row)] != 0) {
-            Scan(cells, row, false, out);
+            Scan(cells.width, row, false, type_at, out);
         }
     }
     for (int32_t column = 0; column < cells.width; ++column) {
         if (columns[static_cast<size_t>(column)] != 0) {
-            Scan(cells, column, true, out);
+            Scan(cells.height, column, true, type_at, out);
         }
     }
 }
 
 void line_search::FindThrough(const BoardCells& cells, GridPos a, GridPos b, LineGroups& out) {
-    out.clear();
-    // The rows bottom up, then the columns from the left, as Find meets them.
-    const auto lines = [&](int32_t first, int32_t second, bool vertical) {
-        Scan(cells, std::min(first, second), vertical, out);
-        if (first != second) {
-            Scan(cells, std::max(first, second), vertical, out);
-        }
-    };
-    lines(a.y, b.y, false);
-    lines(a.x, b.x, true);
+    FindThrough(cells.width, cells.height, [&](GridPos p) { return SearchedType(cells.at(p.x, p.y)); }, a, b,
+                out);
 }
 
 GridPos CheckBonusPos(const LineGroup& group, const SwapCells& swap) {

@@ -4,6 +4,7 @@
 
 #include "board/board_records.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -39,6 +40,13 @@ class LineGroups {
 // bottom to top; a vertical run joins the first group it shares a position with.
 class line_search {
   public:
+    // The searches below on a board known by its element types alone, `type_at(GridPos)` for each of its
+    // `width` by `height` positions: below 0 for no element (a bot tries swaps on such a copy).
+    template <typename TypeAt>
+    void Find(int32_t width, int32_t height, TypeAt&& type_at, LineGroups& out);
+    template <typename TypeAt>
+    void FindThrough(int32_t width, int32_t height, TypeAt&& type_at, GridPos a, GridPos b, LineGroups& out);
+
     // Fills `out` with every group on `cells`. Element types 1 to 99 take part by their code alone;
     // empty cells and custom elements (100 and above) break a run. The cell type plays no part.
     void Find(const BoardCells& cells, LineGroups& out);
@@ -52,12 +60,66 @@ class line_search {
                 LineGroups& out);
 
   private:
-    // One row (or column) from its start, its runs closed into `out`.
-    void Scan(const BoardCells& cells, int32_t line, bool vertical, LineGroups& out);
+    // One row (or column) of `count` positions from its start, its runs closed into `out`.
+    template <typename TypeAt>
+    void Scan(int32_t count, int32_t line, bool vertical, TypeAt& type_at, LineGroups& out);
     void CloseRun(LineGroups& out, bool join);
 
     std::vector<GridPos> run_;
 };
+
+// The type of the element in a cell as the search reads it: -1 for none.
+inline int32_t SearchedType(const FieldCell& cell) {
+    return cell.element ? cell.element->type : -1;
+}
+
+template <typename TypeAt>
+void line_search::Scan(int32_t count, int32_t line, bool vertical, TypeAt& type_at, LineGroups& out) {
+    run_.clear();
+    int32_t colour = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const GridPos p = vertical ? GridPos{line, i} : GridPos{i, line};
+        const int32_t type = type_at(p);
+        if (type < 0 || type >= element_code::first_custom) {
+            CloseRun(out, vertical);
+            colour = 0;
+        } else if (run_.empty() || colour == type) {
+            run_.push_back(p);
+            colour = type;
+        } else {
+            CloseRun(out, vertical);
+            run_.push_back(p);
+            colour = type;
+        }
+    }
+    CloseRun(out, vertical);
+}
+
+template <typename TypeAt>
+void line_search::Find(int32_t width, int32_t height, TypeAt&& type_at, LineGroups& out) {
+    out.clear();
+    for (int32_t row = 0; row < height; ++row) {
+        Scan(width, row, false, type_at, out);
+    }
+    for (int32_t column = 0; column < width; ++column) {
+        Scan(height, column, true, type_at, out);
+    }
+}
+
+template <typename TypeAt>
+void line_search::FindThrough(int32_t width, int32_t height, TypeAt&& type_at, GridPos a, GridPos b,
+                              LineGroups& out) {
+    out.clear();
+    // The rows bottom up, then the columns from the left, as Find meets them.
+    const auto lines = [&](int32_t first, int32_t second, int32_t count, bool vertical) {
+        Scan(count, std::min(first, second), vertical, type_at, out);
+        if (first != second) {
+            Scan(count, std::max(first, second), vertical, type_at, out);
+        }
+    };
+    lines(a.y, b.y, width, false);
+    lines(a.x, b.x, height, true);
+}
 
 // The cell of a swap in progress, which a group's bonus prefers.
 struct SwapCells {

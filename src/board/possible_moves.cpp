@@ -60,11 +60,18 @@ bool FindMove(const BoardCells& cells, GridPos p, int32_t et, PossibleMove* move
         }
         return true;
     };
-    const int32_t bonus = cells.at(p.x, p.y).element ? cells.at(p.x, p.y).element->bonus_type : 0;
+    // Only an element that can be swapped has a move.
+    const FieldCell& own = cells.at(p.x, p.y);
+    if (!CellNotEmptyAndTochable(own)) {
+        return false;
+    }
+    const int32_t bonus = own.element->bonus_type;
     if (bonus == bonus_code::colour_bomb) {
+        // With anything of a colour or any bonus; with a box or a fruit the swap is an ordinary one.
         for (const GridPos d : kNeighbours) {
             const GridPos n = Offset(p, d);
-            if (MovePossible(cells, n, kNothing, true, kNothing)) {
+            if (MovePossible(cells, n, kNothing, true, kNothing) &&
+                FiresTogether(*own.element, *cells.at(n.x, n.y).element)) {
                 return found(n, std::nullopt);
             }
         }
@@ -77,7 +84,7 @@ bool FindMove(const BoardCells& cells, GridPos p, int32_t et, PossibleMove* move
             }
         }
     }
-    if (!MovePossible(cells, p, et, false, kNothing)) {
+    if (own.element->type != et) {
         return false;
     }
     for (const LinePattern& pattern : kLinePatterns) {

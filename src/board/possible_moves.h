@@ -23,8 +23,10 @@ struct PossibleMove {
 bool MovePossible(const BoardCells& cells, GridPos pos, int32_t et, bool move, int32_t bt);
 
 // `CheckPosibleTurn`: the move of the element of type `et` at `p`, by the first rule that holds: a colour
-// bomb next to any movable element, a bonus next to a bonus of its own kind, then the sixteen line
-// patterns. Empty when the element has no move.
+// bomb next to a movable element it goes off with (anything of a colour or any bonus: a box or a fruit
+// swapped with it is an ordinary swap, undone unless it makes a line), a bonus next to a bonus of its own
+// kind, then the sixteen line patterns. Empty when the element has no move, and always when its own cell
+// cannot be swapped (a wood box holds a bonus as fast as a plain element).
 std::optional<PossibleMove> CheckPosibleTurn(const BoardCells& cells, GridPos p, int32_t et);
 
 // Every element's move, column by column (boxes and fruit are never the moved element), at most one

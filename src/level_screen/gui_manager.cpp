@@ -249,6 +249,9 @@ void gui_manager::Start() {
     cam_ = Handle<Camera>(engine.MainCamera());
     main_camera_ = ObjectRef(cam_ ? &cam_->Object() : nullptr);
     load_man_ = Handle<loading_manager>(engine.FindObjectOfType<loading_manager>(true));
+    // A damaged stored file is told over the level when the game starts on it: the board keeps clear of
+    // the notice while it is up, and is laid out again when it goes.
+    watch_notice_ = load_man_ && load_man_->StoredFilesNotice().has_value();
     ads_man_ = Handle<ads>(engine.FindObjectOfType<ads>(true));
     bill_ = Handle<billing>(engine.FindObjectOfType<billing>(true));
     character_ = Handle<character_dialoges>(engine.FindObjectOfType<character_dialoges>(true));
@@ -443,16 +446,27 @@ void gui_manager::LayOutRow(const std::vector<const GoalSlot*>& row) const {
 }
 
 void gui_manager::Update() {
-    if (level_.field.width > 0 && GetEngine().GetScreenSize() != laid_out_for_) {
+    if (LayoutOutdated()) {
         LayOut();
     }
+}
+
+bool gui_manager::LayoutOutdated() const {
+    return level_.field.width > 0 &&
+           (GetEngine().GetScreenSize() != laid_out_for_ || (watch_notice_ && NoticeShown() != laid_out_with_notice_));
+}
+
+bool gui_manager::NoticeShown() const {
+    const loading_manager* progress = load_man_.get();
+    return progress != nullptr && progress->NoticeShown();
 }
 
 void gui_manager::LayOut() {
     const ScreenSize screen = GetEngine().GetScreenSize();
     const BoardShape shape = BoardShape::Of(level_.field);
     laid_out_for_ = screen;
-    layout_ = LayOutLevel(screen, shape);
+    laid_out_with_notice_ = NoticeShown();
+    layout_ = LayOutLevel(screen, shape, laid_out_with_notice_);
     const float fit = CanvasFit::For(screen).scale;
     if (layout_.cell <= 0.0f || fit <= 0.0f) {
         return;
@@ -523,7 +537,7 @@ Rect gui_manager::DialogueStage() const {
     if (level_.field.width <= 0) {
         return {0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)};
     }
-    return LayOutLevel(screen, BoardShape::Of(level_.field)).dialogue;
+    return LayOutLevel(screen, BoardShape::Of(level_.field), NoticeShown()).dialogue;
 }
 
 bool gui_manager::IsPanelOrBar(const SceneObject& part) const {
@@ -797,7 +811,7 @@ void gui_manager::ShowStartCard(const LevelSave& level, int32_t number) {
     // Over the middle of the board that is about to come in.
     const ScreenSize screen = GetEngine().GetScreenSize();
     const float fit = CanvasFit::For(screen).scale;
-    const LevelLayout coming = LayOutLevel(screen, BoardShape::Of(level.field));
+    const LevelLayout coming = LayOutLevel(screen, BoardShape::Of(level.field), NoticeShown());
     if (RectTransform* rect = card->GetRectTransform(); rect != nullptr && fit > 0.0f && coming.cell > 0.0f) {
         const Vec2 centre = coming.board.Centre();
         rect->anchor_min = rect->anchor_max = {0.5f, 0.5f};
@@ -1475,7 +1489,7 @@ void gui_manager::SendArmed(LevelBooster b) {
 }
 
 uint64_t gui_manager::IdleFrames(const FrameSteps&, uint64_t limit) const {
-    return level_.field.width > 0 && GetEngine().GetScreenSize() != laid_out_for_ ? 0 : limit;
+    return LayoutOutdated() ? 0 : limit;
 }
 
 } // namespace teatime

@@ -282,6 +282,9 @@ class gui_manager : public board_reports,
     // Fits the camera to the board and places the goal panel, the booster bar, the banner and the help
     // for the window's size, and masks the board's pieces to the board.
     void LayOut();
+    // The window changed size, or the damaged-file notice came or went, since the last layout.
+    bool LayoutOutdated() const;
+    bool NoticeShown() const;
 
     // Windows.
     ResumableTask OpenWinWindowWhenIconsLand();
@@ -384,6 +387,8 @@ class gui_manager : public board_reports,
     // Layout and the window.
     LevelLayout layout_;
     ScreenSize laid_out_for_;
+    bool watch_notice_ = false;
+    bool laid_out_with_notice_ = false;
     bool window_away_ = false;
     bool paused_for_focus_ = false;
 

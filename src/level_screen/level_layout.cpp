@@ -54,7 +54,8 @@ Rect PauseIn(const Rect& panel, float scale) {
 }
 
 // Panel at the top, bar at the bottom, the board between; the banner and the help just above the board.
-LevelLayout Portrait(float w, float h, const BoardShape& shape, float fit, float margin) {
+// The notice hangs under the panel; while it is up, a board that would reach under it keeps clear of it.
+LevelLayout Portrait(float w, float h, const BoardShape& shape, float fit, float margin, bool notice_shown) {
     LevelLayout l;
     l.ui_scale = fit;
     l.margin = margin;
@@ -62,14 +63,21 @@ LevelLayout Portrait(float w, float h, const BoardShape& shape, float fit, float
     l.booster_bar =
         Hanging({w * 0.5f, h - (design::kBarFloor + design::kBar.y) * fit}, design::kBar, fit);
     const float top = l.goal_panel.y + l.goal_panel.h + margin;
-    const Rect area{margin, top, w - 2.0f * margin, l.booster_bar.y - margin - top};
-    l.cell = CellToFit(area, shape);
-    l.board = CentredBoard(area, shape, l.cell);
+    l.notice = Hanging({w * 0.5f, top}, design::kNotice, fit);
+    const auto fit_board = [&](float area_top) {
+        const Rect area{margin, area_top, w - 2.0f * margin, l.booster_bar.y - margin - area_top};
+        l.cell = CellToFit(area, shape);
+        l.board = CentredBoard(area, shape, l.cell);
+    };
+    fit_board(top);
+    const float under_notice = l.notice.y + l.notice.h + margin;
+    if (notice_shown && l.board.y < under_notice) {
+        fit_board(under_notice);
+    }
     l.banner = Hanging({w * 0.5f, std::max(0.0f, l.board.y - design::kBanner.y * fit)}, design::kBanner, fit);
     l.booster_help = Hanging({w * 0.5f, std::max(0.0f, l.board.y - design::kHelp.y * fit)}, design::kHelp, fit);
     l.pause_button = PauseIn(l.goal_panel, fit);
-    l.dialogue = {0.0f, top, w, area.h};
-    l.notice = Hanging({w * 0.5f, top}, design::kNotice, fit);
+    l.dialogue = {0.0f, top, w, l.booster_bar.y - margin - top};
     return l;
 }
 
@@ -117,7 +125,7 @@ LevelLayout SideColumn(float w, float h, const BoardShape& shape, float fit, flo
 
 } // namespace
 
-LevelLayout LayOutLevel(ScreenSize window, const BoardShape& shape) {
+LevelLayout LayOutLevel(ScreenSize window, const BoardShape& shape, bool notice_shown) {
     const float w = static_cast<float>(window.width);
     const float h = static_cast<float>(window.height);
     if (w <= 0.0f || h <= 0.0f || shape.UsedColumns() <= 0 || shape.UsedRows() <= 0) {
@@ -125,7 +133,7 @@ LevelLayout LayOutLevel(ScreenSize window, const BoardShape& shape) {
     }
     const float fit = std::min(w / kCanvasWidth, h / kCanvasHeight);
     const float margin = design::kMargin * std::min(w, h) / kCanvasWidth;
-    const LevelLayout portrait = Portrait(w, h, shape, fit, margin);
+    const LevelLayout portrait = Portrait(w, h, shape, fit, margin, notice_shown);
     const LevelLayout side = SideColumn(w, h, shape, fit, margin);
     return side.cell > portrait.cell ? side : portrait;
 }

@@ -8,7 +8,8 @@
 // panel, the banner and the bar stand in a column beside it. Whichever of the two gives the larger cells
 // is used. Award banners ("Good!") stand above the board (in the column of a wide window), never over
 // its middle. The damaged-file notice of a start straight onto a level takes the banner's place in a
-// wide window's column; a portrait window has no room to spare, and it hangs under the goal panel there.
+// wide window's column; in a portrait window it hangs under the goal panel, and while it is shown the
+// board keeps clear of it (smaller for those seconds when the room above the board cannot hold it).
 // Every rectangle is in window pixels, origin at the upper-left corner, y down.
 
 #include <cstdint>
@@ -82,10 +83,10 @@ struct LevelLayout {
     // beside the column (wide), so that it never covers either.
     Rect dialogue;
     // The damaged-file notice at the canvas's scale, clear of the panel and the bar: in a wide window in
-    // the banner's place of the column, else under the goal panel, over the board's upper edge.
+    // the banner's place of the column, else under the goal panel. With `notice_shown` it covers no cell.
     Rect notice;
 };
 
-LevelLayout LayOutLevel(ScreenSize window, const BoardShape& shape);
+LevelLayout LayOutLevel(ScreenSize window, const BoardShape& shape, bool notice_shown = false);
 
 } // namespace teatime

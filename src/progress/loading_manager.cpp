@@ -170,6 +170,10 @@ void loading_manager::PlaceNotice(Vec2 centre) {
     rect->SetAnchoredPosition(centre);
 }
 
+bool loading_manager::NoticeShown() const {
+    return notice && notice->ActiveSelf();
+}
+
 void loading_manager::HideNotice() {
     if (notice) {
         notice->SetActive(false);

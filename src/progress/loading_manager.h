@@ -131,6 +131,8 @@ class loading_manager : public Component, public options_view {
     // scene's own interface and windows; a scene that knows a free place puts it there: its middle at
     // `centre`, a point of the canvas (its middle at the origin, y up).
     void PlaceNotice(Vec2 centre);
+    // Whether the notice is up now (it goes after a while over another scene).
+    bool NoticeShown() const;
 
     // With reduced motion the curtain comes and goes twice as fast (the scene change waits as long).
     void OptionsChanged(const PlayerOptions& options) override;

@@ -96,5 +96,42 @@ TEST(BoardModelReshuffle, ABoardWithoutAMoveIsRegrownAroundWhatItKeepsAndLeftWit
     EXPECT_GT(without_lines, 0) << "every draw made a ready line: the reshuffle's own result went untested";
 }
 
+// Colours on diagonals again, a colour bomb in the top-left corner between a box and a cherry, and one in
+// a wood box in the bottom-right corner between plain colours.
+const std::vector<std::string> kBombsWithoutPartners = {"* B 3 4 5", "C 3 4 5 6", "3 4 5 6 1", "4 5 6 1 2",
+                                                        "5 6 1 2 w*"};
+constexpr GridPos kFreeBomb{0, 4};
+constexpr GridPos kBox{1, 4};
+constexpr GridPos kWoodBomb{4, 0};
+
+TEST(BoardModelReshuffle, ColourBombsThatCanOnlyBeSwappedWithABoxOrFruitOrNotAtAllAreNoMove) {
+    ModelFixture f(kBombsWithoutPartners);
+    for (const GridPos at : {kFreeBomb, kWoodBomb}) {
+        f.model.PlaceBonus(Bonuse{at.x, at.y, element_code::colour_bomb, bonus_code::colour_bomb}, false, false);
+    }
+    ASSERT_TRUE(f.model.CheckDoubles(false).empty());
+    EXPECT_EQ(f.model.CheckPossibleTurns(), 0);
+    const FieldElement* bomb = f.model.Cell(kFreeBomb).element.get();
+    const FieldElement* box = f.model.Cell(kBox).element.get();
+
+    // What the board makes of those swaps: nothing comes out of wood, and the bomb and the box are
+    // exchanged as plain elements, make no line and go back, costing no step.
+    f.model.SetState(TurnState::wait_turn);
+    EXPECT_FALSE(f.model.Swap(kWoodBomb, GridPos{3, 0}));
+    ASSERT_TRUE(f.model.Swap(kFreeBomb, kBox));
+    int frames = 0;
+    while (f.model.State() != TurnState::renew && frames < 600) {
+        f.TurnFrame();
+        ++frames;
+    }
+    EXPECT_EQ(f.model.Cell(kFreeBomb).element.get(), bomb);
+    EXPECT_EQ(f.model.Cell(kBox).element.get(), box);
+    EXPECT_EQ(f.events.steps_used, 0);
+    EXPECT_EQ(f.events.killed, 0) << "no bomb went off";
+    // Settled after the swap back, the board has no move left and reshuffles rather than wait for one.
+    ASSERT_EQ(f.model.State(), TurnState::renew);
+    EXPECT_EQ(std::count(f.log_lines.begin(), f.log_lines.end(), "RenewField"), 1);
+}
+
 } // namespace
 } // namespace teatime

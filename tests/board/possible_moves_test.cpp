@@ -131,11 +131,16 @@ TEST_P(BonusRules, PairUpByTheirOwnRules) {
 INSTANTIATE_TEST_SUITE_P(
     Board, BonusRules,
     ::testing::Values(
+        BonusRuleCase{"colour_bomb_next_to_a_colour_on_ice", 4, CellType::open, 1, 0, CellType::ice, true},
+        BonusRuleCase{"colour_bomb_next_to_a_bomb", 4, CellType::ice, 5, 3, CellType::open, true},
+        // The board exchanges a colour bomb and a box or a fruit as plain elements, and takes the swap back.
         BonusRuleCase{"colour_bomb_next_to_a_box", 4, CellType::open, element_code::carton_box, 0,
-                      CellType::open, true},
+                      CellType::open, false},
         BonusRuleCase{"colour_bomb_next_to_a_fruit_on_ice", 4, CellType::open, element_code::apple, 0,
-                      CellType::ice, true},
-        BonusRuleCase{"colour_bomb_in_wood_still_counts", 4, CellType::wood_box, 1, 0, CellType::open, true},
+                      CellType::ice, false},
+        // The board swaps nothing out of wood.
+        BonusRuleCase{"colour_bomb_in_wood", 4, CellType::wood_box, 1, 0, CellType::open, false},
+        BonusRuleCase{"two_bombs_one_in_wood", 3, CellType::wood_ice, 5, 3, CellType::open, false},
         BonusRuleCase{"colour_bomb_next_to_wood_only", 4, CellType::open, 1, 0, CellType::wood_ice, false},
         BonusRuleCase{"two_row_bonuses", 1, CellType::open, 5, 1, CellType::open, true},
         BonusRuleCase{"row_next_to_column", 1, CellType::open, 5, 2, CellType::open, false},
@@ -158,17 +163,25 @@ TEST(PossibleMoves, ABonusWithoutAPartnerStillHasItsLine) {
 
 TEST(PossibleMoves, TheBoardSearchTakesEachElementOnceAndNeverBoxesOrFruit) {
     // Bottom row "1 1 2 1": the right-hand 1 moves left (pattern 5); the 2 can move into neither line.
-    // The colour bomb above its box pairs with the box; the fruit and the boxes move nothing.
-    BoardCells cells = MakeCells({"C * B B", "B B 3 B", "1 1 2 1"});
-    cells.at(1, 2).element->bonus_type = bonus_code::colour_bomb;
+    // The colour bomb between a fruit and boxes has nothing to go off with; the colour bomb on the right
+    // pairs with the 3 below it; the fruit and the boxes move nothing.
+    BoardCells cells = MakeCells({"C * B *", "B B 3 3", "1 1 2 1"});
+    Put(cells, {1, 2}, element_code::colour_bomb, bonus_code::colour_bomb);
+    Put(cells, {3, 2}, element_code::colour_bomb, bonus_code::colour_bomb);
     std::vector<PossibleMove> found;
     FindPossibleMoves(cells, found);
     ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found[0].moved_els, (GridPos{1, 2}));
-    EXPECT_EQ(found[0].type, element_code::colour_bomb);
-    EXPECT_EQ(found[0].static_els, (std::vector<GridPos>{GridPos{2, 2}}));
-    EXPECT_EQ(found[1].moved_els, (GridPos{3, 0}));
-    EXPECT_EQ(found[1].static_els, (std::vector<GridPos>{{1, 0}, {0, 0}}));
+    EXPECT_EQ(found[0].moved_els, (GridPos{3, 0}));
+    EXPECT_EQ(found[0].static_els, (std::vector<GridPos>{{1, 0}, {0, 0}}));
+    EXPECT_EQ(found[1].moved_els, (GridPos{3, 2}));
+    EXPECT_EQ(found[1].type, element_code::colour_bomb);
+    EXPECT_EQ(found[1].static_els, (std::vector<GridPos>{GridPos{3, 1}}));
+    EXPECT_TRUE(HasPossibleMove(cells));
+
+    Put(cells, {3, 1}, element_code::cherry);
+    FindPossibleMoves(cells, found);
+    ASSERT_EQ(found.size(), 1u) << "the right-hand bomb between a box and a fruit has no move either";
+    EXPECT_EQ(found[0].moved_els, (GridPos{3, 0}));
 
     FindPossibleMoves(MakeCells({"1 2", "2 1"}), found);
     EXPECT_TRUE(found.empty()) << "the list is emptied first";

@@ -175,5 +175,37 @@ TEST(LevelLayout, ABoardWithHolesIsFittedByTheCellsItUses) {
     EXPECT_EQ(LayOutLevel({540, 960}, BoardShape::Full(0, 0)).cell, 0.0f);
 }
 
+// The damaged-file notice shown over a level covers no cell in any window, nor the panel or the bar, and
+// lies inside the window; the board gives way to it only where the room above the board is too small.
+TEST(LevelLayout, TheNoticeCoversNoCellInAnyWindow) {
+    const ScreenSize windows[] = {{540, 960},  {432, 960},  {360, 900},  {1080, 2400}, {1080, 1920}, {720, 1280},
+                                  {1280, 720}, {1920, 1080}, {1000, 1000}, {800, 1000}, {2400, 1000}};
+    int made_room = 0;
+    for (const ScreenSize window : windows) {
+        const Rect screen{0.0f, 0.0f, static_cast<float>(window.width), static_cast<float>(window.height)};
+        for (const BoardShape& shape : Boards()) {
+            SCOPED_TRACE(Name(window, shape));
+            const LevelLayout plain = LayOutLevel(window, shape);
+            const LevelLayout l = LayOutLevel(window, shape, true);
+            ASSERT_GT(l.cell, 0.0f);
+            EXPECT_GE(Gap(l.notice, l.board), -0.01f);
+            EXPECT_GE(Gap(l.notice, l.goal_panel), -0.01f);
+            EXPECT_GE(Gap(l.notice, l.booster_bar), -0.01f);
+            EXPECT_TRUE(Inside(l.notice, screen, 0.0f));
+            EXPECT_TRUE(Inside(l.board, screen, l.margin));
+            if (Gap(plain.notice, plain.board) >= plain.margin) {
+                EXPECT_EQ(l.cell, plain.cell) << "the board gives way only to a notice that would cover it";
+                EXPECT_EQ(l.board.y, plain.board.y);
+            } else {
+                // Moved down under the notice, and smaller where the height was what limited it.
+                ++made_room;
+                EXPECT_LE(l.cell, plain.cell);
+            }
+        }
+    }
+    // At 540 x 960 the room above a square board is ~40 pixels and the notice ~115 tall.
+    EXPECT_GT(made_room, 0);
+}
+
 } // namespace
 } // namespace teatime

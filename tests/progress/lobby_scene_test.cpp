@@ -8,10 +8,12 @@
 #include "localisation/localizator.h"
 #include "platform/anim/animation.h"
 #include "platform/files/resource_loader.h"
+#include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "progress_world.h"
+#include "shop/shop.h"
 
 namespace teatime::testing {
 namespace {
@@ -102,6 +104,53 @@ TEST_F(ShippedLobby, TheCurtainCoversAWindowOfAnyShape) {
     }
 }
 
+// The curtain is a canvas of its own inside the loading screen's, drawn at its own order: it comes down over
+// the shop's coin panel, which stands over the map and the level screen (it drew under it before).
+TEST_F(ShippedLobby, TheCurtainComesDownOverTheShopsCoinPanel) {
+    Start();
+    game.world->RunSeconds(2.0);
+    game.world->engine.FindObjectOfType<shop>(true)->ShowMoney();
+    game.world->ClickUi(*Find("loading/buttons/play"));
+    game.world->RunSeconds(0.6);
+    ASSERT_TRUE(Find("loading/curtain")->ActiveInHierarchy());
+    ASSERT_TRUE(Find("shop/money_panel/panel")->ActiveInHierarchy());
+    std::vector<std::string> panel_sprites;
+    std::vector<const SceneObject*> todo{Find("shop/money_panel")};
+    while (!todo.empty()) {
+        const SceneObject* o = todo.back();
+        todo.pop_back();
+        if (const auto* image = o->GetComponent<UiImage>(); image != nullptr && !image->sprite.empty()) {
+            panel_sprites.push_back(image->sprite);
+        }
+        for (size_t i = 0; i < o->ChildCount(); ++i) {
+            todo.push_back(o->Child(i));
+        }
+    }
+    ASSERT_FALSE(panel_sprites.empty());
+    const std::vector<DrawItem>& items = game.world->engine.LastDrawList().items;
+    const auto first_drape = std::find_if(items.begin(), items.end(),
+                                          [](const DrawItem& item) { return item.sprite == "ui/curtain"; });
+    ASSERT_NE(first_drape, items.end());
+    const auto last_panel = std::find_if(items.rbegin(), items.rend(), [&](const DrawItem& item) {
+        return std::find(panel_sprites.begin(), panel_sprites.end(), item.sprite) != panel_sprites.end();
+    });
+    ASSERT_NE(last_panel, items.rend());
+    EXPECT_LT(last_panel.base() - 1, first_drape);
+}
+
+// The used cells of the level's board as the camera draws them, in window pixels.
+Rect DrawnBoard(const Engine& engine) {
+    const Camera* camera = engine.MainCamera();
+    if (camera == nullptr) {
+        ADD_FAILURE() << "no camera";
+        return {};
+    }
+    const Rect& cells = camera->mask;
+    const Vec2 top_left = camera->WorldToScreen({cells.x, cells.y + cells.h});
+    const Vec2 bottom_right = camera->WorldToScreen({cells.x + cells.w, cells.y});
+    return {top_left.x, top_left.y, bottom_right.x - top_left.x, bottom_right.y - top_left.y};
+}
+
 // A damaged stored file set aside is told on the loading screen, in the player's language, once: the
 // next start finds the files whole and shows nothing; the notice stays behind when the lobby is left.
 TEST(ShippedLobbyNotice, ADamagedSaveSetAsideIsToldOnTheLoadingScreenOnce) {
@@ -182,10 +231,11 @@ TEST(ShippedLobbyNotice, ADamagedSaveIsToldOverTheFirstSceneWhenTheLobbyIsSkippe
     }
 }
 
-// Over a level the game started on, the notice covers neither the goal panel nor the booster bar (nor,
-// in a wide window with room in its column, the board), and the level's windows draw over it.
-TEST(ShippedLobbyNotice, OverALevelTheNoticeClearsThePanelAndTheBarAndLiesUnderTheWindows) {
-    for (const ScreenSize screen : {ScreenSize{1280, 720}, ScreenSize{540, 960}, ScreenSize{432, 960}}) {
+// Over a level the game started on, the notice covers neither the goal panel nor the booster bar nor a
+// cell of the board, and the level's windows draw over it; when it goes, the board takes its full room.
+TEST(ShippedLobbyNotice, OverALevelTheNoticeClearsThePanelTheBarAndTheBoardAndLiesUnderTheWindows) {
+    for (const ScreenSize screen : {ScreenSize{1280, 720}, ScreenSize{540, 960}, ScreenSize{432, 960},
+                                    ScreenSize{360, 900}, ScreenSize{1080, 2400}}) {
         SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
         files::ResourceLoader resources{{std::filesystem::path(TEATIME_ASSETS_DIR)}};
         ProgressGame game;
@@ -209,13 +259,13 @@ TEST(ShippedLobbyNotice, OverALevelTheNoticeClearsThePanelAndTheBarAndLiesUnderT
         EXPECT_FALSE(Overlap(shown, layout.booster_bar));
         EXPECT_GE(shown.x, 0.0f);
         EXPECT_LE(shown.x + shown.w, static_cast<float>(screen.width));
-        if (layout.side_column) {
-            EXPECT_FALSE(Overlap(shown, layout.board));
-        }
+        EXPECT_FALSE(Overlap(shown, layout.board));
 
-        // The pause window opened over it once the level has begun is drawn after it, over it.
+        // The board has come in: its cells as drawn lie clear of the notice, still up.
         game.world->RunSeconds(2.0);
         ASSERT_TRUE(panel->ActiveInHierarchy());
+        EXPECT_FALSE(Overlap(OnScreen(*panel), DrawnBoard(engine)));
+        // The pause window opened over it once the level has begun is drawn after it, over it.
         engine.FindObjectOfType<gui_manager>(true)->Pause(true);
         game.world->RunSeconds(1.0);
         const std::string notice_text = engine.Find("notice/panel/lost", true)->GetComponent<UiText>()->text;
@@ -227,6 +277,15 @@ TEST(ShippedLobbyNotice, OverALevelTheNoticeClearsThePanelAndTheBarAndLiesUnderT
         ASSERT_NE(at(notice_text), items.end());
         ASSERT_NE(at(pause_text), items.end());
         EXPECT_LT(at(notice_text), at(pause_text));
+
+        // Gone after its seconds: the board is laid out in the room it has without the notice.
+        engine.FindObjectOfType<gui_manager>(true)->Pause(false);
+        game.world->RunSeconds(loading_manager::kNoticeSecondsWithoutLobby);
+        ASSERT_FALSE(panel->ActiveInHierarchy());
+        const Rect full = LayOutLevel(screen, BoardShape::Of(gui->PlayedLevel().field)).board;
+        const Rect drawn = DrawnBoard(engine);
+        EXPECT_NEAR(drawn.y, full.y, 0.5f);
+        EXPECT_NEAR(drawn.h, full.h, 0.5f);
     }
 }
 

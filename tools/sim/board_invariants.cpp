@@ -76,7 +76,8 @@ void CheckChangeMarks(const board_model& model, uint64_t frame, std::vector<std:
     if (const std::optional<GridPos> at = model.UnmarkedChange()) {
         Report(frame,
                "the cell (" + std::to_string(at->x) + "," + std::to_string(at->y) +
-                   ") changed without a mark for the settling pass",
+                   ") changed without a mark for the settling pass, or its element can fall where the pass "
+                   "will not look",
                out);
     }
 }

@@ -18,12 +18,6 @@ std::optional<Policy> ParsePolicy(std::string_view name) {
 
 namespace {
 
-// The element records are shared with the live board; a move is tried by swapping the pointers of a
-// copy, which leaves the live elements untouched.
-void SwapElements(BoardCells& cells, Move m) {
-    std::swap(cells.at(m.from.x, m.from.y).element, cells.at(m.to.x, m.to.y).element);
-}
-
 // The element type in a cell of the bot's own copy of the board, or kNoElement: a cell without one, and
 // the border of such cells around the board.
 constexpr int32_t kNoElement = -1;
@@ -63,35 +57,6 @@ bool IsLineBonus(int32_t bonus_type) {
     return bonus_type == bonus_code::line_row || bonus_type == bonus_code::line_column;
 }
 
-// Greedy's value of clearing the element of a colour at `p`: the element, the goal units it brings, a
-// hit on each obstacle next to it, and, while fruits are to come down, more the lower it stands.
-int32_t CellValue(const BoardCells& cells, GridPos p, const GoalNeeds& needs) {
-    int32_t value = 10;
-    const FieldCell& cell = cells.at(p.x, p.y);
-    if (cell.type == CellType::ice && needs.ices > 0) {
-        value += 15;
-    }
-    const int32_t type = cell.element ? cell.element->type : 0;
-    if (type >= 1 && type <= 6 && needs.colours[type] > 0) {
-        value += 8;
-    }
-    constexpr GridPos kAround[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (GridPos d : kAround) {
-        const GridPos n{p.x + d.x, p.y + d.y};
-        if (cells.contains(n.x, n.y)) {
-            const FieldCell& near = cells.at(n.x, n.y);
-            if (IsObstacleCell(near.type) ||
-                (near.element && near.element->type >= element_code::first_custom)) {
-                value += 6;
-            }
-        }
-    }
-    if (needs.fruits) {
-        value += 2 * (cells.height - p.y);
-    }
-    return value;
-}
-
 // The neighbours of a cell in the order of a column-by-column scan: left, below, above, right.
 constexpr GridPos kNeighbours[] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
 
@@ -100,15 +65,7 @@ constexpr GridPos kNeighbours[] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
 bool FiresTogether(const BoardCells& cells, GridPos a, GridPos b) {
     const FieldElement* first = cells.at(a.x, a.y).element.get();
     const FieldElement* second = cells.at(b.x, b.y).element.get();
-    if (first == nullptr || second == nullptr) {
-        return false;
-    }
-    if (first->bonus_type == bonus_code::colour_bomb || second->bonus_type == bonus_code::colour_bomb) {
-        // A box or a fruit has no colour to take: a colour bomb swapped with one is an ordinary swap.
-        const FieldElement& other = first->bonus_type == bonus_code::colour_bomb ? *second : *first;
-        return other.bonus_type != bonus_code::none || other.type < element_code::first_custom;
-    }
-    return first->bonus_type != bonus_code::none && second->bonus_type != bonus_code::none;
+    return first != nullptr && second != nullptr && teatime::FiresTogether(*first, *second);
 }
 
 const std::vector<Move>& move_policy::LegalMoves(const BoardCells& cells) {
@@ -118,13 +75,10 @@ const std::vector<Move>& move_policy::LegalMoves(const BoardCells& cells) {
     stride_ = static_cast<size_t>(cells.height) + 2;
     types_.assign((static_cast<size_t>(cells.width) + 2) * stride_, kNoElement);
     movable_.assign(types_.size(), 0);
-    const auto index = [&](GridPos p) {
-        return static_cast<size_t>(p.x + 1) * stride_ + static_cast<size_t>(p.y + 1);
-    };
     for (int32_t x = 0; x < cells.width; ++x) {
         for (int32_t y = 0; y < cells.height; ++y) {
             const FieldCell& cell = cells.at(x, y);
-            const size_t i = index(GridPos{x, y});
+            const size_t i = Index(GridPos{x, y});
             types_[i] = cell.element ? cell.element->type : kNoElement;
             movable_[i] = CellNotEmptyAndTochable(cell) ? 1 : 0;
             if (movable_[i] != 0 && cell.element->bonus_type != bonus_code::none) {
@@ -136,7 +90,7 @@ const std::vector<Move>& move_policy::LegalMoves(const BoardCells& cells) {
     for (int32_t x = 0; x < cells.width; ++x) {
         for (int32_t y = 0; y < cells.height; ++y) {
             const GridPos from{x, y};
-            const size_t i = index(from);
+            const size_t i = Index(from);
             if (movable_[i] == 0) {
                 continue;
             }
@@ -165,7 +119,7 @@ const std::vector<Move>& move_policy::LegalMoves(const BoardCells& cells) {
     for (GridPos b : bonuses_) {
         for (GridPos d : kNeighbours) {
             const GridPos n{b.x + d.x, b.y + d.y};
-            if (movable_[index(n)] == 0) {
+            if (movable_[Index(n)] == 0) {
                 continue;
             }
             const bool pair_seen = bonus(n) && (n.x < b.x || (n.x == b.x && n.y < b.y));
@@ -177,13 +131,39 @@ const std::vector<Move>& move_policy::LegalMoves(const BoardCells& cells) {
     return moves_;
 }
 
-int32_t move_policy::LineValue(BoardCells& cells, Move move, const GoalNeeds& needs,
+int32_t move_policy::CellValue(const BoardCells& cells, GridPos p, const GoalNeeds& needs) const {
+    int32_t value = 10;
+    if (cells.at(p.x, p.y).type == CellType::ice && needs.ices > 0) {
+        value += 15;
+    }
+    const int32_t type = types_[Index(p)];
+    if (type >= 1 && type <= 6 && needs.colours[type] > 0) {
+        value += 8;
+    }
+    for (GridPos d : kNeighbours) {
+        const GridPos n{p.x + d.x, p.y + d.y};
+        if (cells.contains(n.x, n.y) &&
+            (IsObstacleCell(cells.at(n.x, n.y).type) || types_[Index(n)] >= element_code::first_custom)) {
+            value += 6;
+        }
+    }
+    if (needs.fruits) {
+        value += 2 * (cells.height - p.y);
+    }
+    return value;
+}
+
+int32_t move_policy::LineValue(const BoardCells& cells, Move move, const GoalNeeds& needs,
                                bool board_without_lines) {
-    SwapElements(cells, move);
+    // The swap is tried on the copy of the element types; the cells themselves keep still.
+    const size_t i = Index(move.from);
+    const size_t j = Index(move.to);
+    std::swap(types_[i], types_[j]);
+    const auto type_at = [&](GridPos p) { return types_[Index(p)]; };
     if (board_without_lines) {
-        search_.FindThrough(cells, move.from, move.to, groups_);
+        search_.FindThrough(cells.width, cells.height, type_at, move.from, move.to, groups_);
     } else {
-        search_.Find(cells, groups_);
+        search_.Find(cells.width, cells.height, type_at, groups_);
     }
     int32_t value = 0;
     for (const LineGroup& group : groups_) {
@@ -195,7 +175,7 @@ int32_t move_policy::LineValue(BoardCells& cells, Move move, const GoalNeeds& ne
             value += CellValue(cells, p, needs);
         }
     }
-    SwapElements(cells, move);
+    std::swap(types_[i], types_[j]);
     return value;
 }
 
@@ -318,7 +298,6 @@ std::optional<Move> move_policy::Choose(Policy policy, const BoardCells& cells, 
     if (policy == Policy::random) {
         return moves[static_cast<size_t>(rng.Range(0, static_cast<int>(moves.size())))];
     }
-    scratch_ = cells;
     best_.clear();
     int32_t best_value = -1;
     bool best_free = false;
@@ -329,8 +308,7 @@ std::optional<Move> move_policy::Choose(Policy policy, const BoardCells& cells, 
         const Move& m = moves[i];
         // Of two moves worth the same, one that sets off bonuses is taken first: it spends no step.
         const bool free = i >= line_moves_;
-        const int32_t v =
-            free ? BonusValue(scratch_, m, needs) : LineValue(scratch_, m, needs, without_lines);
+        const int32_t v = free ? BonusValue(cells, m, needs) : LineValue(cells, m, needs, without_lines);
         if (v > best_value || (v == best_value && free && !best_free)) {
             best_value = v;
             best_free = free;

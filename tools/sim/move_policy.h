@@ -47,7 +47,12 @@ class move_policy {
     // Greedy values a move by the cells it clears and the goal units they bring, and the bonus a long
     // line leaves. A line move's value, searching only the swap's rows and columns when the board had no
     // line before.
-    int32_t LineValue(BoardCells& cells, Move move, const GoalNeeds& needs, bool board_without_lines);
+    int32_t LineValue(const BoardCells& cells, Move move, const GoalNeeds& needs, bool board_without_lines);
+    // Greedy's value of clearing the element of a colour at `p`: the element, the goal units it brings, a
+    // hit on each obstacle next to it, and, while fruits are to come down, more the lower it stands. The
+    // elements are read from the copy of their types, on which a swap may be being tried.
+    int32_t CellValue(const BoardCells& cells, GridPos p, const GoalNeeds& needs) const;
+    size_t Index(GridPos p) const { return static_cast<size_t>(p.x + 1) * stride_ + static_cast<size_t>(p.y + 1); }
     // Whether the board LegalMoves last looked at has a line anywhere.
     bool AnyLine() const;
     // The value of bonuses set off by a swap: every cell their blasts, beams or bolts reach.
@@ -55,7 +60,6 @@ class move_policy {
 
     line_search search_;
     LineGroups groups_;
-    BoardCells scratch_; // greedy's copy of the board, on which it tries the line moves
     // The board LegalMoves last looked at, column by column with a border of one cell, `stride_` apart:
     // its element types, which of its cells can be swapped, and which of those hold a bonus.
     std::vector<int32_t> types_;

@@ -158,6 +158,8 @@ class SceneObject : public Lifetime {
 
     // Adds a component without waking it.
     Component& Attach(std::unique_ptr<Component> component, std::string type_name);
+    // Ties a component made anew in the room of its `slot` (the same type) to this object.
+    void Reattach(Component& c, size_t slot);
     // Something changed under this object (or the object itself) that FindChild could see: here and above.
     void SubtreeChanged();
     // Puts on the poses clips owe this object, so that whoever looks at its transform or colours sees
@@ -195,6 +197,8 @@ class SceneObject : public Lifetime {
     uint64_t subtree_version_ = 0;
     // How many owed clip poses would go onto this object (kept by the engine).
     uint32_t poses_owed_ = 0;
+    // Its place among its siblings when it was put there; those put or taken before it since move it.
+    size_t sibling_hint_ = 0;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -283,6 +287,7 @@ template <class T> T* SceneObject::GetComponentInParent() const {
 template <class T, class... Args> T& SceneObject::AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     component->has_update_ = kOverridesUpdate<T>;
+    component->has_start_ = kOverridesStart<T>;
     T& ref = *component;
     AddComponent(std::move(component), std::string());
     return ref;

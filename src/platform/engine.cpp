@@ -1204,6 +1204,29 @@ uint64_t Engine::SkipIdleFrames(uint64_t limit) {
         return 0;
     }
     limit = tasks_.IdleFrames(Clock(), steps, limit);
+    if (limit == 0) {
+        return 0;
+    }
+    // Components made in the last frame start in the next one, before any Update. One whose Start does
+    // nothing (it has none of its own) or only plays a clip (the engine's clip players) is started now, as
+    // that frame would start it, so that what it does next is counted with the rest: the tasks have
+    // nothing due in that frame, and nothing before the updates could tell the difference.
+    early_starts_.clear();
+    for (Component* c : updating_) {
+        if (updates(c) && !c->started_) {
+            const bool plays = c->engine_kind_ == Component::EngineKind::animation ||
+                               c->engine_kind_ == Component::EngineKind::animator;
+            if (!c->awake_done_ || (c->has_start_ && !plays)) {
+                return 0;
+            }
+            early_starts_.push_back(c);
+        }
+    }
+    for (Component* c : early_starts_) {
+        c->started_ = true;
+        c->Start();
+        ListForUpdate(*c);
+    }
     for (Component* c : updating_) {
         if (limit == 0) {
             return 0;

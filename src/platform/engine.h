@@ -437,6 +437,8 @@ class Engine {
     // The components one step of the frame works through: those of the lists whose objects were live when
     // the step began (a reused buffer).
     std::vector<Component*> step_components_;
+    // The components SkipIdleFrames starts before the frames it steps over (a reused buffer).
+    std::vector<Component*> early_starts_;
     // The animation step in progress (counted), and how far it has come in step_components_.
     uint64_t animation_step_ = 0;
     bool in_animation_step_ = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/anim/animation.h"
+#include "platform/anim/animator.h"
 #include "support/headless_world.h"
 
 namespace teatime {
@@ -174,6 +175,108 @@ TEST(FrameSkip, AWorldThatSkipsIdleFramesGoesThroughTheSameStatesAsOneThatRunsTh
     }
 }
 
+// Counts its age in its Update and is never due otherwise, as a fading effect's timer.
+struct Ageing : Component {
+    float age = 0.0f;
+    void Update() override { age += GetEngine().DeltaTime(); }
+    uint64_t IdleFrames(const FrameSteps&, uint64_t limit) const override { return limit; }
+    void SkipFrames(const FrameSteps& steps, uint64_t frames) override { AddFrames(age, steps.delta, frames); }
+};
+
+// Objects made while the game runs, as the board makes its sweets and effects: a task makes a "puff"
+// (a clip played when it starts, a timer with an Update and no Start) and a "sweet" (an animator whose
+// idle clip plays when it starts and ends quietly, and whose "grow" state hands on to idle) every so
+// often.
+constexpr const char* kMakingScene = R"({
+  "objects": [{"name": "maker"}],
+  "templates": {
+    "puff": {"name": "puff", "components": [
+      {"type": "animation", "clips": ["pop"], "play_automatically": "pop"}, {"type": "ageing"}
+    ]},
+    "sweet": {"name": "sweet", "components": [
+      {"type": "animator", "states": [{"name": "idle", "clip": "idle"}, {"name": "grow", "clip": "pop"}]}
+    ]}
+  },
+  "clips": {
+    "pop": {"curves": [{"property": "scale", "keys": [[0, [0.2, 0.2]], [0.3, [1, 1]]]}]},
+    "idle": {"curves": [{"property": "rotation", "keys": [[0, 10], [0.1, 0]]}]}
+  }
+})";
+
+ResumableTask Making(Engine& e, SceneObject& maker, Record& r, std::vector<SceneObject*>& sweets) {
+    for (int i = 0; i < 6; ++i) {
+        co_await Wait(0.45f);
+        e.Instantiate(e.FindTemplate("puff"), Vec2{static_cast<float>(i), 0.0f}, &maker);
+        SceneObject* sweet = e.Instantiate(e.FindTemplate("sweet"), Vec2{0.0f, static_cast<float>(i)}, &maker);
+        sweets.push_back(sweet);
+        r.push_back(Stamp(e, "made " + std::to_string(i)));
+        if (i % 2 == 1) {
+            co_await Wait(0.2f);
+            sweets[static_cast<size_t>(i / 2)]->GetComponent<Animator>()->SetTrigger("grow");
+            r.push_back(Stamp(e, "grow " + std::to_string(i / 2)));
+        }
+    }
+}
+
+struct MakingWorld {
+    MakingWorld() {
+        w.engine.RegisterComponent<Ageing>("ageing");
+        w.LoadSceneText("game", kMakingScene);
+        w.backend.SetWantsFrames(false);
+        SceneObject* maker = w.engine.Find("maker");
+        w.RunFrames(1);
+        maker->StartTask(Making(w.engine, *maker, record, sweets));
+    }
+    int RunTo(uint64_t frame, bool skip) {
+        int run = 0;
+        while (w.engine.FrameCount() < frame) {
+            w.engine.Step();
+            ++run;
+            if (skip) {
+                w.engine.SkipIdleFrames(frame - w.engine.FrameCount());
+            }
+        }
+        return run;
+    }
+    std::string State() {
+        std::string s = Stamp(w.engine, "state");
+        for (SceneObject* sweet : sweets) {
+            const Transform& t = sweet->GetTransform();
+            s += " " + std::to_string(std::bit_cast<uint32_t>(t.local_rotation)) + "/" +
+                 std::to_string(std::bit_cast<uint32_t>(t.local_scale.x)) + " " +
+                 sweet->GetComponent<Animator>()->CurrentState();
+        }
+        SceneObject* maker = w.engine.Find("maker");
+        for (size_t i = 0; i < maker->ChildCount(); ++i) {
+            const Transform& t = maker->Child(i)->GetTransform();
+            s += " " + maker->Child(i)->Name() + std::to_string(std::bit_cast<uint32_t>(t.local_scale.x));
+            if (const auto* ageing = maker->Child(i)->GetComponent<Ageing>()) {
+                s += "@" + std::to_string(std::bit_cast<uint32_t>(ageing->age));
+            }
+        }
+        return s;
+    }
+    HeadlessWorld w;
+    Record record;
+    std::vector<SceneObject*> sweets;
+};
+
+TEST(FrameSkip, ObjectsMadeDuringPlayStartAndAnimateAsInAWorldThatRunsEveryFrame) {
+    MakingWorld every;
+    MakingWorld skipping;
+    int all = 0;
+    int run = 0;
+    for (const uint64_t frame : {9u, 14u, 15u, 16u, 20u, 30u, 33u, 47u, 60u, 75u, 100u, 130u}) {
+        all += every.RunTo(frame, false);
+        run += skipping.RunTo(frame, true);
+        ASSERT_EQ(skipping.State(), every.State()) << "frame " << frame;
+    }
+    EXPECT_EQ(skipping.record, every.record);
+    EXPECT_EQ(every.record.size(), 9u);
+    // The frames after each making are skipped too: the new clips start, play and end within skips.
+    EXPECT_LT(run * 3, all);
+}
+
 TEST(FrameSkip, SkipsOnlyUpToTheNextDueFrame) {
     HeadlessWorld w;
     w.backend.SetWantsFrames(false);
@@ -210,7 +313,7 @@ TEST(FrameSkip, WhatCannotSayWhenItIsDueKeepsEveryFrame) {
              o.StartTask([]() -> ResumableTask { co_await WaitUntil([] { return false; }); }());
          }},
         {"an Update that does not answer", [](HeadlessWorld&, SceneObject& o) { o.AddComponent<Busy>(); }},
-        {"a clip that has just started",
+        {"a clip that switches an object, just started",
          [](HeadlessWorld& w, SceneObject&) {
              w.engine.Find("piece")->GetComponent<Animation>()->Play("slide");
          }},

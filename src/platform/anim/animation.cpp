@@ -51,6 +51,11 @@ bool Animation::IsPlaying(std::string_view clip_name) const {
     return player_.IsPlaying() && player_.Clip() && player_.Clip()->name == clip_name;
 }
 
+void Animation::SkipSteps(float dt, uint64_t steps) {
+    player_.SkipSteps(Object(), dt * speed, steps, this);
+    SetClipPlaying(player_.IsPlaying());
+}
+
 void Animation::Advance(float dt, bool may_owe) {
     player_.Advance(Object(), dt * speed, may_owe ? this : nullptr);
     SetClipPlaying(player_.IsPlaying());

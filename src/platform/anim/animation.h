@@ -36,8 +36,8 @@ class Animation final : public Component {
     // The engine's animation step; with `may_owe` (nothing draws) a quiet step may leave its pose owed.
     void Advance(float dt, bool may_owe);
     // Frame skipping (tasks/frame_skip.h): steps of `dt` that only put on a pose, and those steps taken.
-    uint64_t IdleSteps(float dt, uint64_t limit) const { return player_.IdleSteps(dt * speed, limit); }
-    void SkipSteps(float dt, uint64_t steps) { player_.SkipSteps(Object(), dt * speed, steps, this); }
+    uint64_t IdleSteps(float dt, uint64_t limit) const { return player_.IdleSteps(dt * speed, limit, true); }
+    void SkipSteps(float dt, uint64_t steps);
 
   private:
     ClipPlayer player_;

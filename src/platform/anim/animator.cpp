@@ -87,6 +87,17 @@ bool Animator::Play(std::string_view state) {
     return false;
 }
 
+uint64_t Animator::IdleSteps(float dt, uint64_t limit) const {
+    // The end of a state's clip is quiet when the controller stays in that state.
+    const AnimatorState* state = FindState(current_);
+    return player_.IdleSteps(dt * speed, limit, state == nullptr || state->next.empty());
+}
+
+void Animator::SkipSteps(float dt, uint64_t steps) {
+    player_.SkipSteps(Object(), dt * speed, steps, this);
+    SetClipPlaying(player_.IsPlaying());
+}
+
 void Animator::Advance(float dt, bool may_owe) {
     const uint32_t entries = entries_;
     const bool ended = player_.Advance(Object(), dt * speed, may_owe ? this : nullptr);

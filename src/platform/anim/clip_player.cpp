@@ -141,20 +141,28 @@ bool ClipPlayer::Advance(SceneObject& root, float dt, Component* owner) {
     return false;
 }
 
-uint64_t ClipPlayer::IdleSteps(float dt, uint64_t limit) const {
-    // A clip that has just started fires the events at its start in its first step.
-    if (!playing_ || !clip_ || fresh_) {
+uint64_t ClipPlayer::IdleSteps(float dt, uint64_t limit, bool quiet_end) const {
+    if (!playing_ || !clip_) {
         return 0;
     }
     const AnimationClip& clip = *clip_;
     const float step = std::max(0.0f, dt);
     uint64_t steps = 0;
-    // The times are the sums each step would make, in its order.
+    // The times are the sums each step would make, in its order. A first step also fires the events at
+    // the clip's start; only a clip that switches no object may start or end in a skipped frame.
+    bool first = fresh_;
     for (float from = time_; steps < limit; ++steps) {
         const float to = from + step;
-        if (!(to < clip.length) || clip.ChangesIn(from, to)) {
+        const bool ends = !(to < clip.length);
+        if (first ? !may_owe_ || (!clip.events.empty() && !(clip.events.front().time > to))
+                  : clip.ChangesIn(from, to)) {
             break;
         }
+        if (ends) {
+            // A clip that ends and hands on to nothing leaves the rest of the frames idle.
+            return !clip.loop && quiet_end && may_owe_ ? limit : steps;
+        }
+        first = false;
         from = to;
     }
     return steps;
@@ -166,12 +174,24 @@ void ClipPlayer::SkipSteps(SceneObject& root, float dt, uint64_t steps, Componen
     }
     if (owner != nullptr && may_owe_) {
         Owe(root, *owner);
-        AddFrames(time_, std::max(0.0f, dt), steps);
-        return;
+    } else {
+        SettleBeforeApply(root, true);
     }
-    SettleBeforeApply(root, true);
-    AddFrames(time_, std::max(0.0f, dt), steps);
-    clip_->Apply(root, time_, targets_);
+    // Each step as Advance takes it, up to the clip's end.
+    const float step = std::max(0.0f, dt);
+    for (uint64_t i = 0; i < steps && playing_; ++i) {
+        fresh_ = false;
+        const float to = time_ + step;
+        if (!clip_->loop && !(to < clip_->length)) {
+            time_ = clip_->length;
+            playing_ = false;
+        } else {
+            time_ = to;
+        }
+    }
+    if (!owed_) {
+        clip_->Apply(root, time_, targets_);
+    }
 }
 
 } // namespace teatime

@@ -34,9 +34,11 @@ class ClipPlayer {
     bool Advance(SceneObject& root, float dt, Component* owner = nullptr);
 
     // Frame skipping (tasks/frame_skip.h): of the next `limit` steps of `dt` each, how many in a row would
-    // fire no event, end or wrap the clip, or switch an object on or off; and the same steps taken without
-    // those frames, putting on the pose of the last one (or, with `owner`, leaving it owed).
-    uint64_t IdleSteps(float dt, uint64_t limit) const;
+    // fire no event, wrap the clip or switch an object on or off, nor end it (unless `quiet_end`, when
+    // nothing follows its end: then the step that ends it and every one after are idle); and the same
+    // steps taken without those frames, putting on the pose of the last one (or, with `owner`, leaving it
+    // owed).
+    uint64_t IdleSteps(float dt, uint64_t limit, bool quiet_end) const;
     void SkipSteps(SceneObject& root, float dt, uint64_t steps, Component* owner = nullptr);
 
     // The owed pose (for the engine, which keeps the list of them). The objects it would go onto: the

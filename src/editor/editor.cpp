@@ -22,6 +22,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace teatime {
 
@@ -34,6 +35,9 @@ constexpr float kPanelWidth = 520.0f;
 constexpr float kTallPanel = 620.0f;
 constexpr float kShortPanel = 330.0f;
 constexpr float kGap = 16.0f;
+// The tabs over the lower panels of a tall window, two to a panel's width.
+constexpr float kTabHeight = 56.0f;
+constexpr float kTabGap = 8.0f;
 
 // A decimal 32-bit number and nothing else, as the fields give it.
 std::optional<int32_t> Number(const std::string& text) {
@@ -130,6 +134,10 @@ void editor::Awake() {
     RegisterOperation("SaveAll", [this] { SaveAll(); });
     RegisterOperation("SaveAnyway", [this] { SaveAnyway(); });
     RegisterOperation("LoseGoalOk", [this] { LoseGoalOk(); });
+    RegisterOperation("ShowActions", [this] { ShowLowerPanels(false, show_keys_); });
+    RegisterOperation("ShowDifficulty", [this] { ShowLowerPanels(true, show_keys_); });
+    RegisterOperation("ShowProblems", [this] { ShowLowerPanels(show_difficulty_, false); });
+    RegisterOperation("ShowKeys", [this] { ShowLowerPanels(show_difficulty_, true); });
     BindFields();
 }
 
@@ -699,21 +707,30 @@ void editor::Layout() {
     const CanvasFit fit = CanvasFit::For(screen);
     const float window_w = static_cast<float>(screen.width) / fit.scale;
     const float window_h = static_cast<float>(screen.height) / fit.scale;
-    const bool wide = screen.width > screen.height;
-    // Two columns of panels: beside the grid on a wide window, above and below it on a tall one.
+    // Two columns of panels: beside the grid on a wide window; above and below it on a tall one, where the
+    // lower four share one row under their tabs so that the grid has the height between. The window takes
+    // the layout that leaves the larger square for the grid.
     const float block_w = 3 * kGap + 2 * kPanelWidth;
     const float column_h = 4 * kGap + kTallPanel + 2 * kShortPanel;
-    const float scale = wide ? std::min(window_h / column_h, window_w * 0.55f / block_w) : window_w / block_w;
+    const float tall_panels_h = 2 * kGap + kTallPanel + kGap + kTabHeight + kShortPanel + kGap;
+    const float wide_scale = std::min(window_h / column_h, window_w * 0.55f / block_w);
+    const float tall_scale = window_w / block_w;
+    const float wide_grid = std::min(window_w - block_w * wide_scale, window_h);
+    const float tall_grid = std::min(window_w, window_h - tall_panels_h * tall_scale);
+    const bool wide = wide_grid > tall_grid;
+    const float scale = wide ? wide_scale : tall_scale;
     const float w = window_w / scale;
     const float h = window_h / scale;
     root_rect->size_delta = {w, h};
     root_rect->SetAnchoredPosition({0.0f, 0.0f});
     root->GetTransform().local_scale = {scale, scale};
-    const auto place = [&](const char* name, float x, float y) {
-        if (SceneObject* o = root->FindChild(name, true)) {
+    const auto find = [&](const char* name) { return root->FindChild(name, true); };
+    const auto place = [&](const char* name, float x, float y, bool shown = true) {
+        if (SceneObject* o = find(name)) {
             if (RectTransform* r = o->GetComponent<RectTransform>()) {
                 r->SetAnchoredPosition({x, -y});
             }
+            o->SetActive(shown);
         }
     };
     const float col1 = kGap;
@@ -726,20 +743,45 @@ void editor::Layout() {
         place("goals", col2, kGap);
         place("problems", col2, 2 * kGap + kTallPanel);
         place("keys", col2, 3 * kGap + kTallPanel + kShortPanel);
+        for (const char* tab : {"tab_actions", "tab_difficulty", "tab_problems", "tab_keys"}) {
+            place(tab, 0.0f, 0.0f, false);
+        }
         grid_left = block_w;
     } else {
         place("level", col1, kGap);
         place("goals", col2, kGap);
-        const float bottom = h - (3 * kGap + 2 * kShortPanel);
-        place("actions", col1, bottom + kGap);
-        place("difficulty", col1, bottom + 2 * kGap + kShortPanel);
-        place("problems", col2, bottom + kGap);
-        place("keys", col2, bottom + 2 * kGap + kShortPanel);
+        const float panels = h - kGap - kShortPanel;
+        const float tabs = panels - kTabHeight;
+        const float tab_w = (kPanelWidth - kTabGap) / 2;
+        place("actions", col1, panels, !show_difficulty_);
+        place("difficulty", col1, panels, show_difficulty_);
+        place("problems", col2, panels, !show_keys_);
+        place("keys", col2, panels, show_keys_);
+        place("tab_actions", col1, tabs);
+        place("tab_difficulty", col1 + tab_w + kTabGap, tabs);
+        place("tab_problems", col2, tabs);
+        place("tab_keys", col2 + tab_w + kTabGap, tabs);
+        // The tab of the panel shown is lit in the panel's colour, joined to it.
+        for (const auto& [tab, lit] :
+             {std::pair{"tab_actions", !show_difficulty_}, std::pair{"tab_difficulty", show_difficulty_},
+              std::pair{"tab_problems", !show_keys_}, std::pair{"tab_keys", show_keys_}}) {
+            if (SceneObject* o = find(tab)) {
+                if (SceneObject* mark = o->FindChild("lit", true)) {
+                    mark->SetActive(lit);
+                }
+            }
+        }
         grid_top = 2 * kGap + kTallPanel;
-        grid_bottom = bottom;
+        grid_bottom = tabs - kGap;
     }
     const float to_pixels = scale * fit.scale;
     FitCamera(grid_left * to_pixels, grid_top * to_pixels, grid_right * to_pixels, grid_bottom * to_pixels);
+}
+
+void editor::ShowLowerPanels(bool difficulty, bool keys) {
+    show_difficulty_ = difficulty;
+    show_keys_ = keys;
+    Layout();
 }
 
 void editor::FitCamera(float left, float top, float right, float bottom) {

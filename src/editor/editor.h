@@ -67,6 +67,9 @@ class editor : public Component {
     void SaveAll();
     void SaveAnyway();
     void LoseGoalOk();
+    // A tall window has room for one row of the four lower panels: the tabs above each place show the
+    // actions or the bot's difficulty on the left, the level check or the keys on the right.
+    void ShowLowerPanels(bool difficulty, bool keys);
 
   private:
     struct NumberField {
@@ -122,6 +125,8 @@ class editor : public Component {
     std::optional<int32_t> shown_level_;
     uint64_t shown_revision_ = ~uint64_t{0};
     ScreenSize laid_out_for_{};
+    bool show_difficulty_ = false;
+    bool show_keys_ = false;
     int32_t shown_runs_ = -1;
     uint64_t shown_report_revision_ = ~uint64_t{0};
 };

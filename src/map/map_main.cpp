@@ -493,7 +493,7 @@ void map_main::RefreshBoosters() {
     const Handle<UiText>* inventory[] = {&hammer_count_text, &unstep_count_text, &cookie_count_text,
                                          &mix_count_text};
     for (size_t i = 0; i < 4; ++i) {
-        SetText(*inventory[i], "X " + std::to_string(counts[i]));
+        SetText(*inventory[i], CountLabel(counts[i]));
     }
 }
 

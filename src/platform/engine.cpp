@@ -1413,13 +1413,15 @@ SceneObject* Engine::OverlapPoint(Vec2 world_point) const {
 }
 
 namespace {
+// A canvas's objects in hierarchy order, leaving out the trees of the canvases inside it: each of those
+// draws at its own place in the canvases' order.
 void CollectCanvasTree(SceneObject& o, std::vector<SceneObject*>& out) {
-    if (!o.ActiveSelf() || o.IsDestroyed()) {
-        return;
-    }
     out.push_back(&o);
     for (size_t i = 0; i < o.ChildCount(); ++i) {
-        CollectCanvasTree(*o.Child(i), out);
+        SceneObject& child = *o.Child(i);
+        if (child.ActiveSelf() && !child.IsDestroyed() && child.GetCanvas() == nullptr) {
+            CollectCanvasTree(child, out);
+        }
     }
 }
 
@@ -1477,7 +1479,9 @@ const std::vector<SceneObject*>& Engine::CanvasObjectsInDrawOrder() const {
             canvas_buffer_.emplace_back(&o, o.GetCanvas()->sorting_order);
         }
     }
-    // By sorting order, scene order among equals (an insertion sort: there are few canvases).
+    // By sorting order, scene order among equals (an insertion sort: there are few canvases). A canvas inside
+    // another is one of these, at its own sorting order (the loading curtain inside the lobby's canvas comes
+    // down over the shop's coin panel); at its parent's order it draws after the parent's whole tree.
     for (size_t i = 1; i < canvas_buffer_.size(); ++i) {
         for (size_t j = i; j > 0 && canvas_buffer_[j - 1].second > canvas_buffer_[j].second; --j) {
             std::swap(canvas_buffer_[j - 1], canvas_buffer_[j]);
@@ -1485,14 +1489,7 @@ const std::vector<SceneObject*>& Engine::CanvasObjectsInDrawOrder() const {
     }
     canvas_objects_.clear();
     for (const auto& [canvas, order] : canvas_buffer_) {
-        // A canvas inside another canvas draws as a canvas of its own, not twice.
-        bool nested = false;
-        for (SceneObject* p = canvas->Parent(); p != nullptr; p = p->Parent()) {
-            nested = nested || p->GetCanvas() != nullptr;
-        }
-        if (!nested) {
-            CollectCanvasTree(*canvas, canvas_objects_);
-        }
+        CollectCanvasTree(*canvas, canvas_objects_);
     }
     return canvas_objects_;
 }

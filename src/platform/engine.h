@@ -315,7 +315,9 @@ class Engine {
         Affine2 world;
     };
     void GatherWorldDrawables(const SceneObject& object) const;
-    // Active objects under canvases, in the order their UI draws.
+    // Active objects under canvases, in the order their UI draws: every enabled canvas by its sorting order
+    // (scene order among equals), a canvas inside another one included, each with its objects in hierarchy
+    // order but for the trees of the canvases inside it, which draw at their own place.
     const std::vector<SceneObject*>& CanvasObjectsInDrawOrder() const;
     bool IsKeptAlive(const SceneObject& object) const;
     void HandleUiInput();

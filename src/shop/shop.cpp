@@ -175,6 +175,7 @@ void shop::ReadSettings(SettingsReader& settings) {
     }
     settings.Get("no_lives_word", no_lives_word);
     settings.Get("lives_word", lives_word);
+    settings.Get("full_lives_height", full_lives_height);
     if (prices.all_lifes_cost < 0 || prices.one_life_cost < 0 || prices.offer_cost < 0 ||
         prices.coins_for_video < 0) {
         settings.Fail("all_lifes_cost", "prices and the video's coins must be 0 or more");
@@ -194,6 +195,9 @@ void shop::Awake() {
     SceneObject& self = Object();
     lifes_shoop_window = ObjectRef(self.FindChild("lifes_shop", true));
     life_for_video_button = ObjectRef(ChildOf(lifes_shoop_window, "lifes/video"));
+    if (const RectTransform* rect = ComponentAt<RectTransform>(ChildOf(lifes_shoop_window, "lifes")).get()) {
+        lives_window_height_ = rect->size_delta.y;
+    }
     boosters_buy_root = ObjectRef(self.FindChild("busters_root", true));
     buy_booster_window = ObjectRef(ChildOf(boosters_buy_root, "buy_booster"));
     buy_booster_ico = ComponentAt<UiImage>(ChildOf(buy_booster_window, "ico"));
@@ -352,7 +356,7 @@ void shop::BuildOffer() {
                 if (auto image = ComponentAt<UiImage>(ico->FindChild("ico", true))) {
                     image->sprite = item.ico;
                 }
-                SetText(ComponentAt<UiText>(ico->FindChild("count", true)), "x" + std::to_string(item.count));
+                SetText(ComponentAt<UiText>(ico->FindChild("count", true)), CountLabel(item.count));
             }
         }
         LayOut(items, {kRewardSpacing, 0.0f});
@@ -556,7 +560,7 @@ void shop::ShowPack(const ShoopBooster& pack) {
         ico->sprite = pack.ico;
     }
     SetText(buy_booster_cost_text, std::to_string(pack.cost));
-    SetText(buy_booster_count_text, "x" + std::to_string(pack.count));
+    SetText(buy_booster_count_text, CountLabel(pack.count));
     // The booster's name and what it does, in the player's language.
     const auto words = std::find_if(booster_words.begin(), booster_words.end(),
                                     [&](const BoosterWords& w) { return w.type == pack.type; });
@@ -591,7 +595,7 @@ void shop::ShowRewards(std::span<const ShoopBooster> rewards) {
         if (auto image = ComponentAt<UiImage>(ico->FindChild("ico", true)); image && !reward.ico.empty()) {
             image->sprite = reward.ico;
         }
-        SetText(ComponentAt<UiText>(ico->FindChild("count", true)), "x" + std::to_string(reward.count));
+        SetText(ComponentAt<UiText>(ico->FindChild("count", true)), CountLabel(reward.count));
     }
     LayOut(icons, {kRewardSpacing, 0.0f});
 }
@@ -614,6 +618,9 @@ void shop::ShowLivesLeft(int32_t lives) {
         SetActive(life_for_video_button, false);
     }
     SetActive(ObjectRef(ChildOf(lifes_shoop_window, "lifes/full")), full);
+    if (RectTransform* rect = ComponentAt<RectTransform>(ChildOf(lifes_shoop_window, "lifes")).get()) {
+        rect->size_delta.y = full && full_lives_height > 0.0f ? full_lives_height : lives_window_height_;
+    }
 }
 
 void shop::ShowVideoButtons(bool shown) {

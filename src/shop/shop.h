@@ -77,6 +77,9 @@ class shop : public Component,
     // The lives window's title with no life left, and with some (opened from the map's lives panel).
     int32_t no_lives_word = 0;
     int32_t lives_word = 0;
+    // The lives window's height at full lives, when it shows only its title, the heart and "Full" (its
+    // title, heart and close button hang from its top edge); with lives to buy it keeps its scene height.
+    float full_lives_height = 0.0f;
     // One reward icon (child image "ico", child text "count") and one coin pack row of the coin shop
     // (children "ico", "coins", "price", and the button "buy").
     TemplateRef reward_ico;
@@ -174,6 +177,7 @@ class shop : public Component,
 
     // Open windows, the newest last: the shade sits under the newest.
     std::vector<ShopWindow> stack_;
+    float lives_window_height_ = 0.0f;
     bool screen_wants_panel_ = false;
     bool shop_wants_panel_ = false;
     std::unique_ptr<shop_rules> rules_;

@@ -40,6 +40,10 @@ int32_t* CounterFor(PlayerData& counters, BoosterType type) {
     return nullptr;
 }
 
+std::string CountLabel(int32_t count) {
+    return "x" + std::to_string(count);
+}
+
 bool Credit(PlayerData& counters, std::span<const ShoopBooster> rewards) {
     PlayerData credited = counters;
     for (const ShoopBooster& reward : rewards) {

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace teatime {
 namespace {
 
@@ -168,6 +171,77 @@ TEST_F(EditorScene, Key8PutsAColourBombOnTheCellAndTheCellShowsIt) {
     ASSERT_NE(add, nullptr);
     EXPECT_TRUE(add->ActiveSelf());
     EXPECT_EQ(add->GetComponent<SpriteRenderer>()->sprite, "bonuses/colour_bomb");
+}
+
+// A tall window gives the grid the height between the upper panels and one row of the lower ones, whose tabs
+// turn each place between its two panels; a wide window shows all six beside the grid. The board lies clear
+// of every panel and tab shown, in the window, and in a tall window it takes most of the width (with two
+// rows of lower panels a 9 x 9 board had under half of it).
+TEST_F(EditorScene, TheGridTakesTheRoomThePanelsLeaveAndTabsTurnTheLowerPanelsOfATallWindow) {
+    Type("level/size_x", "9");
+    Type("level/size_y", "9");
+    Type("level/level", "31");
+    world.ClickUi(Ui("level/open"));
+    ASSERT_NE(session->Model().Current(), nullptr);
+    const char* panels[] = {"level", "goals", "actions", "difficulty", "problems", "keys"};
+    const char* tabs[] = {"tab_actions", "tab_difficulty", "tab_problems", "tab_keys"};
+    const auto shown = [&](const char* path) { return Ui(path).ActiveInHierarchy(); };
+    const auto check_board = [&](ScreenSize screen, float min_share) {
+        const Vec2 first = CellOnScreen(0, 0);
+        const Vec2 last = CellOnScreen(8, 8);
+        const float pitch = CellOnScreen(1, 0).x - first.x;
+        const Rect board{std::min(first.x, last.x) - pitch / 2, std::min(first.y, last.y) - pitch / 2,
+                         std::fabs(last.x - first.x) + pitch, std::fabs(last.y - first.y) + pitch};
+        EXPECT_GE(board.x, 0.0f);
+        EXPECT_GE(board.y, 0.0f);
+        EXPECT_LE(board.x + board.w, static_cast<float>(screen.width));
+        EXPECT_LE(board.y + board.h, static_cast<float>(screen.height));
+        EXPECT_GE(board.w, min_share * static_cast<float>(std::min(screen.width, screen.height)));
+        for (const char* part : panels) {
+            if (shown(part)) {
+                EXPECT_FALSE(testing::Overlap(board, testing::OnScreen(Ui(part)))) << part;
+            }
+        }
+        for (const char* part : tabs) {
+            if (shown(part)) {
+                EXPECT_FALSE(testing::Overlap(board, testing::OnScreen(Ui(part)))) << part;
+            }
+        }
+    };
+
+    const ScreenSize tall{540, 960};
+    world.backend.SetScreenSize(tall);
+    world.RunFrames(2);
+    check_board(tall, 0.65f);
+    EXPECT_TRUE(shown("level") && shown("goals") && shown("actions") && shown("problems"));
+    EXPECT_FALSE(shown("difficulty") || shown("keys"));
+    for (const char* tab : tabs) {
+        EXPECT_TRUE(shown(tab)) << tab;
+    }
+    world.ClickUi(Ui("tab_difficulty"));
+    EXPECT_TRUE(shown("difficulty") && shown("problems"));
+    EXPECT_FALSE(shown("actions"));
+    EXPECT_TRUE(Ui("tab_difficulty").FindChild("lit", true)->ActiveSelf());
+    EXPECT_FALSE(Ui("tab_actions").FindChild("lit", true)->ActiveSelf());
+    world.ClickUi(Ui("tab_keys"));
+    EXPECT_TRUE(shown("difficulty") && shown("keys"));
+    EXPECT_FALSE(shown("actions") || shown("problems"));
+    check_board(tall, 0.65f);
+    world.ClickUi(Ui("tab_actions"));
+    EXPECT_TRUE(shown("actions") && shown("keys"));
+    EXPECT_FALSE(shown("difficulty"));
+
+    for (const ScreenSize wide : {ScreenSize{1280, 720}, ScreenSize{1920, 1080}}) {
+        world.backend.SetScreenSize(wide);
+        world.RunFrames(2);
+        for (const char* part : panels) {
+            EXPECT_TRUE(shown(part)) << part;
+        }
+        for (const char* tab : tabs) {
+            EXPECT_FALSE(shown(tab)) << tab;
+        }
+        check_board(wide, 0.8f);
+    }
 }
 
 TEST_F(EditorScene, TheLevelPanelsButtonsChangeTheCollectionsOrder) {

@@ -305,7 +305,8 @@ TEST_F(MapEvents, TheInventoryShowsTheBoostersOwnedAndOpensOnlyFromTheIdleMap) {
     Click("canvas/main/inventory");
     ASSERT_EQ(map().state, "inventory");
     EXPECT_TRUE(Shown("canvas/inventory"));
-    const std::string hammers = "X " + std::to_string(game.manager().p_data.hammer_count);
+    // Written as the shop writes a pack's count.
+    const std::string hammers = "x" + std::to_string(game.manager().p_data.hammer_count);
     EXPECT_EQ(engine().Find("canvas/inventory/window/scrool/hummer/count", true)->GetComponent<UiText>()->text,
               hammers);
     Click("canvas/inventory/window/close");

@@ -231,6 +231,48 @@ TEST(DrawList, ACanvasThatFillsTheWindowStretchesToItsEdges) {
     }
 }
 
+// A canvas inside another one draws at its own sorting order, not at its place in its parent's tree (the
+// curtain inside the loading screen comes down over the shop's coin panel); at its parent's order it
+// follows the parent's whole tree. A canvas switched off draws nothing, wherever it lies.
+TEST(DrawList, ACanvasInsideAnotherDrawsAtItsOwnSortingOrder) {
+    HeadlessWorld w({540, 960});
+    const auto image = [](const char* name) {
+        return std::string(R"({"name": ")") + name +
+               R"(", "components": [{"type": "rect_transform", "size": [100, 100]}, {"type": "ui_image", "sprite": ")" +
+               name + R"("}]})";
+    };
+    const auto canvas = [](const char* name, const char* settings, const std::string& child) {
+        return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "canvas")" + settings +
+               R"(}], "children": [)" + child + "]}";
+    };
+    w.LoadSceneText("game", R"({"objects": [)" +
+                                canvas("loading", R"(, "sorting_order": 5)",
+                                       image("title") + "," +
+                                           canvas("curtain", R"(, "sorting_order": 20)", image("drape")) +
+                                           "," + image("play") + "," + canvas("tooltip", "", image("tip")) +
+                                           "," + canvas("badge", R"(, "sorting_order": 5)", image("star"))) +
+                                "," + canvas("shop", R"(, "sorting_order": 10)", image("coins")) + "]}");
+    const auto drawn = [&w] {
+        w.RunFrames(1);
+        std::vector<std::string> sprites;
+        for (const DrawItem& item : w.backend.LastDrawList().items) {
+            sprites.push_back(item.sprite);
+        }
+        return sprites;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(drawn(), (Names{"tip", "title", "play", "star", "coins", "drape"}));
+
+    Canvas* curtain = w.engine.Find("loading/curtain")->GetComponent<Canvas>();
+    curtain->sorting_order = 5;
+    EXPECT_EQ(drawn(), (Names{"tip", "title", "play", "drape", "star", "coins"}));
+    curtain->SetEnabled(false);
+    EXPECT_EQ(drawn(), (Names{"tip", "title", "play", "star", "coins"}));
+    curtain->SetEnabled(true);
+    w.engine.Find("loading")->SetActive(false);
+    EXPECT_EQ(drawn(), (Names{"coins"}));
+}
+
 // The board's pieces are masked to the board: a masked sprite or line carries the camera's mask in
 // screen pixels as its clip, others and every piece without a mask draw unclipped.
 TEST(DrawList, MaskedRenderersAreClippedToTheCamerasMask) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "level_screen/gui_manager.h"
@@ -9,10 +12,12 @@
 #include "platform/anim/animation.h"
 #include "platform/files/resource_loader.h"
 #include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "progress_world.h"
+#include "shop/shop.h"
 
 namespace teatime::testing {
 namespace {
@@ -103,6 +108,40 @@ TEST_F(ShippedLobby, TheCurtainCoversAWindowOfAnyShape) {
     }
 }
 
+// The curtain is a canvas of its own inside the loading screen's, drawn at its own order: it comes down over
+// the shop's coin panel, which stands over the map and the level screen (it drew under it before).
+TEST_F(ShippedLobby, TheCurtainComesDownOverTheShopsCoinPanel) {
+    Start();
+    game.world->RunSeconds(2.0);
+    game.world->engine.FindObjectOfType<shop>(true)->ShowMoney();
+    game.world->ClickUi(*Find("loading/buttons/play"));
+    game.world->RunSeconds(0.6);
+    ASSERT_TRUE(Find("loading/curtain")->ActiveInHierarchy());
+    ASSERT_TRUE(Find("shop/money_panel/panel")->ActiveInHierarchy());
+    std::vector<std::string> panel_sprites;
+    std::vector<const SceneObject*> todo{Find("shop/money_panel")};
+    while (!todo.empty()) {
+        const SceneObject* o = todo.back();
+        todo.pop_back();
+        if (const auto* image = o->GetComponent<UiImage>(); image != nullptr && !image->sprite.empty()) {
+            panel_sprites.push_back(image->sprite);
+        }
+        for (size_t i = 0; i < o->ChildCount(); ++i) {
+            todo.push_back(o->Child(i));
+        }
+    }
+    ASSERT_FALSE(panel_sprites.empty());
+    const std::vector<DrawItem>& items = game.world->engine.LastDrawList().items;
+    const auto first_drape = std::find_if(items.begin(), items.end(),
+                                          [](const DrawItem& item) { return item.sprite == "ui/curtain"; });
+    ASSERT_NE(first_drape, items.end());
+    const auto last_panel = std::find_if(items.rbegin(), items.rend(), [&](const DrawItem& item) {
+        return std::find(panel_sprites.begin(), panel_sprites.end(), item.sprite) != panel_sprites.end();
+    });
+    ASSERT_NE(last_panel, items.rend());
+    EXPECT_LT(last_panel.base() - 1, first_drape);
+}
+
 // The used cells of the level's board as the camera draws them, in window pixels.
 Rect DrawnBoard(const Engine& engine) {
     const Camera* camera = engine.MainCamera();
@@ -114,6 +153,84 @@ Rect DrawnBoard(const Engine& engine) {
     const Vec2 top_left = camera->WorldToScreen({cells.x, cells.y + cells.h});
     const Vec2 bottom_right = camera->WorldToScreen({cells.x + cells.w, cells.y});
     return {top_left.x, top_left.y, bottom_right.x - top_left.x, bottom_right.y - top_left.y};
+}
+
+// The window rectangle of a picture in the world, as the main camera draws it.
+Rect DrawnSprite(const Engine& engine, const SceneObject& object) {
+    const SpriteRenderer* sprite = object.GetComponent<SpriteRenderer>();
+    const Camera* camera = engine.MainCamera();
+    if (sprite == nullptr || camera == nullptr) {
+        ADD_FAILURE() << object.Path() << ": no picture or no camera";
+        return {};
+    }
+    const Vec2 centre = object.GetTransform().WorldPosition();
+    const Vec2 scale = object.GetTransform().WorldScale();
+    const Vec2 half{sprite->size.x * scale.x * 0.5f, sprite->size.y * scale.y * 0.5f};
+    const Vec2 a = camera->WorldToScreen({centre.x - half.x, centre.y + half.y});
+    const Vec2 b = camera->WorldToScreen({centre.x + half.x, centre.y - half.y});
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+std::string Show(const Rect& r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + " x " +
+           std::to_string(r.h) + ")";
+}
+
+// In a window of any shape the loading screen shows its whole picture: its width in a narrower window,
+// with the wall above and the tablecloth below filling the rest, its height in a wider one, with the
+// wall and cloth going on at the sides; the pictures leave no part of the window bare. Neither the title,
+// the host, the buttons, the avatar's frame nor the damaged-file notice covers the bunting or the
+// teapot, the teacup and the cake stand standing on the table, and each lies inside the window.
+TEST_F(ShippedLobby, ThePictureFitsTheWindowAndTheInterfaceLeavesItsPropsClear) {
+    const ScreenSize windows[] = {{540, 960},  {432, 960},  {360, 900},  {1080, 2400},
+                                  {1080, 1920}, {1280, 720}, {1920, 1080}, {960, 960}};
+    for (const ScreenSize screen : windows) {
+        const std::string what = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+        Start();
+        game.world->backend.SetScreenSize(screen);
+        game.world->RunSeconds(2.0);
+        const Engine& engine = game.world->engine;
+        const float w = static_cast<float>(screen.width);
+        const float h = static_cast<float>(screen.height);
+        const Rect picture = DrawnSprite(engine, *Find("background"));
+        EXPECT_TRUE(picture.x >= -0.5f && picture.x + picture.w <= w + 0.5f && picture.y >= -0.5f &&
+                    picture.y + picture.h <= h + 0.5f)
+            << what << ": the picture " << Show(picture) << " is cut";
+        EXPECT_TRUE(std::abs(picture.w - w) < 0.5f || std::abs(picture.h - h) < 0.5f)
+            << what << ": the picture " << Show(picture) << " neither fits the width nor the height";
+
+        // Every pixel of the window lies under one of the backdrop's pictures: the window's corners and
+        // edge middles, and each band's meeting with the picture, are covered.
+        std::vector<Rect> backdrop{picture};
+        for (const char* part : {"wall", "cloth", "left", "right", "far_left", "far_right"}) {
+            backdrop.push_back(DrawnSprite(engine, *Find(std::string("background/") + part)));
+        }
+        const auto covered = [&](Vec2 p) {
+            return std::any_of(backdrop.begin(), backdrop.end(), [&](const Rect& r) {
+                return p.x >= r.x - 0.5f && p.x <= r.x + r.w + 0.5f && p.y >= r.y - 0.5f && p.y <= r.y + r.h + 0.5f;
+            });
+        };
+        for (const float fx : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+            for (const float fy : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+                EXPECT_TRUE(covered({fx * w, fy * h})) << what << ": bare at " << fx << ", " << fy;
+            }
+        }
+
+        std::vector<std::pair<std::string, Rect>> props;
+        for (const char* prop : {"bunting", "teapot", "teacup", "cake_stand"}) {
+            props.emplace_back(prop, DrawnSprite(engine, *Find(std::string("background/") + prop)));
+        }
+        for (const char* part : {"loading/title", "loading/host", "loading/buttons/play", "loading/buttons/connect",
+                                 "loading/buttons/logo", "notice/panel"}) {
+            const Rect ui = OnScreen(*Find(part));
+            EXPECT_TRUE(ui.x >= -0.5f && ui.x + ui.w <= w + 0.5f && ui.y >= -0.5f && ui.y + ui.h <= h + 0.5f)
+                << what << ": " << part << " " << Show(ui) << " leaves the window";
+            for (const auto& [prop, drawn] : props) {
+                EXPECT_FALSE(Overlap(ui, drawn)) << what << ": " << part << " " << Show(ui) << " covers the " << prop
+                                                 << " " << Show(drawn);
+            }
+        }
+    }
 }
 
 // A damaged stored file set aside is told on the loading screen, in the player's language, once: the

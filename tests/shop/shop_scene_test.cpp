@@ -238,6 +238,22 @@ TEST_F(ShopScene, TheLivesWindowSaysWhetherALifeIsLeftAndOffersNoneAtFull) {
         if (!c.offers) {
             EXPECT_EQ(TextAt("shop/lifes_shop/lifes/full"), "Full");
         }
+        // The window is as tall as what it shows: everything inside its frame, no empty band below.
+        game.world->RunSeconds(0.5);
+        const SceneObject* window = Find("shop/lifes_shop/lifes");
+        const Rect frame = OnScreen(*window);
+        float lowest = frame.y;
+        for (size_t i = 0; i < window->ChildCount(); ++i) {
+            const SceneObject& part = *window->Child(i);
+            if (!part.ActiveSelf()) {
+                continue;
+            }
+            const Rect r = OnScreen(part);
+            EXPECT_GE(r.y, frame.y) << part.Name();
+            EXPECT_LE(r.y + r.h, frame.y + frame.h) << part.Name();
+            lowest = std::max(lowest, r.y + r.h);
+        }
+        EXPECT_LT(frame.y + frame.h - lowest, 0.2f * frame.h);
         Tap("shop/lifes_shop/lifes/close");
         game.world->RunSeconds(0.5);
         EXPECT_FALSE(Shop().Rules().IsOpen(ShopWindow::lifes));

@@ -29,7 +29,8 @@ class Canvas final : public Component {
   public:
     static constexpr EngineKind kKind = EngineKind::canvas;
     Canvas() : Component(kKind) {}
-    // Canvases draw in increasing sorting order, all after the world.
+    // Canvases draw in increasing sorting order, all after the world; a canvas inside another one draws at
+    // its own order too, not its parent's.
     int sorting_order = 0;
     // The rectangle is the whole window rather than the reference canvas.
     bool fill_window = false;

@@ -353,8 +353,8 @@ ResumableTask gui_manager::StartLevel() {
         }
     }
     LayOut();
-    // A level from outside the collection has no place in the player's progress.
-    level_map_data_ = lm != nullptr && !given_level_ ? &lm->GetLevelMapData(cur_level_) : &own_map_data_;
+    // A level from outside the collection has no place in the player's progress: its record is its own.
+    record_ = lm != nullptr && !given_level_ ? lm->GetLevelMapData(cur_level_) : MapData{};
     if (lm != nullptr && in_collection) {
         lm->SetLevelInProgress(true);
     }
@@ -933,18 +933,19 @@ void gui_manager::OpenWinWindow() {
     const int32_t score = goals_.Score();
     SetText(win_score_count_, score);
     const int32_t stars = goals_.StarsFor(score);
+    const loading_manager* lm = load_man_.get();
+    if (lm != nullptr && !given_level_) {
+        record_ = lm->GetLevelMapData(cur_level_);
+    }
     // The first three stars of a level lay a coin on the map's path; the window says what it is worth.
-    const bool coin_won = stars == 3 && level_map_data_ != nullptr && !given_level_ &&
-                          level_map_data_->stars_count < 3 && !level_map_data_->coins_drop;
+    const bool coin_won = stars == 3 && !given_level_ && record_.stars_count < 3 && !record_.coins_drop;
     SetActive(win_coins_, coin_won);
     if (UiText* count = win_coins_count_.get()) {
         count->text = "+" + std::to_string(map_coin_value_);
     }
     SetActive(win_retry_, !given_level_);
-    if (level_map_data_ != nullptr) {
-        level_map_data_->stars_count = std::max(level_map_data_->stars_count, stars);
-        level_map_data_->score_count = std::max(level_map_data_->score_count, score);
-    }
+    record_.stars_count = std::max(record_.stars_count, stars);
+    record_.score_count = std::max(record_.score_count, score);
     RecordWin();
     StartTask(StarsAnimation(stars));
     analitics::SendEvent(GetEngine(), analytics_event::LevelWon(cur_level_));
@@ -972,15 +973,12 @@ ResumableTask gui_manager::StarsAnimation(int32_t sc) {
 
 void gui_manager::RecordWin() {
     loading_manager* lm = load_man_.get();
-    if (lm == nullptr || level_map_data_ == nullptr || given_level_) {
+    if (lm == nullptr || given_level_) {
         return;
     }
     // Stored (and the next level opened) as the window opens, so that a game closed over the window
-    // keeps the win. A copy: opening the next level may move the stored records, so the pointer is
-    // taken again afterwards.
-    const MapData record = *level_map_data_;
-    lm->SetMapData(record, cur_level_);
-    level_map_data_ = &lm->GetLevelMapData(cur_level_);
+    // keeps the win.
+    lm->SetMapData(record_, cur_level_);
     lm->SetLevelInProgress(false);
 }
 

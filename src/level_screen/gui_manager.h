@@ -126,10 +126,10 @@ class gui_manager : public board_reports,
     const std::vector<TutorialMoves>& PlayedTutorial() const { return tutorial_; }
     // The level's place in the collection; -1 for a level from elsewhere.
     int32_t CollectionIndex() const { return collection_index_; }
-    // The level's record in the map progress (its best stars and score), or the level's own record when
-    // it is no part of the progress (a handed-over level, no progress in the scene). Valid until the
-    // level screen goes.
-    const MapData& ProgressRecord() const { return *level_map_data_; }
+    // The level's record in the map progress (its best stars and score) as read at the start and raised
+    // by a win, or the level's own record when it is no part of the progress (a handed-over level, no
+    // progress in the scene).
+    const MapData& ProgressRecord() const { return record_; }
     // The dialogue the level at `collection_index` opens with, if any.
     std::optional<int32_t> DialogOf(int32_t collection_index) const;
     // Where the board and the interface stand in the window now (empty before the level is read).
@@ -378,11 +378,10 @@ class gui_manager : public board_reports,
     LevelBoosters given_boosters_;
     level_goals goals_;
     int32_t steps_ = 0;
-    // The record of this level in the map progress, raised on a win and saved by the next-level button;
-    // or own_map_data_.
-    MapData* level_map_data_ = nullptr;
-    // The record of a level that has none in the map progress.
-    MapData own_map_data_;
+    // This level's record: a copy of the map progress's, read again when the win window opens, raised by
+    // the win and stored back at once (the progress may have moved its records meanwhile); a level that
+    // has no place in the progress keeps its own.
+    MapData record_;
 
     // Layout and the window.
     LevelLayout layout_;

@@ -418,12 +418,11 @@ void loading_manager::SaveMapData() {
     }
 }
 
-MapData& loading_manager::GetLevelMapData(int i) {
+MapData loading_manager::GetLevelMapData(int i) const {
     if (i >= 0 && static_cast<size_t>(i) < map_data.datas.size()) {
         return map_data.datas[static_cast<size_t>(i)];
     }
-    detached_ = MapData{};
-    return detached_;
+    return MapData{};
 }
 
 void loading_manager::SetMapData(const MapData& d, int index) {
@@ -529,44 +528,12 @@ const LevelSave& loading_manager::GetLevel(int i) const {
     return kNoLevel;
 }
 
-void loading_manager::AddLevelBooster(BoosterType bt, int c) {
-    EnsureProfile();
-    switch (bt) {
-    case BoosterType::level_cup:
-        p_data.level_cups += c;
-        break;
-    case BoosterType::level_teapot:
-        p_data.level_teapots += c;
-        break;
-    case BoosterType::level_cookie:
-        p_data.level_cookies += c;
-        break;
-    default:
-        break;
-    }
-    for (auto* view : GetEngine().FindObjectsOfType<counters_view>()) {
-        view->RefreshLeveLBusters();
-    }
-    SavePlayerData();
-}
-
 bool loading_manager::TryGetLevelBooster(BoosterType bt) {
     EnsureProfile();
-    int32_t count = 0;
-    switch (bt) {
-    case BoosterType::level_cup:
-        count = p_data.level_cups;
-        break;
-    case BoosterType::level_teapot:
-        count = p_data.level_teapots;
-        break;
-    case BoosterType::level_cookie:
-        count = p_data.level_cookies;
-        break;
-    default:
+    if (!IsStartBooster(bt)) {
         return false;
     }
-    if (count > 0) {
+    if (*CounterFor(p_data, bt) > 0) {
         return true;
     }
     OpenBoosterShop(bt);
@@ -575,20 +542,14 @@ bool loading_manager::TryGetLevelBooster(BoosterType bt) {
 
 void loading_manager::GetLevelBooster(BoosterType bt) {
     EnsureProfile();
-    switch (bt) {
-    case BoosterType::level_cup:
-        --p_data.level_cups;
-        break;
-    case BoosterType::level_teapot:
-        --p_data.level_teapots;
-        break;
-    case BoosterType::level_cookie:
-        --p_data.level_cookies;
-        break;
-    default:
-        break;
+    if (!IsStartBooster(bt)) {
+        return;
     }
-    SavePlayerData();
+    // Only a booster in stock is spent: the stock never goes below none.
+    if (int32_t& stock = *CounterFor(p_data, bt); stock > 0) {
+        --stock;
+        SavePlayerData();
+    }
 }
 
 void loading_manager::OptionsChanged(const PlayerOptions& options) {

@@ -98,9 +98,9 @@ class loading_manager : public Component, public options_view {
     void SaveMapData();
     Map& GetMapData() { return map_data; }
     int GetLastLevel() const { return static_cast<int>(map_data.datas.size()) - 1; }
-    // The record of level `i` itself, for the level screen to raise; for a level that is not open,
-    // a zero record that belongs to no list.
-    MapData& GetLevelMapData(int i);
+    // A copy of level `i`'s record, for the level screen to raise and hand back with SetMapData; a zero
+    // record for a level that is not open.
+    MapData GetLevelMapData(int i) const;
     void SetMapData(const MapData& d, int index);
     void AddNextLevelData(int cl);
     void GetMapCoin(const MapCoin& c);
@@ -114,12 +114,13 @@ class loading_manager : public Component, public options_view {
     ResumableTask LoadLevel(std::string sn, bool animate);
     void AwakeAnimationEnd();
     const LevelSave& GetLevel(int i) const;
-    void AddLevelBooster(BoosterType bt, int c);
     // A wood box on the map is opened: the reward is drawn, the box's slot (its parent's image) shows
     // the reward's icon, the box plays "open" and the wood box timer starts its next period. The reward
     // is not granted here: the caller hands it to the player.
     WoodBoxRewars GetWoodBoxReward(SceneObject* g);
+    // Whether the start booster `bt` is in stock; with none left, the shop's purchase window for it opens.
     bool TryGetLevelBooster(BoosterType bt);
+    // Spends one start booster `bt` taken into a level, when one is in stock.
     void GetLevelBooster(BoosterType bt);
 
     // The notice the loading screen shows when a damaged stored file was set aside this start:
@@ -163,7 +164,6 @@ class loading_manager : public Component, public options_view {
     // counters still behave; nothing is written to disk then.
     std::unique_ptr<PrefsStore> own_prefs_;
     std::optional<MapProgressFile> map_file_;
-    MapData detached_;
     bool profile_loaded_ = false;
 };
 

@@ -24,4 +24,31 @@ std::string_view BoosterTypeName(BoosterType type) {
     return {};
 }
 
+int32_t* CounterFor(PlayerData& counters, BoosterType type) {
+    switch (type) {
+    case BoosterType::cookie:
+        return &counters.black_cookie_count;
+    case BoosterType::unstep:
+        return &counters.unstep_count;
+    case BoosterType::max:
+        return &counters.mix_field_count;
+    case BoosterType::hammer:
+        return &counters.hammer_count;
+    case BoosterType::money:
+        return &counters.money;
+    case BoosterType::level_cup:
+        return &counters.level_cups;
+    case BoosterType::level_teapot:
+        return &counters.level_teapots;
+    case BoosterType::level_cookie:
+        return &counters.level_cookies;
+    }
+    return nullptr;
+}
+
+bool IsStartBooster(BoosterType type) {
+    return type == BoosterType::level_cup || type == BoosterType::level_teapot ||
+           type == BoosterType::level_cookie;
+}
+
 } // namespace teatime

@@ -39,6 +39,11 @@ struct PlayerData {
     bool operator==(const PlayerData&) const = default;
 };
 
+// The counter of the profile that `type` fills (coins for money); null for a value outside the kinds.
+int32_t* CounterFor(PlayerData& counters, BoosterType type);
+// The three boosters a level can be started with (cup, teapot, cookie).
+bool IsStartBooster(BoosterType type);
+
 inline constexpr int32_t kMaxLifes = 5;
 // What leaving a level before it is won costs.
 inline constexpr int32_t kLivesForLeaving = 1;

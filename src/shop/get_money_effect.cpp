@@ -23,8 +23,8 @@ void get_money_effect::ReadSettings(SettingsReader& settings) {
 }
 
 void get_money_effect::Awake() {
-    self_rect = Handle<RectTransform>(Object().GetRectTransform());
-    time = time / static_cast<float>(steps);
+    self_rect_ = Handle<RectTransform>(Object().GetRectTransform());
+    step_time_ = time / static_cast<float>(steps);
 }
 
 void get_money_effect::Init(Vec2 wp, const RectTransform& root) {
@@ -36,30 +36,31 @@ void get_money_effect::Init(Vec2 wp, const RectTransform& root) {
     if (const Camera* camera = engine.MainCamera()) {
         start = root.ScreenToLocal(camera->WorldToScreen(wp));
     }
-    const Vec2 anchor = self_rect ? self_rect->AnchorReference() : Vec2{};
+    const Vec2 anchor = self_rect_ ? self_rect_->AnchorReference() : Vec2{};
     GetTransform().local_position = start - anchor;
     const Vec2 way = target - start;
-    dist = std::sqrt(way.x * way.x + way.y * way.y);
-    direction = dist > 0.0f ? Vec2{way.x / dist, way.y / dist} : Vec2{};
-    cur_step = 0;
-    timer = 0.0f;
-    inited = true;
+    dist_ = std::sqrt(way.x * way.x + way.y * way.y);
+    direction_ = dist_ > 0.0f ? Vec2{way.x / dist_, way.y / dist_} : Vec2{};
+    cur_step_ = 0;
+    timer_ = 0.0f;
+    inited_ = true;
 }
 
 void get_money_effect::Update() {
-    if (!inited) {
+    if (!inited_) {
         return;
     }
-    timer += GetEngine().DeltaTime();
-    if (timer < time) {
+    timer_ += GetEngine().DeltaTime();
+    if (timer_ < step_time_) {
         return;
     }
-    timer = 0.0f;
-    ++cur_step;
-    const float move = dist / static_cast<float>(steps);
-    GetTransform().local_position = GetTransform().local_position + Vec2{direction.x * move, direction.y * move};
-    if (cur_step >= steps) {
-        inited = false;
+    timer_ = 0.0f;
+    ++cur_step_;
+    const float move = dist_ / static_cast<float>(steps);
+    GetTransform().local_position =
+        GetTransform().local_position + Vec2{direction_.x * move, direction_.y * move};
+    if (cur_step_ >= steps) {
+        inited_ = false;
         GetEngine().Destroy(&Object());
     }
 }

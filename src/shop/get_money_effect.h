@@ -15,17 +15,9 @@ class RectTransform;
 
 class get_money_effect : public Component {
   public:
-    // Scene settings: the number of moves, and the whole flight in seconds (from creation on, the
-    // interval between two moves).
+    // Scene settings: the number of moves, and the whole flight in seconds.
     int32_t steps = 50;
     float time = 1.0f;
-
-    int32_t cur_step = 0;
-    float dist = 0.0f;
-    float timer = 0.0f;
-    Vec2 direction;
-    Handle<RectTransform> self_rect;
-    bool inited = false;
 
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
@@ -34,6 +26,15 @@ class get_money_effect : public Component {
     // Starts the flight from the world point `wp`, as the main camera shows it, towards the screen's
     // top-right corner, both taken in the rectangle `root` (the coin's parent).
     void Init(Vec2 wp, const RectTransform& root);
+
+  private:
+    float step_time_ = 0.0f; // the interval between two moves
+    int32_t cur_step_ = 0;
+    float dist_ = 0.0f;
+    float timer_ = 0.0f;
+    Vec2 direction_;
+    Handle<RectTransform> self_rect_;
+    bool inited_ = false;
 };
 
 } // namespace teatime

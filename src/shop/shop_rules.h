@@ -95,8 +95,6 @@ struct ShopPrices {
 
 // The price table row that sells `type` (the last when several do), or null.
 const ShoopBooster* FindPack(std::span<const ShoopBooster> table, BoosterType type);
-// The counter of the profile that `type` fills (coins for money); null for a value outside the kinds.
-int32_t* CounterFor(PlayerData& counters, BoosterType type);
 // How many boosters a pack, a reward or the inventory holds: "x3", in every language.
 std::string CountLabel(int32_t count);
 // Adds every reward to its counter; false, changing nothing, if one has no counter or a negative count.

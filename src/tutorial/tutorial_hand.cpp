@@ -20,17 +20,17 @@ void tutorial_hand::ReadSettings(SettingsReader& settings) {
 }
 
 void tutorial_hand::Init(Vec2 sp, Vec2 ep) {
-    rect = Handle<RectTransform>(Object().GetRectTransform());
+    rect_ = Handle<RectTransform>(Object().GetRectTransform());
     SceneObject* hand = Object().FindChild("hand", true);
-    self_rect = Handle<RectTransform>(hand != nullptr ? hand->GetRectTransform() : nullptr);
-    cam = Handle<Camera>(GetEngine().MainCamera());
+    self_rect_ = Handle<RectTransform>(hand != nullptr ? hand->GetRectTransform() : nullptr);
+    cam_ = Handle<Camera>(GetEngine().MainCamera());
     start_world_ = sp;
     end_world_ = ep;
     Place();
-    if (RectTransform* moving = self_rect.get()) {
-        moving->Object().GetTransform().local_position = start_pos;
+    if (RectTransform* moving = self_rect_.get()) {
+        moving->Object().GetTransform().local_position = start_pos_;
     }
-    init = true;
+    init_ = true;
 }
 
 // The two cells on the screen, as anchored positions of the moving child in the hand's rectangle.
@@ -38,24 +38,24 @@ void tutorial_hand::Place() {
     const ScreenSize screen = GetEngine().GetScreenSize();
     screen_width_ = screen.width;
     screen_height_ = screen.height;
-    const RectTransform* own = rect.get();
-    const RectTransform* moving = self_rect.get();
-    const Camera* camera = cam.get();
+    const RectTransform* own = rect_.get();
+    const RectTransform* moving = self_rect_.get();
+    const Camera* camera = cam_.get();
     if (own == nullptr || moving == nullptr || camera == nullptr) {
         return;
     }
     const Vec2 anchor = moving->AnchorReference();
-    start_pos = own->ScreenToLocal(camera->WorldToScreen(start_world_)) - anchor;
-    end_pos = own->ScreenToLocal(camera->WorldToScreen(end_world_)) - anchor;
-    dir = end_pos - start_pos;
-    dist = dir.Length();
+    start_pos_ = own->ScreenToLocal(camera->WorldToScreen(start_world_)) - anchor;
+    end_pos_ = own->ScreenToLocal(camera->WorldToScreen(end_world_)) - anchor;
+    dir_ = end_pos_ - start_pos_;
+    dist_ = dir_.Length();
 }
 
 void tutorial_hand::Update() {
-    if (!init) {
+    if (!init_) {
         return;
     }
-    RectTransform* moving = self_rect.get();
+    RectTransform* moving = self_rect_.get();
     if (moving == nullptr) {
         return;
     }
@@ -63,27 +63,28 @@ void tutorial_hand::Update() {
     const ScreenSize screen = GetEngine().GetScreenSize();
     if (screen.width != screen_width_ || screen.height != screen_height_) {
         Place();
-        hand.local_position = start_pos + (dist > 0.0f ? dir / dist : Vec2{}) *
-                                              (dist * static_cast<float>(cur_step) / static_cast<float>(steps));
+        hand.local_position =
+            start_pos_ + (dist_ > 0.0f ? dir_ / dist_ : Vec2{}) *
+                             (dist_ * static_cast<float>(cur_step_) / static_cast<float>(steps));
     }
     // A step's time left over carries into the next, so a slide takes `time` at any frame rate.
     const float step_time = time / static_cast<float>(steps);
-    timer += GetEngine().DeltaTime();
-    while (timer >= step_time) {
-        timer -= step_time;
-        ++cur_step;
-        if (dist > 0.0f) {
-            hand.local_position += dir / dist * (dist / static_cast<float>(steps));
+    timer_ += GetEngine().DeltaTime();
+    while (timer_ >= step_time) {
+        timer_ -= step_time;
+        ++cur_step_;
+        if (dist_ > 0.0f) {
+            hand.local_position += dir_ / dist_ * (dist_ / static_cast<float>(steps));
         }
-        if (cur_step >= steps) {
-            cur_step = 0;
-            hand.local_position = start_pos;
+        if (cur_step_ >= steps) {
+            cur_step_ = 0;
+            hand.local_position = start_pos_;
         }
     }
 }
 
 Vec2 tutorial_hand::HandPosition() const {
-    const RectTransform* moving = self_rect.get();
+    const RectTransform* moving = self_rect_.get();
     return moving != nullptr ? moving->Object().GetTransform().local_position : Vec2{};
 }
 

@@ -19,18 +19,9 @@ class RectTransform;
 
 class tutorial_hand : public Component {
   public:
-    Vec2 start_pos;
-    Vec2 end_pos;
-    Vec2 dir;
-    float dist = 0.0f;
+    // Scene settings: one slide from the first cell to the second takes `time` seconds in `steps` moves.
     float time = 1.0f;
-    float timer = 0.0f;
     int32_t steps = 25;
-    int32_t cur_step = 0;
-    Handle<Camera> cam;
-    Handle<RectTransform> rect;
-    Handle<RectTransform> self_rect;
-    bool init = false;
 
     void ReadSettings(SettingsReader& settings) override;
     // `sp` and `ep`: the world positions of the views of the move's two cells.
@@ -41,6 +32,17 @@ class tutorial_hand : public Component {
 
   private:
     void Place();
+
+    Vec2 start_pos_;
+    Vec2 end_pos_;
+    Vec2 dir_;
+    float dist_ = 0.0f;
+    float timer_ = 0.0f;
+    int32_t cur_step_ = 0;
+    Handle<Camera> cam_;
+    Handle<RectTransform> rect_;
+    Handle<RectTransform> self_rect_; // the moving child, "hand"
+    bool init_ = false;
 
     Vec2 start_world_;
     Vec2 end_world_;

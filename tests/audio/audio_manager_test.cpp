@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -158,7 +159,7 @@ TEST_F(AudioManagerTest, EveryClipItPlaysByDefaultIsMadeByTheBuild) {
     EXPECT_EQ(clips.size(), 32u);
     for (const std::string& clip : clips) {
         const auto bytes =
-            teatime::files::ReadAll(std::string(TEATIME_GENERATED_ASSETS_DIR) + "/" + clip + ".wav");
+            teatime::files::ReadAll(std::filesystem::path(TEATIME_GENERATED_ASSETS_DIR) / (clip + ".wav"));
         ASSERT_TRUE(bytes.has_value()) << clip << ".wav was not generated";
         EXPECT_TRUE(teatime::WavSeconds(*bytes).has_value()) << clip;
     }

@@ -1,5 +1,6 @@
 #include "dialogs/dialog_window.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -11,7 +12,7 @@ namespace teatime::testing {
 
 character_dialoges& MakeLobbyDialogWindow(Engine& engine) {
     static const std::shared_ptr<const SceneData> lobby = [] {
-        std::ifstream in(std::string(TEATIME_ASSETS_DIR) + "/scenes/lobby.json");
+        std::ifstream in(std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes/lobby.json");
         std::stringstream text;
         text << in.rdbuf();
         return SceneData::Parse("lobby", text.str());

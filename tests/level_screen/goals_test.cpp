@@ -40,7 +40,8 @@ TEST_F(Goals, TheLevelStartsFromTheChosenIndexWithItsBudgetAndTheCameraOnTheBoar
     EXPECT_EQ(TextAt("game/top/score/count"), "0");
     // The board's 9 x 7 cells of 5 units are what the camera masks its pieces to.
     EXPECT_EQ(world.engine.MainCamera()->mask, (Rect{-22.5f, -17.5f, 45.0f, 35.0f}));
-    EXPECT_EQ(&Gui().ProgressRecord(), &Progress().map_data.datas[3]);
+    EXPECT_EQ(Gui().ProgressRecord(), Progress().map_data.datas[3]);
+    EXPECT_EQ(Gui().ProgressRecord().level_num, 3);
     EXPECT_TRUE(analytics.Sent("E3_G_LE"));
     EXPECT_FALSE(Board().Paused());
 }

@@ -1,5 +1,7 @@
 #include "level_screen/level_screen_fixture.h"
 
+#include <filesystem>
+
 #include "game/register.h"
 #include "level_screen/animation_to_goal.h"
 #include "platform/anim/animation.h"
@@ -34,7 +36,7 @@ void LevelScreenTest::SetUp() {
 void LevelScreenTest::StartLevel(const LevelSave& level, int32_t index, int32_t open_levels,
                                  const std::vector<TutorialMoves>& tutorial) {
     prefs.Set("LevelForLoad", index);
-    world.LoadSceneFile("game", std::string(TEATIME_ASSETS_DIR) + "/scenes/game.json");
+    world.LoadSceneFile("game", std::filesystem::path(TEATIME_ASSETS_DIR) / "scenes/game.json");
     Engine& engine = world.engine;
 
     // What the lobby leaves behind, and what the board's part of the scene brings.

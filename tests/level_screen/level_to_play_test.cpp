@@ -39,9 +39,10 @@ TEST_F(HandedLevel, IsPlayedInsteadOfTheCollectionsWithItsOwnBoostersAndLeavesTh
     EXPECT_EQ(BonusesOnBoard(Board()), 2);
     EXPECT_TRUE(prefs.Has("GameLevelCookie"));
 
-    EXPECT_NE(&Gui().ProgressRecord(), &Progress().map_data.datas[0]);
     Gui().AddLevelScore(900);
     Gui().WinAnimationEnded();
+    // The win raises the level's own record, not the progress's.
+    EXPECT_EQ(Gui().ProgressRecord().score_count, 900);
     Click("game/win/window/next");
     EXPECT_EQ(Progress().map_data.datas.size(), 1u);
     EXPECT_EQ(Progress().map_data.datas[0].stars_count, 0);

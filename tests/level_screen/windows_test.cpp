@@ -132,6 +132,24 @@ TEST_F(Windows, AReplayWithALowerScoreKeepsTheBestResult) {
     EXPECT_EQ(Progress().map_data.datas.size(), 4u);
 }
 
+// The map progress's records are moved while the level is played (its list grows past its room): the
+// win is stored in the level's own place all the same, over the record as it stands at the win.
+TEST_F(Windows, TheWinIsStoredInTheProgressAsItStandsWhenTheWindowOpens) {
+    StartLevel(StarLevel(), 1, 3);
+    std::vector<MapData>& records = Progress().map_data.datas;
+    records.shrink_to_fit();
+    for (int32_t i = 3; i < 40; ++i) {
+        records.push_back(MapData{i, 1, 100, false});
+    }
+    records[1].score_count = 1800;
+    Gui().AddLevelScore(2500);
+    Gui().WinAnimationEnded();
+
+    EXPECT_EQ(records[1], (MapData{1, 3, 2500, false}));
+    EXPECT_EQ(Gui().ProgressRecord(), records[1]);
+    EXPECT_EQ(records.size(), 40u);
+}
+
 // The player closes the game while the win window is still showing its stars: the next start finds
 // the level won, with its stars and score, and the next level open.
 TEST_F(Windows, QuittingOverTheWinWindowKeepsTheWin) {

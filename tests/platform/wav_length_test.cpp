@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,8 +114,8 @@ TEST(WavLength, RefusesWhatIsNoWaveFile) {
 }
 
 TEST(WavLength, ReadsTheGeneratedClips) {
-    const auto bytes =
-        teatime::files::ReadAll(std::string(TEATIME_GENERATED_ASSETS_DIR) + "/sounds/coockie_exp_start.wav");
+    const auto bytes = teatime::files::ReadAll(std::filesystem::path(TEATIME_GENERATED_ASSETS_DIR) /
+                                               "sounds/coockie_exp_start.wav");
     ASSERT_TRUE(bytes.has_value());
     const auto seconds = WavSeconds(*bytes);
     ASSERT_TRUE(seconds.has_value());

@@ -42,7 +42,7 @@ TEST(MapProgress, WinningTheFrontierOpensTheNextLevelAndSaves) {
     ASSERT_EQ(lm.GetLastLevel(), 3);
 
     // The level screen raises the record it was given, then hands it back.
-    MapData& record = lm.GetLevelMapData(3);
+    MapData record = lm.GetLevelMapData(3);
     record.stars_count = 2;
     record.score_count = 4200;
     lm.SetMapData(record, 3);
@@ -72,17 +72,15 @@ TEST(MapProgress, ReplayingAnOlderLevelSavesItsResultAndOpensNothing) {
     EXPECT_EQ(game.manager().GetMapData(), expected);
 }
 
-TEST(MapProgress, ALevelThatIsNotOpenHasADetachedZeroRecord) {
+TEST(MapProgress, ALevelThatIsNotOpenHasAZeroRecord) {
     ProgressGame game;
     game.Run();
     loading_manager& lm = game.manager();
-    MapData& outside = lm.GetLevelMapData(1);
-    EXPECT_EQ(outside, MapData{});
-    outside.stars_count = 3;
-    EXPECT_EQ(lm.GetMapData().datas.size(), 1u);
-    EXPECT_EQ(lm.GetMapData().datas[0].stars_count, 0);
+    lm.GetMapData().datas[0].score_count = 700;
+    EXPECT_EQ(lm.GetLevelMapData(0), (MapData{0, 0, 700, false}));
+    EXPECT_EQ(lm.GetLevelMapData(1), MapData{});
     EXPECT_EQ(lm.GetLevelMapData(7), MapData{});
-    EXPECT_EQ(&lm.GetLevelMapData(0), &lm.GetMapData().datas[0]);
+    EXPECT_EQ(lm.GetLevelMapData(-1), MapData{});
 
     // A result for a level that is not open is refused rather than written past the list.
     lm.SetMapData(MapData{5, 3, 100, false}, 5);

@@ -127,15 +127,13 @@ TEST_F(SceneFlow, TheButtonsStayHiddenWhenTheIntroEndsOutsideTheLobby) {
 }
 
 // The shop's purchase window, to see which start booster it was asked to sell.
-class fake_seller : public Component, public booster_seller, public counters_view {
+class fake_seller : public Component, public booster_seller {
   public:
     std::vector<BoosterType> offers;
-    int refreshes = 0;
     void TryBuyBooster(BoosterType type) override { offers.push_back(type); }
-    void RefreshLeveLBusters() override { ++refreshes; }
 };
 
-TEST(StartBoosters, AddTakeAndOfferTheThreeStartOfLevelBoosters) {
+TEST(StartBoosters, TakeSpendAndOfferTheThreeStartOfLevelBoosters) {
     ProgressGame game;
     game.before_load = [](Engine& engine) { engine.RegisterComponent<fake_seller>("fake_seller"); };
     game.extra_objects = R"({"name": "shop", "components": [{"type": "fake_seller"}]})";
@@ -143,18 +141,6 @@ TEST(StartBoosters, AddTakeAndOfferTheThreeStartOfLevelBoosters) {
     loading_manager& lm = game.manager();
     auto* shop = game.world->engine.FindObjectOfType<fake_seller>();
     ASSERT_NE(shop, nullptr);
-
-    lm.p_data.level_cookies = 2;
-    lm.AddLevelBooster(BoosterType::level_cookie, 1);
-    EXPECT_EQ(lm.p_data.level_cookies, 3);
-    EXPECT_EQ(game.store().Get("LevelCookies"), 3);
-    EXPECT_EQ(shop->refreshes, 1);
-
-    // Not a start booster: nothing changes, but the profile is still saved.
-    game.store().Set("Hammer", 40);
-    lm.AddLevelBooster(BoosterType::hammer, 1);
-    EXPECT_EQ(lm.p_data.hammer_count, 3);
-    EXPECT_EQ(game.store().Get("Hammer"), 3);
 
     lm.p_data.level_teapots = 0;
     EXPECT_FALSE(lm.TryGetLevelBooster(BoosterType::level_teapot));
@@ -167,6 +153,13 @@ TEST(StartBoosters, AddTakeAndOfferTheThreeStartOfLevelBoosters) {
     EXPECT_EQ(lm.p_data.level_cups, 0);
     EXPECT_EQ(game.store().Get("LevelCups"), 0);
     EXPECT_FALSE(lm.TryGetLevelBooster(BoosterType::level_cup));
+    // Spent again with none left: the stock stays at none instead of going into debt.
+    lm.GetLevelBooster(BoosterType::level_cup);
+    EXPECT_EQ(lm.p_data.level_cups, 0);
+    EXPECT_EQ(game.store().Get("LevelCups"), 0);
+    // The level's bar boosters are not start boosters: spending one here takes nothing.
+    lm.GetLevelBooster(BoosterType::hammer);
+    EXPECT_EQ(lm.p_data.hammer_count, 3);
 }
 
 TEST(LevelCollection, AMissingLevelsResourceGivesAnEmptyCollectionAndAHarmlessEmptyLevel) {

@@ -33,11 +33,14 @@ TEST(GetMoneyEffect, FliesInEqualMovesToTheTopRightCornerAndGoes) {
     effect->Init({2.0f, 0.0f}, *world.engine.Find("canvas/coins")->GetRectTransform());
     EXPECT_NEAR(coin->GetTransform().local_position.x, 0.0f, 0.5f);
     EXPECT_NEAR(coin->GetTransform().local_position.y, 0.0f, 0.5f);
-    EXPECT_NEAR(effect->time, 0.1f, 1e-6f); // the interval between two moves
 
-    // Nine of the ten moves, nine tenths of the way to the corner (540, 960 from the middle).
-    world.RunSeconds(0.95);
-    EXPECT_EQ(effect->cur_step, 9);
+    // One move each tenth of a second, a tenth of the way to the corner (540, 960 from the middle).
+    world.RunSeconds(0.15);
+    EXPECT_NEAR(coin->GetTransform().local_position.x, 54.0f, 1.0f);
+    EXPECT_NEAR(coin->GetTransform().local_position.y, 96.0f, 1.0f);
+
+    // Nine of the ten moves, nine tenths of the way.
+    world.RunSeconds(0.8);
     EXPECT_NEAR(coin->GetTransform().local_position.x, 486.0f, 1.0f);
     EXPECT_NEAR(coin->GetTransform().local_position.y, 864.0f, 1.0f);
     ASSERT_TRUE(alive);

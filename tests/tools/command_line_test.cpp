@@ -180,7 +180,7 @@ TEST(CommandLines, TheGameStartedOnTheMapHasItsLevels) {
 
 TEST(CommandLines, OutputThatCannotBeWrittenFails) {
     testing::TempFolder dir;
-    const std::string levels = std::string(TEATIME_ASSETS_DIR) + "/Levels.bytes";
+    const std::string levels = (std::filesystem::path(TEATIME_ASSETS_DIR) / "Levels.bytes").string();
     for (const auto& [program, args] : {std::pair{"tools/levels/teatime-levels", "dump " + levels},
                                         std::pair{"tools/levels/teatime-levels", "check " + levels},
                                         std::pair{"tools/levels/teatime-levels", std::string("--help")},

@@ -104,7 +104,9 @@ class FirstLevelTutorial : public LevelScreenTest {
         world.RunFrames(1);
     }
     // The fingertip of the hand on the screen.
-    Vec2 Fingertip() const { return hand->self_rect->LocalToScreen({0.0f, 0.0f}); }
+    Vec2 Fingertip() const {
+        return hand->Object().FindChild("hand", true)->GetRectTransform()->LocalToScreen({0.0f, 0.0f});
+    }
     std::vector<int32_t> Elements() const {
         std::vector<int32_t> types;
         for (const FieldCell& cell : Board().Cells().cells) {

@@ -235,7 +235,9 @@ MemberType GraphBuilder::GameClass(std::string name) const {
 }
 
 std::string GraphBuilder::ListName(std::string_view element_class) const {
-    return std::string(kGenericListPrefix) + "[[" + std::string(element_class) + ", " + library_name_ + "]]";
+    std::string name(kGenericListPrefix);
+    name.append("[[").append(element_class).append(", ").append(library_name_).append("]]");
+    return name;
 }
 
 ClassInfo GraphBuilder::ListLayout(std::string_view element_class) const {

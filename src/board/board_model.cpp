@@ -24,6 +24,18 @@ constexpr std::array<std::string_view, 8> kStateNames = {
 
 constexpr GridPos kDown{0, -1};
 
+// One frame of a move's timer: the frame's time is added, and once it reaches the time of a step the
+// frame takes one and the timer starts again. Stepping, counting and skipping frames all go through it,
+// so they make the same additions.
+bool TimerSteps(float& timer, float delta, float step_time) {
+    timer += delta;
+    if (timer < step_time) {
+        return false;
+    }
+    timer = 0.0f;
+    return true;
+}
+
 } // namespace
 
 std::string_view TurnStateName(TurnState state) {
@@ -502,11 +514,9 @@ void board_model::StepMoves(float delta) {
         if (!m.moving || m.made_in_frame == frame_) {
             continue;
         }
-        m.step_timer += delta;
-        if (m.step_timer < m.step_time) {
+        if (!TimerSteps(m.step_timer, delta, m.step_time)) {
             continue;
         }
-        m.step_timer = 0.0f;
         events_.ElementStepped(element, m.direction);
         if (++m.step < m.steps) {
             continue;
@@ -526,6 +536,56 @@ void board_model::StepMoves(float delta) {
         }
     }
     joining_.clear();
+}
+
+uint64_t board_model::IdleFrames(float delta, uint64_t limit) const {
+    if (!SettleIdle()) {
+        return 0;
+    }
+    // Between frames every listed element moves, and none was made in the coming frames: each one steps
+    // in all of them. The first frame in which a move takes its last step ends it.
+    for (const std::shared_ptr<FieldElement>& listed : moving_) {
+        const ElementMotion& m = listed->motion;
+        float timer = m.step_timer;
+        int32_t step = m.step;
+        uint64_t frames = 0;
+        while (frames < limit && !(TimerSteps(timer, delta, m.step_time) && ++step >= m.steps)) {
+            ++frames;
+        }
+        limit = frames;
+    }
+    return limit;
+}
+
+bool board_model::SettleIdle() const {
+    if (state_ != TurnState::filling) {
+        return true;
+    }
+    // Nothing drops in while the open cells of the top row are full.
+    for (int32_t x = 0; x < cells_.width; ++x) {
+        const FieldCell& top = Cell(GridPos{x, cells_.height - 1});
+        if (!top.element && CheckCellOpen(top)) {
+            return false;
+        }
+    }
+    // With no cell written since the last pass, the next one starts no move and only asks whether
+    // anything still moves; when nothing does, the turn goes on unless a colour bomb still works.
+    return touched_.empty() && after_collapse_.size() == cells_.cells.size() && (AnyMoving() || BonusesAtWork());
+}
+
+void board_model::SkipMoves(float delta, uint64_t frames) {
+    // No move ends in these frames (IdleFrames), so no element joins or leaves the list; each element's
+    // steps go to its view in the order its frames would have taken them.
+    for (const std::shared_ptr<FieldElement>& listed : moving_) {
+        FieldElement& element = *listed;
+        ElementMotion& m = element.motion;
+        for (uint64_t i = 0; i < frames; ++i) {
+            if (TimerSteps(m.step_timer, delta, m.step_time)) {
+                events_.ElementStepped(element, m.direction);
+                ++m.step;
+            }
+        }
+    }
 }
 
 void board_model::EndMove(FieldElement& element) {

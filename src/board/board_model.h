@@ -190,10 +190,15 @@ class board_model : private clear_events {
     // frame step: elements made after it wait for the next frame's `StepMoves`.
     void BeginFrame() { ++frame_; }
     void StepMoves(float delta);
-    // Frame skipping (platform/tasks/frame_skip.h): a frame of the board (StepMoves, SettleFrame) does
-    // nothing while no element moves and the board is not filling; `frames` such frames begun.
-    bool FrameIdle() const { return moving_.empty() && state_ != TurnState::filling; }
+    // Frame skipping (platform/tasks/frame_skip.h). Of the next `limit` frames of the board (SettleFrame,
+    // then StepMoves by `delta`), how many in a row change no cell: no move ends, no element drops in, no
+    // move can start and the turn does not go on. Each move replays its own timer's additions, so the
+    // frame of its last step is the frame stepping would end it in.
+    uint64_t IdleFrames(float delta, uint64_t limit) const;
+    // `frames` frames of the board begun, and as many steps of the moves by `delta` taken without a
+    // change of cell (a paused board begins its frames but takes no steps).
     void SkipFrames(uint64_t frames) { frame_ += frames; }
+    void SkipMoves(float delta, uint64_t frames);
     // Moves started from now on take no time between their steps.
     void SetFastCollapse() { fast_ = true; }
     // A cell that reads otherwise than the last settling pass left it although no write marked it since,
@@ -401,6 +406,8 @@ class board_model : private clear_events {
     void RecordCollapseInputs();
     // Whether an element moves in a cell that lets it.
     bool AnyMoving() const;
+    // Whether the next SettleFrame would write nothing and leave the turn where it is.
+    bool SettleIdle() const;
     std::vector<CollapseInput> after_collapse_;
     // The cells that may read differently since the last Collapse: every write to a cell, and every start
     // and end of a move or an exit, marks the cells it concerns. A cell not marked reads as recorded.

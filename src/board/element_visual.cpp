@@ -18,9 +18,29 @@ void element_visual::Awake() {
 }
 
 void element_visual::Step(GridPos direction) {
+    if (owed_ > 0 && !(direction == owed_direction_)) {
+        CatchUp();
+    }
+    owed_direction_ = direction;
+    ++owed_;
+    if (GetEngine().GetBackend().WantsFrames()) {
+        CatchUp();
+    }
+}
+
+void element_visual::CatchUp() {
+    const Vec2 step{step_length_ * static_cast<float>(owed_direction_.x),
+                    step_length_ * static_cast<float>(owed_direction_.y)};
     Transform& t = GetTransform();
-    t.SetWorldPosition(t.WorldPosition() + Vec2{step_length_ * static_cast<float>(direction.x),
-                                                step_length_ * static_cast<float>(direction.y)});
+    for (; owed_ > 0; --owed_) {
+        t.SetWorldPosition(t.WorldPosition() + step);
+    }
+}
+
+void element_visual::Land(Vec2 world) {
+    // The world position set is the cell's, whatever the object's was.
+    owed_ = 0;
+    GetTransform().SetWorldPosition(world);
 }
 
 void element_visual::DestroyEl() {

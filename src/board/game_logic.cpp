@@ -189,11 +189,24 @@ grid_element* game_logic::CellView(GridPos at) const {
     return field_.contains(at.x, at.y) ? field_.at(at.x, at.y).get() : nullptr;
 }
 
-element_visual* game_logic::ElementView(const FieldElement& e) const {
+element_visual* game_logic::View(const FieldElement& e) const {
     if (e.id < first_view_id_ || e.id - first_view_id_ >= views_.size()) {
         return nullptr;
     }
     return views_[e.id - first_view_id_].get();
+}
+
+element_visual* game_logic::ElementView(const FieldElement& e) const {
+    element_visual* visual = View(e);
+    if (visual != nullptr) {
+        visual->CatchUp();
+    }
+    return visual;
+}
+
+SceneObject* game_logic::ViewObject(const FieldElement& e) const {
+    element_visual* visual = View(e);
+    return visual != nullptr ? &visual->Object() : nullptr;
 }
 
 SceneObject* game_logic::ElementObject(const FieldElement& e) const {
@@ -352,7 +365,7 @@ void game_logic::Update() {
     }
 }
 
-uint64_t game_logic::IdleFrames(const FrameSteps&, uint64_t limit) const {
+uint64_t game_logic::IdleFrames(const FrameSteps& steps, uint64_t limit) const {
     if (!hinted_.empty()) {
         return 0;
     }
@@ -362,13 +375,19 @@ uint64_t game_logic::IdleFrames(const FrameSteps&, uint64_t limit) const {
     const TurnState state = model_.State();
     const bool takes_input = state == TurnState::wait_turn || state == TurnState::wait_remove_boster ||
                              state == TurnState::wait_black_coockie;
-    return takes_input || !model_.FrameIdle() || !landed_.empty() || shake_left_ > 0.0f ? 0 : limit;
+    if (takes_input || !landed_.empty()) {
+        return 0;
+    }
+    // The moves in flight step on in frames that change no cell, and the screen shakes on.
+    return model_.IdleFrames(steps.delta, ShakeIdleFrames(steps.delta, limit));
 }
 
-void game_logic::SkipFrames(const FrameSteps&, uint64_t frames) {
+void game_logic::SkipFrames(const FrameSteps& steps, uint64_t frames) {
     model_.SkipFrames(frames);
     if (!pause_) {
         hint_timer_ = 0.0f;
+        model_.SkipMoves(steps.delta, frames);
+        SkipShake(steps.delta, frames);
     }
 }
 
@@ -592,21 +611,21 @@ void game_logic::ElementAdded(const FieldElement& element, GridPos at, bool drop
 }
 
 void game_logic::ElementRemoved(const FieldElement& element) {
-    if (SceneObject* o = ElementObject(element)) {
+    if (SceneObject* o = ViewObject(element)) {
         GetEngine().Destroy(o);
     }
 }
 
 void game_logic::ElementStepped(const FieldElement& element, GridPos direction) {
-    if (element_visual* visual = ElementView(element)) {
+    if (element_visual* visual = View(element)) {
         visual->Step(direction);
     }
 }
 
 void game_logic::ElementLanded(const FieldElement& element, GridPos at) {
     // The steps add up to the move only up to rounding; a resting element sits exactly on its cell.
-    if (element_visual* visual = ElementView(element)) {
-        visual->GetTransform().SetWorldPosition(CellPosition(at.x, at.y));
+    if (element_visual* visual = View(element)) {
+        visual->Land(CellPosition(at.x, at.y));
         landed_.emplace_back(element.id, at);
     }
 }
@@ -663,7 +682,7 @@ void game_logic::InitBonusElement(SceneObject& o, int32_t t, int32_t et) {
 }
 
 void game_logic::ElementRepainted(const FieldElement& element) {
-    SceneObject* o = ElementObject(element);
+    SceneObject* o = ViewObject(element);
     if (o == nullptr) {
         return;
     }
@@ -675,7 +694,7 @@ void game_logic::ElementRepainted(const FieldElement& element) {
 }
 
 void game_logic::ElementKilled(const FieldElement& element) {
-    SceneObject* o = ElementObject(element);
+    SceneObject* o = ViewObject(element);
     if (o == nullptr) {
         return;
     }

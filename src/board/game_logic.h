@@ -159,11 +159,16 @@ class game_logic : public Component, private board_model_events {
     const BoardCells& Cells() const { return model_.Cells(); }
     // The view of the cell at `at`, or null.
     grid_element* CellView(GridPos at) const;
-    // The element's object and its movement, or null for an element without one.
+    // The element's object and its movement, or null for an element without one; the object stands where
+    // the element's steps have brought it.
     SceneObject* ElementObject(const FieldElement& e) const;
     element_visual* ElementView(const FieldElement& e) const;
 
   private:
+    // The element's view and object as they are, with the steps the view may still owe: for what does
+    // not look at where the object stands.
+    element_visual* View(const FieldElement& e) const;
+    SceneObject* ViewObject(const FieldElement& e) const;
     // board_model_events: the model's changes shown on the scene.
     void ElementAdded(const FieldElement& element, GridPos at, bool drops_in, bool scaleup) override;
     void ElementRemoved(const FieldElement& element) override;
@@ -278,6 +283,12 @@ class game_logic : public Component, private board_model_events {
     bool bound_ = false;
     std::optional<Random> own_random_; // when the game provides no shared random source
     // The screen's shake: seconds left of it, its first swing in world units, and where the camera rests.
+    // Without a window its frames are skipped up to the one that ends it (the camera then stands where
+    // the last frame skipped put it).
+    static bool OpeningPlays(const Camera& camera);
+    void PlaceShakenCamera(Camera& camera) const;
+    uint64_t ShakeIdleFrames(float delta, uint64_t limit) const;
+    void SkipShake(float delta, uint64_t frames);
     float shake_left_ = 0.0f;
     float shake_swing_ = 0.0f;
     Vec2 camera_rest_;

@@ -93,6 +93,12 @@ void game_logic::StartShake(float swing_in_cells) {
     shake_swing_ = swing;
 }
 
+// The level's opening move owns the camera while it plays.
+bool game_logic::OpeningPlays(const Camera& camera) {
+    const Animation* opening = camera.GetComponent<Animation>();
+    return opening != nullptr && opening->IsPlaying();
+}
+
 void game_logic::ShakeCamera() {
     if (shake_left_ <= 0.0f) {
         return;
@@ -103,23 +109,46 @@ void game_logic::ShakeCamera() {
         return;
     }
     shake_left_ -= GetEngine().DeltaTime();
-    Vec2& position = camera->Object().GetTransform().local_position;
-    // The level's opening move owns the camera while it plays.
-    if (const Animation* opening = camera->GetComponent<Animation>(); opening != nullptr && opening->IsPlaying()) {
+    if (OpeningPlays(*camera)) {
         shake_left_ = 0.0f;
         return;
     }
     if (shake_left_ <= 0.0f) {
         shake_left_ = 0.0f;
-        position = camera_rest_;
+        camera->Object().GetTransform().local_position = camera_rest_;
         return;
     }
+    PlaceShakenCamera(*camera);
+}
+
+void game_logic::PlaceShakenCamera(Camera& camera) const {
     const float t = kShakeSeconds - shake_left_;
     const float fade = shake_left_ / kShakeSeconds;
     const float swing = shake_swing_ * fade * fade;
     constexpr float kTurn = 2.0f * std::numbers::pi_v<float>;
-    position = camera_rest_ + Vec2{swing * std::sin(kTurn * kShakeHz * t),
-                                   0.6f * swing * std::sin(kTurn * kShakeHzY * t + 1.0f)};
+    camera.Object().GetTransform().local_position =
+        camera_rest_ + Vec2{swing * std::sin(kTurn * kShakeHz * t), 0.6f * swing * std::sin(kTurn * kShakeHzY * t + 1.0f)};
+}
+
+uint64_t game_logic::ShakeIdleFrames(float delta, uint64_t limit) const {
+    if (shake_left_ <= 0.0f) {
+        return limit;
+    }
+    const Camera* camera = cam_.get();
+    if (camera == nullptr || OpeningPlays(*camera)) {
+        return 0;
+    }
+    // Each frame places the camera anew from the time left; the one that ends the shake is due.
+    return CountFrames(shake_left_, -delta, limit, [](float left) { return left > 0.0f; });
+}
+
+void game_logic::SkipShake(float delta, uint64_t frames) {
+    Camera* camera = cam_.get();
+    if (shake_left_ <= 0.0f || camera == nullptr || frames == 0) {
+        return;
+    }
+    AddFrames(shake_left_, -delta, frames);
+    PlaceShakenCamera(*camera);
 }
 
 void game_logic::SquashLandings() {
@@ -132,7 +161,7 @@ void game_logic::SquashLandings() {
         if (element == nullptr || element->id != id || element->motion.moving) {
             continue;
         }
-        if (SceneObject* o = ElementObject(*element)) {
+        if (SceneObject* o = ViewObject(*element)) {
             if (SceneObject* sprite = o->FindChild("sprite")) {
                 if (Animation* squash = sprite->GetComponent<Animation>()) {
                     squash->Play("land");

@@ -69,7 +69,8 @@ Vec2 lighting::Jitter() {
 }
 
 uint64_t lighting::IdleFrames(const FrameSteps&, uint64_t limit) const {
-    return init && !steady_ ? 0 : limit;
+    // A frame nobody sees leaves the bolt as it is (Update).
+    return init && !steady_ && GetEngine().GetBackend().WantsFrames() ? 0 : limit;
 }
 
 } // namespace teatime

@@ -30,7 +30,8 @@ class lighting : public Component {
 
     void Awake() override;
     void Update() override;
-    // A frame skipped while the bolt is steady or not yet aimed: a flickering one draws anew every frame.
+    // A frame skipped while the bolt is steady, not yet aimed or unseen: one that flickers in a window
+    // draws anew every frame.
     uint64_t IdleFrames(const FrameSteps& steps, uint64_t limit) const override;
     void Init(Vec2 s, Vec2 e);
 

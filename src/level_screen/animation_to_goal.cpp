@@ -36,20 +36,37 @@ void animation_to_goal::Init(Vec2 ep, GoalType g, const std::string& ico, gui_ma
     inited = true;
 }
 
-void animation_to_goal::Update() {
-    if (!inited) {
-        return;
-    }
-    timer += GetEngine().DeltaTime();
-    if (timer < anim_time / static_cast<float>(steps)) {
-        return;
+namespace {
+
+// One frame of the flight's timer: true when the frame makes the next move (the timer then starts again).
+bool MoveDue(float& timer, float delta, float wait) {
+    timer += delta;
+    if (timer < wait) {
+        return false;
     }
     timer = 0.0f;
+    return true;
+}
+
+} // namespace
+
+float animation_to_goal::MoveWait() const {
+    return anim_time / static_cast<float>(steps);
+}
+
+void animation_to_goal::Move() {
     ++cur_step;
     Transform& t = GetTransform();
     t.local_position += direction_ * one_step;
     const float grow = cur_step < steps / 2 ? 0.1f : -0.1f;
     t.local_scale = {t.local_scale.x + grow, t.local_scale.y + grow};
+}
+
+void animation_to_goal::Update() {
+    if (!inited || !MoveDue(timer, GetEngine().DeltaTime(), MoveWait())) {
+        return;
+    }
+    Move();
     if (cur_step == steps) {
         inited = false;
         if (gui_manager* gui = main_gui.get()) {
@@ -63,13 +80,24 @@ uint64_t animation_to_goal::IdleFrames(const FrameSteps& frame, uint64_t limit) 
     if (!inited) {
         return limit;
     }
-    const float wait = anim_time / static_cast<float>(steps);
-    return CountFrames(timer, frame.delta, limit, [wait](float t) { return t < wait; });
+    // Up to the frame of the last move, which delivers the count.
+    float t = timer;
+    int32_t step = cur_step;
+    uint64_t frames = 0;
+    while (frames < limit && !(MoveDue(t, frame.delta, MoveWait()) && ++step == steps)) {
+        ++frames;
+    }
+    return frames;
 }
 
 void animation_to_goal::SkipFrames(const FrameSteps& frame, uint64_t frames) {
-    if (inited) {
-        AddFrames(timer, frame.delta, frames);
+    if (!inited) {
+        return;
+    }
+    for (uint64_t i = 0; i < frames; ++i) {
+        if (MoveDue(timer, frame.delta, MoveWait())) {
+            Move();
+        }
     }
 }
 

@@ -36,7 +36,8 @@ class animation_to_goal : public Component {
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
     void Update() override;
-    // Frames skipped between two moves of the flight (and every frame before it starts).
+    // Frames skipped up to the last move of the flight (and every frame before it starts); the moves of
+    // the frames skipped are made as those frames would have made them.
     uint64_t IdleFrames(const FrameSteps& frame, uint64_t limit) const override;
     void SkipFrames(const FrameSteps& frame, uint64_t frames) override;
 
@@ -45,6 +46,9 @@ class animation_to_goal : public Component {
     void Init(Vec2 ep, GoalType g, const std::string& ico, gui_manager* gui, int32_t gc);
 
   private:
+    // The time between two moves, and one move of the icon along its way.
+    float MoveWait() const;
+    void Move();
     Vec2 direction_;
 };
 

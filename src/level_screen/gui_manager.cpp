@@ -1103,6 +1103,11 @@ void gui_manager::OpenLoseWindow() {
     analitics::SendEvent(GetEngine(), analytics_event::LevelLost(cur_level_));
 }
 
+const SceneObject* gui_manager::LoseWindowFrame() const {
+    const SceneObject* window = lose_window_.get();
+    return state_ == ScreenState::lose && window != nullptr ? window->FindChild("window", true) : nullptr;
+}
+
 void gui_manager::ShowADSButton(bool b) {
     SetActive(lose_steps_for_video_button_, b);
 }

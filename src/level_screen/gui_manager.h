@@ -110,6 +110,8 @@ class gui_manager : public board_reports,
     int32_t GetSteps() const override { return steps_; }
     // The level is over for the player once its win or lose window is up.
     bool ResultWindowOpen() const { return state_ == ScreenState::win || state_ == ScreenState::lose; }
+    // The lose window's frame while it is up (the shop's coin panel hangs on its top edge), else null.
+    const SceneObject* LoseWindowFrame() const;
     // The player has left the level (the map is on its way): nothing more happens in it.
     bool LevelLeft() const { return state_ == ScreenState::leaving; }
     // The result window is up, or the level is being left.

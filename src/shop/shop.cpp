@@ -137,6 +137,21 @@ void LayOut(SceneObject* parent, Vec2 spacing) {
     }
 }
 
+// Where a rectangle stands in its canvas at rest: its own and its parents' places added up, leaving out the
+// scale an opening clip gives them.
+Rect RestingCanvasRect(const SceneObject& object) {
+    Vec2 pivot;
+    for (const SceneObject* o = &object; o != nullptr && o->GetCanvas() == nullptr; o = o->Parent()) {
+        if (const RectTransform* rect = o->GetRectTransform()) {
+            const Vec2 at = rect->AnchorReference() + rect->AnchoredPosition();
+            pivot = pivot + at;
+        }
+    }
+    const RectTransform* rect = object.GetRectTransform();
+    const Rect local = rect != nullptr ? rect->LocalRect() : Rect{};
+    return {pivot.x + local.x, pivot.y + local.y, local.w, local.h};
+}
+
 } // namespace
 
 // The rules are there from the start: the profile may refresh the coin panel before this wakes.
@@ -204,6 +219,9 @@ void shop::Awake() {
     buy_booster_cost_text = ComponentAt<UiText>(ChildOf(buy_booster_window, "cost/cost"));
     buy_booster_count_text = ComponentAt<UiText>(ChildOf(buy_booster_window, "count"));
     money_panel = ObjectRef(self.FindChild("money_panel", true));
+    if (const RectTransform* rect = ComponentAt<RectTransform>(money_panel.get()).get()) {
+        panel_corner_ = {rect->anchor_min, rect->AnchoredPosition()};
+    }
     money_panel_count_text = ComponentAt<UiText>(ChildOf(money_panel, "panel/back/count"));
     shade = ObjectRef(self.FindChild("shade", true));
     curency_fast_buy_root = ObjectRef(self.FindChild("fast_buy_root", true));
@@ -453,6 +471,7 @@ void shop::UpdateCoinPanel() {
     const bool shown = panel && money_panel->ActiveSelf() && panel->ActiveSelf() &&
                        (anim == nullptr || !anim->IsPlaying("out"));
     if (screen_wants_panel_ || shop_wants_panel_) {
+        PlaceCoinPanel();
         if (!shown) {
             SetActive(money_panel, true);
             OpenObject(panel);
@@ -461,6 +480,37 @@ void shop::UpdateCoinPanel() {
     } else if (shown) {
         CloseObject(panel);
     }
+}
+
+void shop::PlaceCoinPanel() {
+    RectTransform* rect = ComponentAt<RectTransform>(money_panel.get()).get();
+    if (rect == nullptr) {
+        return;
+    }
+    // Over a level the panel would stand on the (dimmed) goal panel in its corner: it hangs on the middle
+    // of the top edge of the window in front instead (the shop's newest or the level's lose window), where
+    // neither the goal panel of a portrait window nor the column of a wide one reaches. On the map it keeps
+    // its corner.
+    const SceneObject* frame = nullptr;
+    if (const gui_manager* level = GetEngine().FindObjectOfType<gui_manager>(true)) {
+        if (!stack_.empty()) {
+            const SceneObject* window = WindowObject(stack_.back()).get();
+            frame = window != nullptr && window->ChildCount() > 0 ? window->Child(0) : nullptr;
+        } else {
+            frame = level->LoseWindowFrame();
+        }
+    }
+    if (frame == nullptr) {
+        rect->anchor_min = rect->anchor_max = panel_corner_.anchor;
+        rect->SetAnchoredPosition(panel_corner_.position);
+        return;
+    }
+    // Canvas space, whose origin is the middle of every window-filling canvas.
+    const Rect edge = RestingCanvasRect(*frame);
+    const Vec2 size = rect->size_delta;
+    rect->anchor_min = rect->anchor_max = {0.5f, 0.5f};
+    rect->SetAnchoredPosition({edge.x + (edge.w - size.x) / 2 + rect->pivot.x * size.x,
+                               edge.y + edge.h - size.y / 2 + rect->pivot.y * size.y});
 }
 
 void shop::UnfreezeGame() {
@@ -552,6 +602,9 @@ void shop::StackWindows() {
     }
     if (SceneObject* panel = money_panel.get()) {
         panel->SetAsLastSibling();
+        if (panel->ActiveSelf()) {
+            PlaceCoinPanel();
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "level_screen/level_screen_links.h"
 #include "platform/scene/component.h"
+#include "platform/scene/geometry.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/scene_data.h"
 #include "progress/counters_view.h"
@@ -167,6 +168,7 @@ class shop : public Component,
     loading_manager* Profile() const { return load_man.get(); }
     ObjectRef WindowObject(ShopWindow window) const;
     void UpdateCoinPanel();
+    void PlaceCoinPanel();
     void BuildCoinPacks();
     void BuildOffer();
     void StackWindows();
@@ -178,6 +180,12 @@ class shop : public Component,
     // Open windows, the newest last: the shade sits under the newest.
     std::vector<ShopWindow> stack_;
     float lives_window_height_ = 0.0f;
+    // The coin panel's place in the scene: its anchor and position at the window's corner.
+    struct PanelPlace {
+        Vec2 anchor;
+        Vec2 position;
+    };
+    PanelPlace panel_corner_;
     bool screen_wants_panel_ = false;
     bool shop_wants_panel_ = false;
     std::unique_ptr<shop_rules> rules_;

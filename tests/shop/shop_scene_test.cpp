@@ -6,6 +6,8 @@
 #include "board/game_logic.h"
 #include "level_screen/gui_manager.h"
 #include "platform/files/resource_loader.h"
+#include "platform/render/canvas.h"
+#include "platform/render/ui_image.h"
 #include "platform/render/ui_text.h"
 #include "progress/progress_world.h"
 #include "services/local_store.h"
@@ -335,6 +337,67 @@ TEST_F(ShopOverALevel, TheLoseWindowShowsTheCoinBalance) {
     gui->LevelLoseEnd();
     EXPECT_TRUE(Shown("shop/money_panel/panel"));
     EXPECT_EQ(TextAt("shop/money_panel/panel/back/count"), "73");
+}
+
+// Over a level the coin panel hangs on the middle of the top edge of the window in front (the lose window,
+// the purchase window, the coin shop) in every window shape, clear of everything the goal panel draws; in its
+// corner it stood on the goal panel. On a screen without a level it keeps its corner.
+TEST_F(ShopOverALevel, TheCoinPanelHangsOnTheWindowInFrontClearOfTheGoalPanel) {
+    StartLevel();
+    const auto panel = [&] { return OnScreen(*Find("shop/money_panel/panel/back")); };
+    const auto check = [&](const std::string& frame_path) {
+        game.world->RunSeconds(0.5);
+        ASSERT_TRUE(Shown("shop/money_panel/panel"));
+        const Rect coins = panel();
+        const Rect frame = OnScreen(*Find(frame_path));
+        EXPECT_NEAR(coins.y + coins.h / 2, frame.y, 1.0f) << "on the frame's top edge";
+        EXPECT_NEAR(coins.x + coins.w / 2, frame.x + frame.w / 2, 1.0f) << "in its middle";
+        std::vector<const SceneObject*> todo{Find("gui/game/top")};
+        while (!todo.empty()) {
+            const SceneObject* o = todo.back();
+            todo.pop_back();
+            if (!o->ActiveInHierarchy()) {
+                continue;
+            }
+            if (o->GetComponent<UiImage>() != nullptr || o->GetComponent<UiText>() != nullptr) {
+                EXPECT_FALSE(Overlap(coins, OnScreen(*o))) << o->Path();
+            }
+            for (size_t i = 0; i < o->ChildCount(); ++i) {
+                todo.push_back(o->Child(i));
+            }
+        }
+    };
+    for (const ScreenSize screen : {ScreenSize{540, 960}, ScreenSize{432, 960}, ScreenSize{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        game.world->backend.SetScreenSize(screen);
+        game.world->RunFrames(2);
+        Counters().money = 0;
+        gui->SetPause(true);
+        Shop().TryBuyBooster(BoosterType::hammer);
+        check("shop/busters_root/buy_booster");
+        Tap("shop/busters_root/buy_booster/cost");
+        Tap("shop/fast_buy_root/window/get");
+        check("shop/shop_root/window");
+        Tap("shop/shop_root/window/close");
+        check("shop/busters_root/buy_booster");
+        Tap("shop/busters_root/buy_booster/close");
+        game.world->RunSeconds(0.5);
+    }
+    gui->LevelLose();
+    gui->LevelLoseEnd();
+    check("gui/game/lose/window");
+}
+
+TEST_F(ShopScene, OnTheMapTheCoinPanelKeepsItsCorner) {
+    Start();
+    Shop().OpenCyrensyShop();
+    game.world->RunSeconds(0.5);
+    const Rect coins = OnScreen(*Find("shop/money_panel/panel/back"));
+    // 30 and 200 canvas units in from the window's top right corner, as the scene places it.
+    const ScreenSize screen = game.world->backend.GetScreenSize();
+    const float scale = CanvasFit::For(screen).scale;
+    EXPECT_NEAR(coins.x + coins.w, static_cast<float>(screen.width) - 30.0f * scale, 1.0f);
+    EXPECT_NEAR(coins.y, 200.0f * scale, 1.0f);
 }
 
 TEST_F(ShopOverALevel, TheLevelPausedForThePurchaseWindowGoesOnWhicheverWayTheShopCloses) {

@@ -18,7 +18,7 @@ void get_my_text::OnEnable() {
 
 void get_my_text::GetMyText() {
     if (!localizator) {
-        localizator = GetEngine().FindObjectOfType<teatime::localizator>(true);
+        localizator = Handle<teatime::localizator>(teatime::localizator::Of(GetEngine()));
     }
     if (!txt) {
         txt = GetComponent<UiText>();

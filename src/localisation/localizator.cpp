@@ -24,6 +24,10 @@ void localizator::ReadSettings(SettingsReader& settings) {
 void localizator::Awake() {
     Engine& engine = GetEngine();
     engine.DontDestroyOnLoad(&Object());
+    // The first one made is the one every label reads; it is known to the engine until it goes.
+    if (engine.Get<localizator>() == nullptr) {
+        engine.Provide<localizator>(this);
+    }
     if (const auto* resources = engine.Get<files::ResourceLoader>()) {
         for (const auto& name : table_names_) {
             const auto text = resources->LoadText(name);
@@ -54,6 +58,23 @@ void localizator::Awake() {
         Log("Localisation: no table for the default language " + std::to_string(default_lang),
             LogSeverity::error);
     }
+}
+
+void localizator::OnDestroy() {
+    Engine& engine = GetEngine();
+    if (engine.Get<localizator>() == this) {
+        // The next in the scene, if there is one, takes over (this one is passed over: it is being disposed of).
+        engine.Provide<localizator>(engine.FindObjectOfType<localizator>(true));
+    }
+}
+
+localizator* localizator::Of(const Engine& engine) {
+    localizator* known = engine.Get<localizator>();
+    if (known != nullptr && known->Object().IsDestroyed()) {
+        // Destroyed and going at the end of the frame: a search passes it over already.
+        return engine.FindObjectOfType<localizator>(true);
+    }
+    return known;
 }
 
 bool localizator::HasLanguage(int32_t lang) const {

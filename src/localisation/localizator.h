@@ -28,6 +28,11 @@ class localizator : public Component {
     // "localisations": resource names of the tables ("localisation/en"), read through the resource loader.
     void ReadSettings(SettingsReader& settings) override;
     void Awake() override;
+    void OnDestroy() override;
+
+    // The engine's localizator: the first made of those still in the scene, found without a search of
+    // the scene (labels ask for it every time they are shown); null when there is none.
+    static localizator* Of(const Engine& engine);
 
     // Whether a table of language `lang` was read.
     bool HasLanguage(int32_t lang) const;

@@ -42,7 +42,6 @@ class map_camera : public Component {
     void MoveCamera(Vec2 p);
     // Puts the camera at the height of `p`, within the limits; a later drag goes on from there.
     void MoveCameraToPos(Vec2 p);
-    bool Dragging() const { return dragging_; }
     const MapScroll& Scroll() const { return scroll_; }
 
   private:

@@ -21,7 +21,6 @@ class PressTracker {
     bool End(Vec2 at);
     void Cancel() { pressed_ = false; }
     bool Pressed() const { return pressed_; }
-    bool IsScroll() const { return scroll_; }
 
   private:
     float slop_ = 0;
@@ -47,7 +46,6 @@ class MapScroll {
     MapScroll() = default;
     explicit MapScroll(const Settings& s) : s_(s) {}
     void SetLimits(float min_y, float max_y);
-    const Settings& GetSettings() const { return s_; }
 
     float Clamp(float y) const;
     // Puts the camera at `y` (clamped) and stops any glide.
@@ -62,7 +60,6 @@ class MapScroll {
     void Glide(float dt);
 
     float Y() const { return y_; }
-    float Velocity() const { return velocity_; }
     bool Gliding() const { return gliding_; }
 
   private:

@@ -217,6 +217,23 @@ std::vector<std::unique_ptr<SceneObject>>& Engine::ContainerOf(const SceneObject
     return scene_->roots;
 }
 
+size_t Engine::PlaceOf(const std::vector<std::unique_ptr<SceneObject>>& list, const SceneObject& object) {
+    // Siblings taken out before it move it down, those put before it move it up: down from the place it
+    // was given first, then up.
+    const size_t hint = std::min(object.sibling_hint_, list.size() - 1);
+    for (size_t i = hint + 1; i-- > 0;) {
+        if (list[i].get() == &object) {
+            return i;
+        }
+    }
+    for (size_t i = hint + 1; i < list.size(); ++i) {
+        if (list[i].get() == &object) {
+            return i;
+        }
+    }
+    return list.size();
+}
+
 std::unique_ptr<SceneObject> Engine::TakeOut(SceneObject& object) {
     if (object.in_scene_) {
         Delist(object);
@@ -225,7 +242,7 @@ std::unique_ptr<SceneObject> Engine::TakeOut(SceneObject& object) {
         object.parent_->SubtreeChanged();
     }
     auto& list = ContainerOf(object);
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.get() == &object; });
+    const auto it = list.begin() + static_cast<std::ptrdiff_t>(PlaceOf(list, object));
     std::unique_ptr<SceneObject> owned = std::move(*it);
     list.erase(it);
     owned->parent_ = nullptr;
@@ -236,11 +253,14 @@ void Engine::PutIn(std::unique_ptr<SceneObject> object, SceneObject* parent, boo
     SceneObject& o = *object;
     if (parent != nullptr) {
         object->parent_ = parent;
+        o.sibling_hint_ = parent->children_.size();
         parent->children_.push_back(std::move(object));
         parent->SubtreeChanged();
     } else if (kept_alive) {
+        o.sibling_hint_ = kept_alive_.size();
         kept_alive_.push_back(std::move(object));
     } else {
+        o.sibling_hint_ = scene_->roots.size();
         scene_->roots.push_back(std::move(object));
     }
     if (parent == nullptr || parent->in_scene_) {
@@ -408,7 +428,7 @@ void Engine::Delist(SceneObject& object) {
 }
 
 void Engine::ListForUpdate(Component& c) {
-    const bool listed = c.object_->live_ && (!c.started_ || c.has_update_);
+    const bool listed = c.object_->live_ && ((!c.started_ && c.has_start_) || c.has_update_);
     if (listed == c.updating_listed_) {
         return;
     }
@@ -752,20 +772,20 @@ std::unique_ptr<SceneObject> Engine::CopyTree(const SceneObject& prototype, std:
     for (const auto& child : prototype.children_) {
         std::unique_ptr<SceneObject> copy = CopyTree(*child, made, made_anew);
         copy->parent_ = &o;
+        copy->sibling_hint_ = o.children_.size();
         o.children_.push_back(std::move(copy));
     }
     return object;
 }
 
-void Engine::Recycle(std::unique_ptr<SceneObject> root) {
-    if (root->copied_from_ == nullptr) {
-        return;
+Engine::Prototype* Engine::TakesBack(const SceneObject& root) {
+    if (root.copied_from_ == nullptr) {
+        return nullptr;
     }
-    const auto it = prototypes_.find(root->copied_from_);
-    if (it == prototypes_.end() || it->second->spare.size() >= kSpareCopies) {
-        return;
+    const auto it = prototypes_.find(root.copied_from_);
+    if (it == prototypes_.end() || !it->second->copyable || it->second->spare.size() >= kSpareCopies) {
+        return nullptr;
     }
-    Prototype& prototype = *it->second;
     // Objects added under it, taken from it or given components since it was made: not a copy any more.
     const auto same_shape = [](const SceneObject& p, const SceneObject& o, auto& self) -> bool {
         if (p.components_.size() != o.components_.size() || p.children_.size() != o.children_.size()) {
@@ -783,29 +803,48 @@ void Engine::Recycle(std::unique_ptr<SceneObject> root) {
         }
         return true;
     };
-    if (!prototype.copyable || !same_shape(*prototype.root, *root, same_shape)) {
-        return;
-    }
-    // Its end, as its destructor would bring it: children first, then the components from the last, then
-    // the handles to the object. The components' rooms are kept, in tree order.
-    rooms_buffer_.assign(prototype.awake_order.size(), nullptr);
-    const auto end = [this](SceneObject& o, size_t first, auto& self) -> size_t {
-        size_t next = first + o.components_.size();
-        for (auto& child : o.children_) {
-            next = self(*child, next, self);
+    return same_shape(*it->second->root, root, same_shape) ? it->second.get() : nullptr;
+}
+
+void Engine::RecycleCopiesUnder(SceneObject& o) {
+    for (size_t i = o.children_.size(); i-- > 0;) {
+        SceneObject& child = *o.children_[i];
+        RecycleCopiesUnder(child);
+        if (Prototype* prototype = TakesBack(child)) {
+            Recycle(*prototype, TakeOut(child));
         }
-        while (!o.components_.empty()) {
-            Component* c = o.components_.back().release();
-            o.components_.pop_back();
-            rooms_buffer_[first + o.components_.size()] = dynamic_cast<void*>(c);
-            c->~Component();
+    }
+}
+
+void Engine::Recycle(Prototype& prototype, std::unique_ptr<SceneObject> root) {
+    // Its end, in the order its destructor would bring it: children first, then the components from the
+    // last, then the handles to the object. A component that can be assigned becomes the prototype's copy
+    // where it stands (its strings and lists keep their rooms); any other is destroyed and made anew in
+    // its room below.
+    rooms_buffer_.assign(prototype.awake_order.size(), nullptr);
+    size_t room = 0;
+    const auto end = [this, &room](const SceneObject& p, SceneObject& o, auto& self) -> void {
+        const size_t first = room;
+        room += o.components_.size();
+        for (size_t i = 0; i < o.children_.size(); ++i) {
+            self(*p.children_[i], *o.children_[i], self);
+        }
+        for (size_t i = o.components_.size(); i-- > 0;) {
+            Component& c = *o.components_[i];
+            const Component& from = *p.components_[i];
+            if (from.copier_->reset != nullptr) {
+                from.copier_->reset(c, from);
+                continue;
+            }
+            Component* gone = o.components_[i].release();
+            rooms_buffer_[first + i] = dynamic_cast<void*>(gone);
+            gone->~Component();
         }
         o.ForgetHandles();
-        return next;
     };
-    end(*root, 0, end);
-    // A new copy in the same room.
-    size_t room = 0;
+    end(*prototype.root, *root, end);
+    // The object fields as the prototype's, and the components that were destroyed made anew in their room.
+    room = 0;
     const auto remake = [this, &room](const SceneObject& p, SceneObject& o, auto& self) -> void {
         o.name_ = p.name_;
         o.tag_ = p.tag_;
@@ -820,10 +859,14 @@ void Engine::Recycle(std::unique_ptr<SceneObject> root) {
         o.transform_.local_position = p.transform_.local_position;
         o.transform_.local_scale = p.transform_.local_scale;
         o.transform_.local_rotation = p.transform_.local_rotation;
-        for (const auto& c : p.components_) {
-            Component* copy = c->copier_->copy_into(rooms_buffer_[room++], *c);
-            std::string type_name = std::move(copy->type_name_);
-            o.Attach(std::unique_ptr<Component>(copy), std::move(type_name));
+        for (size_t i = 0; i < p.components_.size(); ++i, ++room) {
+            if (rooms_buffer_[room] == nullptr) {
+                continue;
+            }
+            const Component& from = *p.components_[i];
+            Component* copy = from.copier_->copy_into(rooms_buffer_[room], from);
+            o.components_[i].reset(copy);
+            o.Reattach(*copy, i);
         }
         for (size_t i = 0; i < p.children_.size(); ++i) {
             self(*p.children_[i], *o.children_[i], self);
@@ -1330,7 +1373,11 @@ void Engine::DisposeDestroyed() {
         }
         objects_disposed_ += all.size();
         for (SceneObject* top : doomed) {
-            Recycle(TakeOut(*top));
+            RecycleCopiesUnder(*top);
+            std::unique_ptr<SceneObject> gone = TakeOut(*top);
+            if (Prototype* prototype = TakesBack(*gone)) {
+                Recycle(*prototype, std::move(gone));
+            }
         }
         doomed.swap(doomed_buffer_);
         all.swap(disposed_buffer_);

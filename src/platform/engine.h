@@ -50,6 +50,17 @@ using ComponentFactory = std::function<std::unique_ptr<Component>()>;
 
 inline constexpr double kMaxFrameDelta = 1.0 / 3.0;
 
+// ComponentCopier::reset for a component type: assignment where the type can be assigned.
+template <class T> constexpr auto ResetOf() -> void (*)(Component&, const Component&) {
+    if constexpr (std::is_copy_assignable_v<T>) {
+        return [](Component& component, const Component& prototype) {
+            static_cast<T&>(component) = static_cast<const T&>(prototype);
+        };
+    } else {
+        return nullptr;
+    }
+}
+
 class Engine {
   public:
     explicit Engine(Backend& backend);
@@ -99,6 +110,7 @@ class Engine {
         RegisterComponentFactory(std::move(type_name), [] {
             auto component = std::make_unique<T>();
             component->has_update_ = kOverridesUpdate<T>;
+            component->has_start_ = kOverridesStart<T>;
             if constexpr (std::is_copy_constructible_v<T>) {
                 static constexpr ComponentCopier kCopier{
                     [](const Component& prototype) -> std::unique_ptr<Component> {
@@ -106,7 +118,8 @@ class Engine {
                     },
                     [](void* room, const Component& prototype) -> Component* {
                         return ::new (room) T(static_cast<const T&>(prototype));
-                    }};
+                    },
+                    ResetOf<T>()};
                 component->copier_ = &kCopier;
             }
             return component;
@@ -294,13 +307,21 @@ class Engine {
     // SceneDataError.
     void CopyScene(const ScenePrototype& scene, std::vector<std::unique_ptr<SceneObject>>& roots,
                    std::vector<Component*>& to_wake);
-    // A template's copy just disposed of, made a new copy of its template in the room it has (the objects
-    // as the prototype's, its components destroyed and copied anew, every handle to it empty) and kept
-    // for the template's next instance; freed when it is no longer the template's shape or enough are kept.
-    void Recycle(std::unique_ptr<SceneObject> root);
+    // The prototype that takes a template's copy being disposed of back, for its next instance; null when
+    // the object is no copy, is no longer its template's shape, or enough copies are kept.
+    Prototype* TakesBack(const SceneObject& root);
+    // Such a copy, taken out of the scene, made a new copy of its template in the room it has (the objects
+    // as the prototype's, each component assigned the prototype's or destroyed and copied anew, every
+    // handle to it empty) and kept as the prototype's spare.
+    void Recycle(Prototype& prototype, std::unique_ptr<SceneObject> root);
+    // The copies under `o` (deepest and last first) taken out, each back to its prototype: a disposed
+    // tree gives back the copies made under it, the scene's at its end.
+    void RecycleCopiesUnder(SceneObject& o);
     // Where an object's owning pointer lives: its parent's children, or a list of roots.
     std::vector<std::unique_ptr<SceneObject>>& ContainerOf(const SceneObject& object);
     std::unique_ptr<SceneObject> TakeOut(SceneObject& object);
+    // Where an object stands in the list that holds it (its parent's children or a list of roots).
+    static size_t PlaceOf(const std::vector<std::unique_ptr<SceneObject>>& list, const SceneObject& object);
     // Under `parent` as its last child; null: the roots of the current scene (or the kept-alive roots).
     void PutIn(std::unique_ptr<SceneObject> object, SceneObject* parent, bool kept_alive = false);
     // The frame's draw list, refilled in place: in a frame that draws what the last one drew, the items,

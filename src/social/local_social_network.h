@@ -70,13 +70,11 @@ class local_social_network : public social_network {
     void Poll() override;
 
     void SetMode(SocialMode mode) { mode_ = mode; }
-    const std::vector<SocialProfile>& Profiles() const { return profiles_; }
     // The profile logged in, if any.
     std::optional<size_t> Account() const;
     // The login card, while one is open, and what its buttons do.
     SceneObject* OpenCard() const { return card_.get(); }
     void Choose(size_t profile);
-    size_t Chosen() const { return chosen_; }
     void Confirm();
     void Cancel();
 

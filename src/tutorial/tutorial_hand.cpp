@@ -83,9 +83,4 @@ void tutorial_hand::Update() {
     }
 }
 
-Vec2 tutorial_hand::HandPosition() const {
-    const RectTransform* moving = self_rect_.get();
-    return moving != nullptr ? moving->Object().GetTransform().local_position : Vec2{};
-}
-
 } // namespace teatime

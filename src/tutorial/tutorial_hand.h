@@ -27,8 +27,6 @@ class tutorial_hand : public Component {
     // `sp` and `ep`: the world positions of the views of the move's two cells.
     void Init(Vec2 sp, Vec2 ep);
     void Update() override;
-    // Where the moving child stands, in the hand's own rectangle.
-    Vec2 HandPosition() const;
 
   private:
     void Place();

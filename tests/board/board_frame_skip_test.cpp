@@ -141,6 +141,33 @@ TEST(BoardFrameSkip, SweetsInFlightSkipToTheSameStatesAsStepping) {
     }
 }
 
+// A pause in the middle of a fall: the skipped frames of the pause take no step, and the fall goes on
+// from where it stood.
+TEST(BoardFrameSkip, APauseWhileSweetsFallSkipsWithoutSteps) {
+    Twins t(MakeLevel({"1 1 2 1 5 6", "3 4 5 6 1 2", "5 6 1 2 3 4", "2 3 4 5 6 1", "4 5 6 1 2 3", "6 1 2 3 4 5"}));
+    t.RunTo(240);
+    ASSERT_EQ(std::string(t.every.logic().StateName()), "wait_turn");
+    t.Drag({3, 5}, {2, 5});
+    uint64_t frame = t.skipping.world.engine.FrameCount();
+    ASSERT_TRUE(t.skipping.world.RunUntil([&] { return Twins::InFlight(t.skipping.logic()); }, 60));
+    t.Compare();
+    for (BoardWorld* w : {&t.every, &t.skipping}) {
+        w->logic().SetPause(true);
+    }
+    frame = t.skipping.world.engine.FrameCount();
+    const uint64_t run_before = t.run;
+    t.RunTo(frame + 90);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_LT(t.run - run_before, 10u) << "a paused board lets its frames pass";
+    EXPECT_TRUE(Twins::InFlight(t.skipping.logic()));
+    for (BoardWorld* w : {&t.every, &t.skipping}) {
+        w->logic().SetPause(false);
+    }
+    t.RunTo(frame + 400);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(std::string(t.every.logic().StateName()), "wait_turn");
+}
+
 // A view owes the steps taken while nothing looked at it, and takes them when it is read; a landing puts
 // it on its cell and clears what it owed.
 TEST(BoardFrameSkip, AViewWithoutAWindowTakesItsStepsWhenReadOrLanded) {

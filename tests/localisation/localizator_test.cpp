@@ -113,6 +113,35 @@ TEST(GetMyText, FillsItsLabelAndReadsItAgainWhenShownAgain) {
     EXPECT_EQ(text->text, "Karte");
 }
 
+// Labels read the first localizator made of those left: a second scene's own waits until the first goes,
+// and with none left a label keeps what it shows.
+TEST(GetMyText, ReadsTheFirstLocalizatorLeftAndKeepsItsTextWithoutOne) {
+    LocalisedGame game("de_DE.UTF-8");
+    const std::string label = R"(, {"name": "canvas", "components": [{"type": "canvas"}], "children": [
+        {"name": "label", "components": [{"type": "rect_transform"}, {"type": "ui_text"},
+                                         {"type": "get_my_text", "my_id": 28}]}]})";
+    game.Load("", label);
+    localizator& first = game.loc();
+    game.Load(R"(, "auto": false, "forse_lang": 30)", label);
+    std::vector<localizator*> both = game.world.engine.FindObjectsOfType<localizator>(true);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0], &first);
+    const auto show_again = [&game] {
+        SceneObject* o = game.world.engine.Find("canvas/label", true);
+        o->SetActive(false);
+        o->GetComponent<UiText>()->text = "stale";
+        o->SetActive(true);
+        return o->GetComponent<UiText>()->text;
+    };
+    EXPECT_EQ(show_again(), "Karte");
+    game.world.engine.Destroy(&first.Object());
+    game.world.RunFrames(1);
+    EXPECT_EQ(show_again(), "Карта");
+    game.world.engine.Destroy(&both[1]->Object());
+    game.world.RunFrames(1);
+    EXPECT_EQ(show_again(), "stale");
+}
+
 TEST(LevelTextures, ShowsTheHardPictureForHardLevels) {
     LocalisedGame game("en");
     game.Load("", R"(, {"name": "canvas", "components": [{"type": "canvas"}], "children": [

@@ -366,6 +366,57 @@ TEST_F(SceneTest, SiblingOrderCanBeChanged) {
     EXPECT_EQ(a.SiblingIndex(), 1u);
 }
 
+// Siblings put, taken, moved and made in mixed order: each knows its place and the one disposed of is the
+// one named (a place is looked for from where the object was put, which later changes move).
+TEST_F(SceneTest, SiblingsKnowTheirPlacesWhileOthersComeGoAndMove) {
+    Engine& e = world.engine;
+    SceneObject& row = e.CreateObject("row");
+    std::vector<std::string> names;
+    const auto add = [&](const std::string& name) {
+        e.CreateObject(name, &row);
+        names.push_back(name);
+    };
+    const auto check = [&](const char* after) {
+        ASSERT_EQ(row.ChildCount(), names.size()) << after;
+        for (size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(row.Child(i)->Name(), names[i]) << after;
+            EXPECT_EQ(row.Child(i)->SiblingIndex(), i) << after;
+        }
+    };
+    for (int i = 0; i < 8; ++i) {
+        add("s" + std::to_string(i));
+    }
+    const auto dispose = [&](size_t at) {
+        e.Destroy(row.Child(at));
+        names.erase(names.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    const auto move = [&](size_t from, size_t to) {
+        row.Child(from)->SetSiblingIndex(to);
+        const std::string name = names[from];
+        names.erase(names.begin() + static_cast<std::ptrdiff_t>(from));
+        names.insert(names.begin() + static_cast<std::ptrdiff_t>(to), name);
+    };
+    dispose(5);
+    dispose(1);
+    world.RunFrames(1);
+    check("two taken out before later ones");
+    move(5, 0);
+    move(1, 4);
+    check("moved to the front and back");
+    add("s8");
+    dispose(3);
+    dispose(0);
+    world.RunFrames(1);
+    check("taken out after moves");
+    SceneObject& other = e.CreateObject("other");
+    row.Child(2)->SetParent(&other);
+    names.erase(names.begin() + 2);
+    row.Child(0)->SetAsLastSibling();
+    names.push_back(names.front());
+    names.erase(names.begin());
+    check("one moved to another parent, one to the end");
+}
+
 TEST_F(SceneTest, OverlapPointFindsTheTopmostActiveCollider) {
     world.LoadSceneText("game", R"({"objects": [
       {"name": "cell", "position": [1, 1], "components": [

@@ -153,6 +153,12 @@ struct Uncopyable : SettingsCounter {
     std::unique_ptr<int> owned = std::make_unique<int>(0);
 };
 
+// Copied but never assigned (a constant member): a copy of it disposed of is destroyed and made anew in
+// its room, while the components beside it take the prototype's values where they stand.
+struct Pinned : SettingsCounter {
+    const int pin = 7;
+};
+
 constexpr const char* kCopiedScene = R"({
   "objects": [],
   "templates": {
@@ -164,7 +170,11 @@ constexpr const char* kCopiedScene = R"({
       ]},
     "bud": {"name": "bud", "active": false, "components": [{"type": "counter", "label": "bud"}],
       "children": [{"name": "seed", "components": [{"type": "counter", "label": "seed"}]}]},
-    "stone": {"name": "stone", "components": [{"type": "uncopyable", "label": "stone"}]}
+    "stone": {"name": "stone", "components": [{"type": "uncopyable", "label": "stone"}]},
+    "vine": {"name": "vine", "components": [{"type": "counter", "label": "vine", "values": [4]},
+                                            {"type": "pinned", "label": "pin", "values": [5]}],
+      "children": [{"name": "tendril", "components": [{"type": "pinned", "label": "tendril", "values": [6]},
+                                                      {"type": "counter", "label": "tip", "values": [7]}]}]}
   }
 })";
 
@@ -174,6 +184,7 @@ class CopiedTemplateTest : public ::testing::Test {
         w.engine.Provide(&log);
         w.engine.RegisterComponent<SettingsCounter>("counter");
         w.engine.RegisterComponent<Uncopyable>("uncopyable");
+        w.engine.RegisterComponent<Pinned>("pinned");
         w.LoadSceneText("garden", kCopiedScene);
     }
     int Count(const std::string& line) const {
@@ -314,6 +325,84 @@ TEST_F(CopiedTemplateTest, ACopyThatChangedItsShapeIsNotUsedAgain) {
         w.engine.Destroy(w.engine.Find("petal"));
         w.RunFrames(1);
     }
+}
+
+// The copy taken back: each component, assigned the prototype's values where it stands or (one that cannot
+// be assigned) made anew in its room, is the template's again, with no operation and no handle of the old.
+TEST_F(CopiedTemplateTest, EveryComponentOfACopyTakenBackIsTheTemplatesAgainInItsRoom) {
+    const TemplateRef vine = w.engine.FindTemplate("vine");
+    SceneObject* a = w.engine.Instantiate(vine, nullptr);
+    ASSERT_NE(a, nullptr);
+    std::vector<Component*> rooms;
+    std::vector<Handle<Component>> old;
+    for (SceneObject* o : {a, a->FindChild("tendril")}) {
+        for (size_t i = 0; i < o->ComponentCount(); ++i) {
+            auto& c = static_cast<SettingsCounter&>(o->ComponentAt(i));
+            c.label = "a label long enough to be kept on the heap " + c.label;
+            c.values.assign(40, 9);
+            c.RegisterOperation("Wilt", [] {});
+            c.SetEnabled(false);
+            rooms.push_back(&c);
+            old.emplace_back(&c);
+        }
+    }
+    w.RunFrames(1);
+    w.engine.Destroy(a);
+    w.RunFrames(1);
+    log.lines.clear();
+
+    SceneObject* b = w.engine.Instantiate(vine, nullptr);
+    ASSERT_EQ(b, a);
+    const std::vector<std::string> labels = {"vine", "pin", "tendril", "tip"};
+    const std::vector<int> values = {4, 5, 6, 7};
+    size_t n = 0;
+    for (SceneObject* o : {b, b->FindChild("tendril")}) {
+        ASSERT_NE(o, nullptr);
+        for (size_t i = 0; i < o->ComponentCount(); ++i, ++n) {
+            auto& c = static_cast<SettingsCounter&>(o->ComponentAt(i));
+            EXPECT_EQ(&c, rooms[n]) << labels[n];
+            EXPECT_EQ(c.label, labels[n]);
+            EXPECT_EQ(c.values, std::vector<int>{values[n]}) << labels[n];
+            EXPECT_TRUE(c.IsEnabled()) << labels[n];
+            EXPECT_FALSE(c.HasOperation("Wilt")) << labels[n];
+            EXPECT_EQ(&c.Object(), o) << labels[n];
+            EXPECT_FALSE(old[n]) << labels[n];
+        }
+    }
+    EXPECT_EQ(n, labels.size());
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"awake vine", "awake pin", "awake tendril", "awake tip"}));
+    // A handle to the new copy holds while it lives.
+    const Handle<Component> tip(rooms.back());
+    w.RunFrames(1);
+    EXPECT_TRUE(tip);
+}
+
+// Copies made under an object that is disposed of go back to their template, a copy made under another
+// copy too, so that the next instances (a board's cells and sweets in the next game) are made in their rooms.
+TEST_F(CopiedTemplateTest, CopiesUnderADisposedObjectGoBackToTheirTemplate) {
+    const TemplateRef flower = w.engine.FindTemplate("flower");
+    SceneObject& bed = w.engine.CreateObject("bed");
+    SceneObject* outer = w.engine.Instantiate(flower, &bed);
+    ASSERT_NE(outer, nullptr);
+    SceneObject* inner = w.engine.Instantiate(flower, outer->FindChild("petal"));
+    ASSERT_NE(inner, nullptr);
+    w.engine.CreateObject("weed", &bed);
+    const ObjectRef old_inner(inner);
+    w.engine.Destroy(&bed);
+    w.RunFrames(1);
+    EXPECT_FALSE(old_inner);
+    EXPECT_EQ(w.engine.Find("bed", true), nullptr);
+
+    std::vector<SceneObject*> next;
+    for (int i = 0; i < 3; ++i) {
+        next.push_back(w.engine.Instantiate(flower, nullptr));
+        ASSERT_NE(next.back(), nullptr);
+        EXPECT_EQ(next.back()->Parent(), nullptr);
+        EXPECT_EQ(next.back()->ChildCount(), 2u);
+        EXPECT_EQ(next.back()->FindChild("petal")->ChildCount(), 0u);
+    }
+    EXPECT_TRUE(std::find(next.begin(), next.begin() + 2, outer) != next.begin() + 2);
+    EXPECT_TRUE(std::find(next.begin(), next.begin() + 2, inner) != next.begin() + 2);
 }
 
 } // namespace

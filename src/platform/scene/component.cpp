@@ -8,7 +8,25 @@ namespace teatime {
 
 Component::Component(const Component& prototype)
     : Lifetime(prototype), type_name_(prototype.type_name_), engine_kind_(prototype.engine_kind_),
-      has_update_(prototype.has_update_), copier_(prototype.copier_), enabled_(prototype.enabled_) {}
+      has_update_(prototype.has_update_), has_start_(prototype.has_start_), copier_(prototype.copier_),
+      enabled_(prototype.enabled_) {}
+
+Component& Component::operator=(const Component& prototype) {
+    Lifetime::operator=(prototype);
+    has_update_ = prototype.has_update_;
+    has_start_ = prototype.has_start_;
+    enabled_ = prototype.enabled_;
+    awake_done_ = false;
+    started_ = false;
+    enable_notified_ = false;
+    clip_playing_ = false;
+    // No operations; the places of those no call holds stay, for the same names registered as it wakes.
+    std::erase_if(operations_, [](const auto& entry) { return entry.second.use_count() > 1; });
+    for (auto& entry : operations_) {
+        *entry.second = Operation{};
+    }
+    return *this;
+}
 
 Transform& Component::GetTransform() const {
     return object_->GetTransform();
@@ -52,28 +70,35 @@ TaskHandle Component::StartTask(ResumableTask task) {
     return object_->StartTask(std::move(task));
 }
 
-void Component::RegisterOperation(std::string name, std::shared_ptr<const Operation> operation) {
-    for (auto& [existing, fn] : operations_) {
+void Component::RegisterOperation(std::string name, OperationFn with_arg, std::function<void()> plain) {
+    for (auto& [existing, op] : operations_) {
         if (existing == name) {
-            fn = std::move(operation);
+            if (op.use_count() == 1) {
+                // No call holds it: its room takes the new one.
+                op->with_arg = std::move(with_arg);
+                op->plain = std::move(plain);
+            } else {
+                op = std::make_shared<Operation>(Operation{std::move(with_arg), std::move(plain)});
+            }
             return;
         }
     }
-    operations_.emplace_back(std::move(name), std::move(operation));
+    operations_.emplace_back(std::move(name),
+                             std::make_shared<Operation>(Operation{std::move(with_arg), std::move(plain)}));
 }
 
 void Component::RegisterOperation(std::string name, OperationFn operation) {
-    RegisterOperation(std::move(name), std::make_shared<const Operation>(Operation{std::move(operation), {}}));
+    RegisterOperation(std::move(name), std::move(operation), {});
 }
 
 void Component::RegisterOperation(std::string name, std::function<void()> operation) {
-    RegisterOperation(std::move(name), std::make_shared<const Operation>(Operation{{}, std::move(operation)}));
+    RegisterOperation(std::move(name), {}, std::move(operation));
 }
 
 bool Component::HasOperation(std::string_view name) const {
     for (const auto& entry : operations_) {
         if (entry.first == name) {
-            return true;
+            return entry.second->Registered();
         }
     }
     return false;
@@ -82,6 +107,9 @@ bool Component::HasOperation(std::string_view name) const {
 bool Component::CallOperation(std::string_view name, const OperationArg& arg) {
     for (const auto& entry : operations_) {
         if (entry.first == name) {
+            if (!entry.second->Registered()) {
+                return false;
+            }
             // Held: the operation may register operations and so move or change the table.
             const std::shared_ptr<const Operation> op = entry.second;
             if (op->with_arg) {

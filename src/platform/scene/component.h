@@ -31,11 +31,18 @@ class Component;
 // Whether T has an Update of its own rather than the empty one of Component.
 template <class T>
 inline constexpr bool kOverridesUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+// The same for Start.
+template <class T>
+inline constexpr bool kOverridesStart = !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
 // Makes components of the same type as `prototype`, with its settings: see Component(const Component&).
 struct ComponentCopier {
     std::unique_ptr<Component> (*copy)(const Component& prototype);
     // The same, made in `room`: the room of a destroyed component of that type.
     Component* (*copy_into)(void* room, const Component& prototype);
+    // Makes `component`, of the same type and disposed of, such a copy where it stands, by assignment: its
+    // strings and lists keep their rooms. Null for a type that cannot be assigned (it is made anew in its
+    // room instead). A type whose destructor does more than let its members go must not be assignable.
+    void (*reset)(Component& component, const Component& prototype);
 };
 
 class Component : public Lifetime {
@@ -121,6 +128,9 @@ class Component : public Lifetime {
     // takes the settings (every member of the derived type) and the enabled switch, and is not attached,
     // not awake, not started and has no operations.
     Component(const Component& prototype);
+    // The same for a component that was disposed of (off the engine's lists): it stays on its object, in
+    // its place, and becomes such a copy, every handle to what it was reading as empty.
+    Component& operator=(const Component& prototype);
     // Clip players say when they start and stop playing, so that the frame loop advances only those playing.
     void SetClipPlaying(bool playing);
 
@@ -135,6 +145,8 @@ class Component : public Lifetime {
     // Cleared for component types that have no Update of their own (known where the type is: the
     // registered factories and AddComponent<T>), so that the frame loop passes them over.
     bool has_update_ = true;
+    // The same for Start: a component with neither waits on no list to be started.
+    bool has_start_ = true;
     // Set by the registered factories for types that can be copied; null: instances are read from scene data.
     const ComponentCopier* copier_ = nullptr;
     bool enabled_ = true;
@@ -148,14 +160,16 @@ class Component : public Lifetime {
     bool clip_playing_ = false;
     // Its place among its object's components.
     uint32_t slot_ = 0;
-    // One with the argument or a plain one; shared, so that a call holds its operation without copying it
+    // One with the argument or a plain one (neither: a place left by a component made anew in its room, for
+    // its next registration under that name); shared, so that a call holds its operation without copying it
     // while the table may change.
     struct Operation {
         OperationFn with_arg;
         std::function<void()> plain;
+        bool Registered() const { return with_arg || plain; }
     };
-    std::vector<std::pair<std::string, std::shared_ptr<const Operation>>> operations_;
-    void RegisterOperation(std::string name, std::shared_ptr<const Operation> operation);
+    std::vector<std::pair<std::string, std::shared_ptr<Operation>>> operations_;
+    void RegisterOperation(std::string name, OperationFn with_arg, std::function<void()> plain);
 };
 
 } // namespace teatime

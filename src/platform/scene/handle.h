@@ -12,7 +12,6 @@ namespace teatime {
 class Lifetime {
   public:
     Lifetime() = default;
-    Lifetime& operator=(const Lifetime&) = delete;
     virtual ~Lifetime() = default;
 
     // Made when first asked for: most elements and effects come and go without a handle ever naming them.
@@ -24,8 +23,13 @@ class Lifetime {
     }
 
   protected:
-    // A copy is a new thing: handles to the original never name it.
+    // A copy is a new thing: handles to the original never name it. A thing given another's value is a
+    // new thing too: handles to what it was read as empty, as after its end.
     Lifetime(const Lifetime&) : Lifetime() {}
+    Lifetime& operator=(const Lifetime&) {
+        ForgetHandles();
+        return *this;
+    }
     // Every handle to it reads as empty from now on, as after its end (for a thing made anew in place).
     void ForgetHandles() { token_.reset(); }
 

@@ -88,6 +88,7 @@ std::unique_ptr<SceneObject> SceneBuilder::Build(const nlohmann::json& spec, con
         for (const nlohmann::json& child_spec : *children) {
             std::unique_ptr<SceneObject> child = Build(child_spec, path, template_root, false, depth + 1);
             child->parent_ = &o;
+            child->sibling_hint_ = o.children_.size();
             o.children_.push_back(std::move(child));
         }
     }

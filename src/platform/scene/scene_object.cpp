@@ -230,12 +230,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keep_world_position) {
 
 size_t SceneObject::SiblingIndex() const {
     const auto& list = engine_->ContainerOf(*this);
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].get() == this) {
-            return i;
-        }
-    }
-    return 0;
+    const size_t at = Engine::PlaceOf(list, *this);
+    return at < list.size() ? at : 0;
 }
 
 void SceneObject::SetSiblingIndex(size_t index) {
@@ -252,6 +248,7 @@ void SceneObject::SetSiblingIndex(size_t index) {
     std::unique_ptr<SceneObject> self = std::move(list[from]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    sibling_hint_ = index;
     if (parent_ != nullptr) {
         parent_->SubtreeChanged();
     }
@@ -297,17 +294,21 @@ std::string SceneObject::Path() const {
     return path;
 }
 
-Component& SceneObject::Attach(std::unique_ptr<Component> component, std::string type_name) {
-    Component& c = *component;
+void SceneObject::Reattach(Component& c, size_t slot) {
     c.object_ = this;
-    c.type_name_ = std::move(type_name);
+    c.slot_ = static_cast<uint32_t>(slot);
     // The layout rectangle and the canvas are asked for by every transform, so they are kept at hand.
     if (c.engine_kind_ == Component::EngineKind::rect_transform) {
         rect_transform_ = static_cast<RectTransform*>(&c);
     } else if (c.engine_kind_ == Component::EngineKind::canvas) {
         canvas_ = static_cast<Canvas*>(&c);
     }
-    c.slot_ = static_cast<uint32_t>(components_.size());
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component, std::string type_name) {
+    Component& c = *component;
+    c.type_name_ = std::move(type_name);
+    Reattach(c, components_.size());
     components_.push_back(std::move(component));
     if (in_scene_) {
         engine_->EnlistComponent(c);

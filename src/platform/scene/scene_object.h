@@ -151,6 +151,8 @@ class SceneObject : public Lifetime {
 
     // Adds a component without waking it.
     Component& Attach(std::unique_ptr<Component> component, std::string type_name);
+    // Ties a component made anew in the room of its `slot` (the same type) to this object.
+    void Reattach(Component& c, size_t slot);
     // Something changed under this object (or the object itself) that FindChild could see: here and above.
     void SubtreeChanged();
     // Brings OnEnable / OnDisable of this subtree's components in line with their activity.
@@ -178,6 +180,8 @@ class SceneObject : public Lifetime {
     // The animation step during which it was made (0: none).
     uint64_t made_in_animation_step_ = 0;
     uint64_t subtree_version_ = 0;
+    // Its place among its siblings when it was put there; those put or taken before it since move it.
+    size_t sibling_hint_ = 0;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -257,6 +261,7 @@ template <class T> T* SceneObject::GetComponentInParent() const {
 template <class T, class... Args> T& SceneObject::AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     component->has_update_ = kOverridesUpdate<T>;
+    component->has_start_ = kOverridesStart<T>;
     T& ref = *component;
     AddComponent(std::move(component), std::string());
     return ref;

@@ -62,9 +62,6 @@ void HeadlessBackend::PollInput(Input& input) {
 void HeadlessBackend::Draw(const DrawList& list) {
     last_draw_ = list;
     ++frames_drawn_;
-    if (draw_sink_) {
-        draw_sink_(list);
-    }
 }
 
 VoiceId HeadlessBackend::PlaySound(const AudioRequest& request) {

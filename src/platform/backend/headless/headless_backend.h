@@ -76,8 +76,6 @@ class HeadlessBackend : public Backend {
 
     const DrawList& LastDrawList() const { return last_draw_; }
     uint64_t FramesDrawn() const { return frames_drawn_; }
-    // Called with every draw list, for tests that watch a sequence of frames.
-    void SetDrawSink(std::function<void(const DrawList&)> sink) { draw_sink_ = std::move(sink); }
 
   private:
     struct Voice {
@@ -107,7 +105,6 @@ class HeadlessBackend : public Backend {
     double held_at_ = 0.0;
     DrawList last_draw_;
     uint64_t frames_drawn_ = 0;
-    std::function<void(const DrawList&)> draw_sink_;
 };
 
 } // namespace teatime

@@ -82,6 +82,7 @@ void board_model::Reset(const LevelSave& level, Random& random) {
     after_collapse_.clear();
     touched_.clear();
     touched_mark_.assign(cells_.cells.size(), 0);
+    top_row_written_ = true;
     line_rows_.assign(static_cast<size_t>(cells_.height), 1);
     line_columns_.assign(static_cast<size_t>(cells_.width), 1);
     StopSequences();
@@ -194,6 +195,13 @@ std::optional<GridPos> board_model::CellOf(const FieldElement& element) const {
 // Settling
 
 void board_model::DropInNewElements() {
+    // The last drop-in filled every open cell of the top row; only a write can have emptied one since.
+    const auto height = static_cast<uint32_t>(cells_.height);
+    if (!top_row_written_ &&
+        std::none_of(touched_.begin(), touched_.end(), [&](uint32_t i) { return i % height == height - 1; })) {
+        return;
+    }
+    top_row_written_ = false;
     for (int32_t x = 0; x < cells_.width; ++x) {
         const GridPos top{x, cells_.height - 1};
         const FieldCell& cell = Cell(top);
@@ -360,13 +368,6 @@ void board_model::ForEachReaderOf(GridPos at, F&& look) const {
     }
 }
 
-void board_model::LookAt(int32_t x, int32_t y) {
-    look_mark_[static_cast<size_t>(x) * static_cast<size_t>(cells_.height) + static_cast<size_t>(y)] = 1;
-    const auto column = static_cast<size_t>(x);
-    look_low_[column] = std::min(look_low_[column], y);
-    look_high_[column] = std::max(look_high_[column], y);
-}
-
 bool board_model::Collapse() {
     const int32_t width = cells_.width;
     const int32_t height = cells_.height;
@@ -377,10 +378,12 @@ bool board_model::Collapse() {
     look_mark_.assign(cells_.cells.size(), first ? 1 : 0);
     look_low_.assign(static_cast<size_t>(width), first ? 0 : height);
     look_high_.assign(static_cast<size_t>(width), first ? height - 1 : -1);
+    const auto top = static_cast<uint32_t>(height - 1);
     if (!first) {
         bool changed = false;
         for (const uint32_t i : touched_) {
             touched_mark_[i] = 0;
+            top_row_written_ = top_row_written_ || i % static_cast<uint32_t>(height) == top;
             const CollapseInput now = CollapseInputOf(cells_.cells[i]);
             if (now != after_collapse_[i]) {
                 after_collapse_[i] = now;
@@ -427,6 +430,7 @@ bool board_model::Collapse() {
     }
     for (const uint32_t i : touched_) {
         touched_mark_[i] = 0;
+        top_row_written_ = top_row_written_ || i % static_cast<uint32_t>(height) == top;
     }
     touched_.clear();
     return settled && !moving;

@@ -23,6 +23,7 @@
 #include "platform/log/debug_log.h"
 #include "platform/tasks/task_runner.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -419,6 +420,9 @@ class board_model : private clear_events {
     }
     std::vector<uint32_t> touched_;
     std::vector<uint8_t> touched_mark_;
+    // A cell of the top row was marked since the last drop-in and before the last Collapse took the
+    // marks; the marks since are still in `touched_`.
+    bool top_row_written_ = true;
     // The rows and columns that may hold a line: every mark flags its cell's row and column, and a line
     // search clears all but those of the groups it found. A row or column not flagged holds no line, so
     // the search passes it over.
@@ -432,7 +436,12 @@ class board_model : private clear_events {
     void ForEachReaderOf(GridPos at, F&& look) const;
     // The cells the next Collapse looks at, marked by index, and per column the lowest and highest row
     // marked (the height and -1 for none; reused buffers).
-    void LookAt(int32_t x, int32_t y);
+    void LookAt(int32_t x, int32_t y) {
+        look_mark_[static_cast<size_t>(x) * static_cast<size_t>(cells_.height) + static_cast<size_t>(y)] = 1;
+        const auto column = static_cast<size_t>(x);
+        look_low_[column] = std::min(look_low_[column], y);
+        look_high_[column] = std::max(look_high_[column], y);
+    }
     std::vector<uint8_t> look_mark_;
     std::vector<int32_t> look_low_;
     std::vector<int32_t> look_high_;

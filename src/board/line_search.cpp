@@ -30,17 +30,18 @@ void LineGroups::AppendTo(size_t group, const std::vector<GridPos>& run) {
     g.insert(g.end(), run.begin(), run.end());
 }
 
-void line_search::CloseRun(LineGroups& out, bool join) {
-    if (run_.size() >= 3) {
-        const int32_t shared = join ? out.FindSharing(run_) : -1;
-        if (shared >= 0) {
-            out.AppendTo(static_cast<size_t>(shared), run_);
-        } else {
-            LineGroup& group = out.add();
-            group.assign(run_.begin(), run_.end());
-        }
-    }
+void line_search::CloseRun(LineGroups& out, int32_t line, bool vertical, int32_t from, int32_t to) {
     run_.clear();
+    for (int32_t i = from; i < to; ++i) {
+        run_.push_back(vertical ? GridPos{line, i} : GridPos{i, line});
+    }
+    const int32_t shared = vertical ? out.FindSharing(run_) : -1;
+    if (shared >= 0) {
+        out.AppendTo(static_cast<size_t>(shared), run_);
+    } else {
+        LineGroup& group = out.add();
+        group.assign(run_.begin(), run_.end());
+    }
 }
 
 void line_search::Find(const BoardCells& cells, LineGroups& out) {

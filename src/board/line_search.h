@@ -60,10 +60,12 @@ class line_search {
                 LineGroups& out);
 
   private:
-    // One row (or column) of `count` positions from its start, its runs closed into `out`.
+    // One row (or column) of `count` positions from its start, its runs of three or more closed into `out`.
     template <typename TypeAt>
     void Scan(int32_t count, int32_t line, bool vertical, TypeAt& type_at, LineGroups& out);
-    void CloseRun(LineGroups& out, bool join);
+    // The run of positions `from` to `to` (not included) along the row or column: a new group, or, down a
+    // column, part of the first group it shares a position with.
+    void CloseRun(LineGroups& out, int32_t line, bool vertical, int32_t from, int32_t to);
 
     std::vector<GridPos> run_;
 };
@@ -75,24 +77,21 @@ inline int32_t SearchedType(const FieldCell& cell) {
 
 template <typename TypeAt>
 void line_search::Scan(int32_t count, int32_t line, bool vertical, TypeAt& type_at, LineGroups& out) {
-    run_.clear();
-    int32_t colour = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const GridPos p = vertical ? GridPos{line, i} : GridPos{i, line};
-        const int32_t type = type_at(p);
-        if (type < 0 || type >= element_code::first_custom) {
-            CloseRun(out, vertical);
-            colour = 0;
-        } else if (run_.empty() || colour == type) {
-            run_.push_back(p);
-            colour = type;
-        } else {
-            CloseRun(out, vertical);
-            run_.push_back(p);
-            colour = type;
+    // The run from `start` up to the position looked at is of `colour`, or of nothing (-1).
+    int32_t start = 0;
+    int32_t colour = -1;
+    for (int32_t i = 0; i <= count; ++i) {
+        const int32_t type = i < count ? type_at(vertical ? GridPos{line, i} : GridPos{i, line}) : -1;
+        const bool takes_part = type >= 0 && type < element_code::first_custom;
+        if (takes_part && type == colour) {
+            continue;
         }
+        if (colour >= 0 && i - start >= 3) {
+            CloseRun(out, line, vertical, start, i);
+        }
+        colour = takes_part ? type : -1;
+        start = i;
     }
-    CloseRun(out, vertical);
 }
 
 template <typename TypeAt>

@@ -1,6 +1,7 @@
 #include "level_screen/gui_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "audio/audio_manager.h"
@@ -471,6 +472,7 @@ void gui_manager::LayOut() {
     if (layout_.cell <= 0.0f || fit <= 0.0f) {
         return;
     }
+    LogLayout(screen);
     const float w = static_cast<float>(screen.width);
     const float h = static_cast<float>(screen.height);
     // Window pixels to the canvas's own space (its centre at the window's, y up).
@@ -528,6 +530,18 @@ void gui_manager::LayOut() {
     position.x = board_centre.x - (on_screen.x - w * 0.5f) / ppu;
     position.y = board_centre.y + (on_screen.y - h * 0.5f) / ppu;
     FitBackground();
+}
+
+// One line a layout, for the window tests and for a player's report: the parts' window rectangles
+// (x y width height, whole pixels).
+void gui_manager::LogLayout(ScreenSize screen) const {
+    const auto rect = [](const char* name, const Rect& r) {
+        return std::string(name) + " " + std::to_string(std::lround(r.x)) + " " + std::to_string(std::lround(r.y)) +
+               " " + std::to_string(std::lround(r.w)) + " " + std::to_string(std::lround(r.h));
+    };
+    Log("Level layout " + std::to_string(screen.width) + "x" + std::to_string(screen.height) + ": " +
+        rect("board", layout_.board) + ", " + rect("panel", layout_.goal_panel) + ", " +
+        rect("pause", layout_.pause_button) + ", " + rect("bar", layout_.booster_bar));
 }
 
 Rect gui_manager::DialogueStage() const {

@@ -286,6 +286,7 @@ class gui_manager : public board_reports,
     void LayOut();
     // The window changed size, or the damaged-file notice came or went, since the last layout.
     bool LayoutOutdated() const;
+    void LogLayout(ScreenSize screen) const;
     bool NoticeShown() const;
 
     // Windows.

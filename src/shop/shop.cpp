@@ -663,6 +663,8 @@ void shop::ShowLivesLeft(int32_t lives) {
         text->my_id = lives > 0 ? lives_word : no_lives_word;
         text->GetMyText();
     }
+    // The heart carries the count, as the map's lives panel's does.
+    SetText(ComponentAt<UiText>(ChildOf(lifes_shoop_window, "lifes/heart/count")), std::to_string(lives));
     const bool full = lives >= kMaxLifes;
     for (const char* offer : {"lifes/all", "lifes/one"}) {
         SetActive(ObjectRef(ChildOf(lifes_shoop_window, offer)), !full);

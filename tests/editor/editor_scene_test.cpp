@@ -75,6 +75,13 @@ class EditorScene : public ::testing::Test {
         world.RunFrames(1);
         Press(Key::enter);
     }
+    // Opens level 31, made at the size typed: the Level panel's fields and Open, as a designer does.
+    void OpenNewLevel(const std::string& width, const std::string& height) {
+        Type("level/size_x", width);
+        Type("level/size_y", height);
+        Type("level/level", "31");
+        world.ClickUi(Ui("level/open"));
+    }
     Vec2 CellOnScreen(int32_t x, int32_t y) {
         return world.engine.MainCamera()->WorldToScreen({5.0f * static_cast<float>(x), 5.0f * static_cast<float>(y)});
     }
@@ -100,10 +107,7 @@ class EditorScene : public ::testing::Test {
 };
 
 TEST_F(EditorScene, ALevelMadePaintedUndoneFilledMeasuredAndSaved) {
-    Type("level/size_x", "7");
-    Type("level/size_y", "6");
-    Type("level/level", "31");
-    world.ClickUi(Ui("level/open"));
+    OpenNewLevel("7", "6");
     ASSERT_NE(session->Model().Current(), nullptr);
     EXPECT_EQ(Level().level_name, 31);
     EXPECT_EQ(Level().field.width, 7);
@@ -178,10 +182,7 @@ TEST_F(EditorScene, Key8PutsAColourBombOnTheCellAndTheCellShowsIt) {
 // of every panel and tab shown, in the window, and in a tall window it takes most of the width (with two
 // rows of lower panels a 9 x 9 board had under half of it).
 TEST_F(EditorScene, TheGridTakesTheRoomThePanelsLeaveAndTabsTurnTheLowerPanelsOfATallWindow) {
-    Type("level/size_x", "9");
-    Type("level/size_y", "9");
-    Type("level/level", "31");
-    world.ClickUi(Ui("level/open"));
+    OpenNewLevel("9", "9");
     ASSERT_NE(session->Model().Current(), nullptr);
     const char* panels[] = {"level", "goals", "actions", "difficulty", "problems", "keys"};
     const char* tabs[] = {"tab_actions", "tab_difficulty", "tab_problems", "tab_keys"};

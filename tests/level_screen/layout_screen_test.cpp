@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "board/level_file.h"
 #include "level_screen/level_screen_fixture.h"
 #include "platform/render/camera.h"
 #include "platform/render/rect_transform.h"
@@ -97,14 +100,31 @@ std::string Name(ScreenSize s, const BoardCase& b) {
 
 TEST_F(LevelScreenLayout, NoPartOfTheInterfaceCoversACellInAnyWindow) {
     const ScreenSize windows[] = {{540, 960}, {432, 960}, {360, 900}, {1280, 720}, {1080, 1920}};
-    // Every board size of the collection, the smallest and the largest, and boards with holes.
-    const BoardCase boards[] = {{7, 7, false}, {7, 8, false}, {8, 8, false}, {9, 9, false},
-                            {5, 5, false}, {9, 9, true},  {6, 8, true}};
+    // Small boards and boards with holes.
+    const BoardCase boards[] = {{5, 5, false}, {9, 9, true}, {6, 8, true}};
+    // And one level of each board size of the shipped collection (from 5 x 9 to 12 x 12), holes and all.
+    std::vector<LevelSave> levels;
+    const auto shipped = ReadLevelsFile(std::filesystem::path(TEATIME_ASSETS_DIR) / "Levels.bytes");
+    ASSERT_TRUE(static_cast<bool>(shipped));
+    for (const LevelSave& level : shipped->levels) {
+        const auto same_size = [&](const LevelSave& l) {
+            return l.field.width == level.field.width && l.field.height == level.field.height;
+        };
+        if (std::none_of(levels.begin(), levels.end(), same_size)) {
+            levels.push_back(level);
+        }
+    }
     for (const ScreenSize window : windows) {
         for (const BoardCase& board : boards) {
             world.backend.SetScreenSize(window);
             StartLevel(BoardOf(board));
             ExpectNothingCoversACell(Name(window, board));
+        }
+        for (const LevelSave& level : levels) {
+            world.backend.SetScreenSize(window);
+            StartLevel(level);
+            ExpectNothingCoversACell(Name(window, {level.field.width, level.field.height, false}) + " (level " +
+                                     std::to_string(level.level_name) + ")");
         }
     }
 }

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "board/level_file.h"
 
 namespace teatime {
 namespace {
@@ -35,9 +38,14 @@ std::string Name(ScreenSize s, const BoardShape& b) {
            std::to_string(b.first_row) + ".." + std::to_string(b.last_column) + "," + std::to_string(b.last_row);
 }
 
+bool SameShape(const BoardShape& a, const BoardShape& b) {
+    return a.columns == b.columns && a.rows == b.rows && a.first_column == b.first_column &&
+           a.first_row == b.first_row && a.last_column == b.last_column && a.last_row == b.last_row;
+}
+
 std::vector<BoardShape> Boards() {
     std::vector<BoardShape> boards;
-    // Every size of the collection, and square boards from 5 to 9 cells.
+    // Square boards from 5 to 9 cells and narrow and flat ones.
     for (auto [c, r] : {std::pair{7, 7}, std::pair{7, 8}, std::pair{8, 8}, std::pair{9, 9}, std::pair{5, 5},
                         std::pair{6, 6}, std::pair{8, 9}, std::pair{9, 5}, std::pair{5, 9}}) {
         boards.push_back(BoardShape::Full(c, r));
@@ -46,6 +54,17 @@ std::vector<BoardShape> Boards() {
     boards.push_back({9, 9, 1, 0, 8, 7});
     boards.push_back({9, 9, 3, 0, 5, 8});
     boards.push_back({7, 8, 0, 2, 6, 7});
+    // Every board of the shipped collection, up to its 12 x 12 and its 6 x 11.
+    const auto shipped = ReadLevelsFile(std::filesystem::path(TEATIME_ASSETS_DIR) / "Levels.bytes");
+    EXPECT_TRUE(static_cast<bool>(shipped));
+    if (shipped) {
+        for (const LevelSave& level : shipped->levels) {
+            const BoardShape shape = BoardShape::Of(level.field);
+            if (std::none_of(boards.begin(), boards.end(), [&](const BoardShape& b) { return SameShape(b, shape); })) {
+                boards.push_back(shape);
+            }
+        }
+    }
     return boards;
 }
 
@@ -54,12 +73,13 @@ std::vector<BoardShape> Boards() {
 // inside the window; the banner stands above the board or beside it, never over it; the dialogue's room
 // holds the board and none of the interface.
 TEST(LevelLayout, EveryBoardFitsBetweenThePanelAndTheBarWithAMargin) {
-    const ScreenSize windows[] = {{540, 960}, {432, 960}, {360, 900}, {1080, 1920}, {720, 1280},
-                                  {1280, 720}, {1920, 1080}, {1000, 1000}, {800, 1000}, {2400, 1000}};
+    const ScreenSize windows[] = {{540, 960},  {432, 960},  {360, 900},   {1080, 1920}, {1080, 2400}, {720, 1280},
+                                  {1280, 720}, {1920, 1080}, {1000, 1000}, {800, 1000},  {2400, 1000}};
+    const std::vector<BoardShape> boards = Boards();
     for (const ScreenSize window : windows) {
         const Rect screen{0.0f, 0.0f, static_cast<float>(window.width), static_cast<float>(window.height)};
         const float fit = std::min(screen.w / 1080.0f, screen.h / 1920.0f);
-        for (const BoardShape& shape : Boards()) {
+        for (const BoardShape& shape : boards) {
             SCOPED_TRACE(Name(window, shape));
             const LevelLayout l = LayOutLevel(window, shape);
             // Never narrower than the canvas's margin, and in a wide window a margin a player sees.
@@ -181,9 +201,10 @@ TEST(LevelLayout, TheNoticeCoversNoCellInAnyWindow) {
     const ScreenSize windows[] = {{540, 960},  {432, 960},  {360, 900},  {1080, 2400}, {1080, 1920}, {720, 1280},
                                   {1280, 720}, {1920, 1080}, {1000, 1000}, {800, 1000}, {2400, 1000}};
     int made_room = 0;
+    const std::vector<BoardShape> boards = Boards();
     for (const ScreenSize window : windows) {
         const Rect screen{0.0f, 0.0f, static_cast<float>(window.width), static_cast<float>(window.height)};
-        for (const BoardShape& shape : Boards()) {
+        for (const BoardShape& shape : boards) {
             SCOPED_TRACE(Name(window, shape));
             const LevelLayout plain = LayOutLevel(window, shape);
             const LevelLayout l = LayOutLevel(window, shape, true);

@@ -220,7 +220,7 @@ TEST_F(ShopScene, TheLivesWindowOffersNoVideoWhenNoneIsReady) {
 
 // The map's lives panel opens the window whatever the count: "No lives left" only when it is so, and
 // at full lives nothing on offer (a refill or a video would give nothing), only the word "Full".
-TEST_F(ShopScene, TheLivesWindowSaysWhetherALifeIsLeftAndOffersNoneAtFull) {
+TEST_F(ShopScene, TheLivesWindowSaysHowManyLivesAreLeftAndOffersNoneAtFull) {
     struct Case {
         int32_t lives;
         const char* title;
@@ -233,6 +233,7 @@ TEST_F(ShopScene, TheLivesWindowSaysWhetherALifeIsLeftAndOffersNoneAtFull) {
         Counters().lifes = c.lives;
         Shop().OpenLifesShop();
         EXPECT_EQ(TextAt("shop/lifes_shop/lifes/title"), c.title);
+        EXPECT_EQ(TextAt("shop/lifes_shop/lifes/heart/count"), std::to_string(c.lives));
         for (const char* offer : {"all", "one", "video"}) {
             EXPECT_EQ(Shown(std::string("shop/lifes_shop/lifes/") + offer), c.offers) << offer;
         }

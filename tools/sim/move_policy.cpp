@@ -22,6 +22,10 @@ namespace {
 // the border of such cells around the board.
 constexpr int32_t kNoElement = -1;
 
+// What the bot's copy says of a cell's element: it cannot be swapped, it can, it can and carries a bonus.
+constexpr uint8_t kMovable = 1;
+constexpr uint8_t kMovableBonus = 2;
+
 bool TakesPart(int32_t type) {
     return type != kNoElement && type < element_code::first_custom;
 }
@@ -80,13 +84,15 @@ const std::vector<Move>& move_policy::LegalMoves(const BoardCells& cells) {
             const FieldCell& cell = cells.at(x, y);
             const size_t i = Index(GridPos{x, y});
             types_[i] = cell.element ? cell.element->type : kNoElement;
-            movable_[i] = CellNotEmptyAndTochable(cell) ? 1 : 0;
-            if (movable_[i] != 0 && cell.element->bonus_type != bonus_code::none) {
+            if (CellNotEmptyAndTochable(cell)) {
+                movable_[i] = cell.element->bonus_type != bonus_code::none ? kMovableBonus : kMovable;
+            }
+            if (movable_[i] == kMovableBonus) {
                 bonuses_.push_back(GridPos{x, y});
             }
         }
     }
-    const auto bonus = [&](GridPos p) { return cells.at(p.x, p.y).element->bonus_type != bonus_code::none; };
+    const auto bonus = [&](GridPos p) { return movable_[Index(p)] == kMovableBonus; };
     for (int32_t x = 0; x < cells.width; ++x) {
         for (int32_t y = 0; y < cells.height; ++y) {
             const GridPos from{x, y};

@@ -374,10 +374,17 @@ bool board_model::Collapse() {
     const bool first = after_collapse_.size() != cells_.cells.size();
     bool moving = false;
     // Every cell on the first pass; after it, the cells that read one changed since the last pass. Only
-    // the marked cells can have changed.
-    look_mark_.assign(cells_.cells.size(), first ? 1 : 0);
-    look_low_.assign(static_cast<size_t>(width), first ? 0 : height);
-    look_high_.assign(static_cast<size_t>(width), first ? height - 1 : -1);
+    // the marked cells can have changed. Between passes the cells to look at are none.
+    if (look_mark_.size() != cells_.cells.size() || look_low_.size() != static_cast<size_t>(width)) {
+        look_mark_.assign(cells_.cells.size(), 0);
+        look_low_.assign(static_cast<size_t>(width), height);
+        look_high_.assign(static_cast<size_t>(width), -1);
+    }
+    if (first) {
+        std::fill(look_mark_.begin(), look_mark_.end(), uint8_t{1});
+        std::fill(look_low_.begin(), look_low_.end(), 0);
+        std::fill(look_high_.begin(), look_high_.end(), height - 1);
+    }
     const auto top = static_cast<uint32_t>(height - 1);
     if (!first) {
         bool changed = false;
@@ -403,9 +410,11 @@ bool board_model::Collapse() {
     for (int32_t x = 0; x < width; ++x) {
         const int32_t last = look_high_[static_cast<size_t>(x)];
         for (int32_t y = look_low_[static_cast<size_t>(x)]; y <= last; ++y) {
-            if (look_mark_[static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y)] == 0) {
+            uint8_t& mark = look_mark_[static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y)];
+            if (mark == 0) {
                 continue;
             }
+            mark = 0;
             const FieldCell& cell = cells_.at(x, y);
             if (!cell.element || HoldsStill(cell.type)) {
                 continue;
@@ -418,6 +427,8 @@ bool board_model::Collapse() {
                 settled = false;
             }
         }
+        look_low_[static_cast<size_t>(x)] = height;
+        look_high_[static_cast<size_t>(x)] = -1;
     }
     // The moves and exits just started are what this pass wrote: recorded now, they are no change for the
     // next pass.

@@ -1,6 +1,7 @@
 #include "board/board_model.h"
 
 #include "board/board_rules.h"
+#include "board/step_timer.h"
 #include "platform/log/debug_log.h"
 #include "platform/random/random.h"
 
@@ -23,18 +24,6 @@ constexpr std::array<std::string_view, 8> kStateNames = {
 };
 
 constexpr GridPos kDown{0, -1};
-
-// One frame of a move's timer: the frame's time is added, and once it reaches the time of a step the
-// frame takes one and the timer starts again. Stepping, counting and skipping frames all go through it,
-// so they make the same additions.
-bool TimerSteps(float& timer, float delta, float step_time) {
-    timer += delta;
-    if (timer < step_time) {
-        return false;
-    }
-    timer = 0.0f;
-    return true;
-}
 
 } // namespace
 

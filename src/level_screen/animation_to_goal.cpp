@@ -1,5 +1,6 @@
 #include "level_screen/animation_to_goal.h"
 
+#include "board/step_timer.h"
 #include "level_screen/gui_manager.h"
 #include "platform/engine.h"
 #include "platform/render/ui_image.h"
@@ -36,20 +37,6 @@ void animation_to_goal::Init(Vec2 ep, GoalType g, const std::string& ico, gui_ma
     inited = true;
 }
 
-namespace {
-
-// One frame of the flight's timer: true when the frame makes the next move (the timer then starts again).
-bool MoveDue(float& timer, float delta, float wait) {
-    timer += delta;
-    if (timer < wait) {
-        return false;
-    }
-    timer = 0.0f;
-    return true;
-}
-
-} // namespace
-
 float animation_to_goal::MoveWait() const {
     return anim_time / static_cast<float>(steps);
 }
@@ -63,7 +50,7 @@ void animation_to_goal::Move() {
 }
 
 void animation_to_goal::Update() {
-    if (!inited || !MoveDue(timer, GetEngine().DeltaTime(), MoveWait())) {
+    if (!inited || !TimerSteps(timer, GetEngine().DeltaTime(), MoveWait())) {
         return;
     }
     Move();
@@ -84,7 +71,7 @@ uint64_t animation_to_goal::IdleFrames(const FrameSteps& frame, uint64_t limit) 
     float t = timer;
     int32_t step = cur_step;
     uint64_t frames = 0;
-    while (frames < limit && !(MoveDue(t, frame.delta, MoveWait()) && ++step == steps)) {
+    while (frames < limit && !(TimerSteps(t, frame.delta, MoveWait()) && ++step == steps)) {
         ++frames;
     }
     return frames;
@@ -95,7 +82,7 @@ void animation_to_goal::SkipFrames(const FrameSteps& frame, uint64_t frames) {
         return;
     }
     for (uint64_t i = 0; i < frames; ++i) {
-        if (MoveDue(timer, frame.delta, MoveWait())) {
+        if (TimerSteps(timer, frame.delta, MoveWait())) {
             Move();
         }
     }

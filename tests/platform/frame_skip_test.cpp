@@ -111,6 +111,19 @@ ResumableTask Counting(Engine& e, Record& r, EveryTenth& skipper) {
     }
 }
 
+// Runs a world up to `frame`, skipping what can be skipped when asked; returns the frames actually run.
+int RunWorldTo(HeadlessWorld& w, uint64_t frame, bool skip) {
+    int run = 0;
+    while (w.engine.FrameCount() < frame) {
+        w.engine.Step();
+        ++run;
+        if (skip) {
+            w.engine.SkipIdleFrames(frame - w.engine.FrameCount());
+        }
+    }
+    return run;
+}
+
 struct World {
     explicit World(float time_scale) {
         w.engine.RegisterComponent<Fuse>("fuse");
@@ -126,18 +139,7 @@ struct World {
         piece->StartTask(Timed(w.engine, record));
         piece->StartTask(Counting(w.engine, record, tenth));
     }
-    // Runs up to `frame`, skipping what can be skipped when asked; returns the frames actually run.
-    int RunTo(uint64_t frame, bool skip) {
-        int run = 0;
-        while (w.engine.FrameCount() < frame) {
-            w.engine.Step();
-            ++run;
-            if (skip) {
-                w.engine.SkipIdleFrames(frame - w.engine.FrameCount());
-            }
-        }
-        return run;
-    }
+    int RunTo(uint64_t frame, bool skip) { return RunWorldTo(w, frame, skip); }
     // The state a frame leaves behind, to the bit.
     std::string State() {
         const Transform& t = piece->GetTransform();
@@ -227,17 +229,7 @@ struct MakingWorld {
         w.RunFrames(1);
         maker->StartTask(Making(w.engine, *maker, record, sweets));
     }
-    int RunTo(uint64_t frame, bool skip) {
-        int run = 0;
-        while (w.engine.FrameCount() < frame) {
-            w.engine.Step();
-            ++run;
-            if (skip) {
-                w.engine.SkipIdleFrames(frame - w.engine.FrameCount());
-            }
-        }
-        return run;
-    }
+    int RunTo(uint64_t frame, bool skip) { return RunWorldTo(w, frame, skip); }
     std::string State() {
         std::string s = Stamp(w.engine, "state");
         for (SceneObject* sweet : sweets) {
